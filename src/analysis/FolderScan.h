@@ -1,0 +1,61 @@
+#pragma once
+
+#include "analysis/DriveGeometry.h"
+#include "analysis/NumberFormat.h"
+#include "analysis/ReportRow.h"
+#include "report/SortState.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+struct LocaleFormat;
+
+// The three options of the Options page that the scan reads.
+struct ScanOptions {
+    bool filesFolder = false; // the folder's own files become one "(Files)" row
+    bool freeSpace = false;   // a drive-level scan adds a "(Free Space)" row
+    bool versionInfo = false; // file rows carry the file's version text
+};
+
+struct ScanRequest {
+    QByteArray path;            // the folder, as bytes, ending in "/"
+    ScanOptions options;
+    bool isDriveRoot = false;   // "(Free Space)" is added only at a drive root
+    DriveGeometry geometry;     // cluster size for the allocation rule, free bytes
+    DisplayUnit unit;
+    SortState sort;
+    // Receives each status text at once ("Scanning items in ...", "Scanning ...").
+    // Called on the scanning thread; may be empty.
+    std::function<void(const QString&)> status;
+    // The product version of a file, given its path; used for file rows when
+    // options.versionInfo is set. Called on the scanning thread; may be empty.
+    std::function<QString(const QByteArray& filePath)> version;
+};
+
+struct ScanResult {
+    ReportRows rows;           // in display order
+    QString summaryLine;       // "N items in PATH; actual size ...; efficiency N%"
+    long double grandActual = 0;
+    long double grandAllocated = 0;
+    int listError = 0;         // errno when the folder itself could not be listed
+};
+
+// Lists the folder, sums every sub-folder's subtree, makes one row per entry and
+// the summary rows the options ask for, fills the slices, sorts the rows and
+// makes the summary line. A plain function: safe to run on a worker thread.
+ScanResult ScanFolder(const ScanRequest& request, const LocaleFormat& format);
+
+// Bytes that a file of `bytes` occupies with clusters of `clusterSize` bytes
+// (one cluster more than the whole clusters in it); the size itself with no clusters.
+long double AllocatedSize(long double bytes, long double clusterSize);
+
+// actual * 100 / allocated, rounded half to even; 100 when nothing is allocated.
+int32_t EfficiencyPercent(long double actual, long double allocated);
+
+// Attribute letters in the order r h s v d a.
+QString AttributeLetters(unsigned mode, bool hidden);
+
+// The folder path as the user reads it (names decoded for display).
+QString DisplayPath(const QByteArray& path);

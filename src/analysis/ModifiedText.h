@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <ctime>
+#include <optional>
+
+struct LocaleFormat;
+
+// The Modified column: a file time in local time, the locale's short date, one
+// blank and its long time; the blank and the time are left out at exactly midnight.
+QString FormatModified(time_t secondsSinceEpoch, const LocaleFormat& format);
+
+// Reads a text of FormatModified back as a moment (local wall-clock seconds,
+// comparable between texts of the same format). Empty when it cannot be read.
+std::optional<int64_t> ParseModified(QStringView text, const LocaleFormat& format);

@@ -1,0 +1,160 @@
+#include "analysis/NumberFormat.h"
+
+#include "analysis/LocaleFormat.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+// The "%.0n" / "%.1n" rule: 18 significant digits first, then cut after the
+// decimals with the first cut-off digit deciding (5 or more rounds away from zero).
+QString formatNumber(long double value, int decimals, const LocaleFormat& format)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17Le", value);
+
+    // buf: [-]d.ddddddddddddddddde[+-]xx
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[20];
+    int count = 0;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits[count++] = *p;
+    const int exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
+
+    // The expansion is 0.d1d2...d18 x 10^(exponent + 1): intDigits digits stand
+    // before the decimal point (may be zero or negative for values below one).
+    const int intDigits = exponent + 1;
+    const int keep = intDigits + decimals; // digits kept from the front
+
+    // kept: the digits of |value| * 10^decimals, rounded, as a decimal string
+    std::string kept;
+    if (keep >= count) {
+        kept.assign(digits, count);
+        kept.append(static_cast<size_t>(keep - count), '0');
+    } else if (keep >= 0) {
+        kept.assign(digits, keep);
+        if (digits[keep] >= '5') {
+            int i = keep - 1;
+            for (; i >= 0; --i) {
+                if (kept[i] == '9') {
+                    kept[i] = '0';
+                } else {
+                    ++kept[i];
+                    break;
+                }
+            }
+            if (i < 0)
+                kept.insert(kept.begin(), '1');
+        }
+    } // keep < 0: every digit lies beyond the cut, and the first cut digit is a 0
+
+    // Split into integer and fraction digits.
+    std::string fraction;
+    if (decimals > 0) {
+        if (kept.size() < static_cast<size_t>(decimals))
+            kept.insert(kept.begin(), decimals - kept.size(), '0');
+        fraction = kept.substr(kept.size() - decimals);
+        kept.resize(kept.size() - decimals);
+    }
+    size_t firstNonZero = kept.find_first_not_of('0');
+    std::string integer = firstNonZero == std::string::npos ? std::string("0") : kept.substr(firstNonZero);
+
+    QString out;
+    out.reserve(static_cast<int>(integer.size() + integer.size() / 3 + decimals + 3));
+    if (negative)
+        out += QLatin1Char('-');
+    for (size_t i = 0; i < integer.size(); ++i) {
+        if (i > 0 && (integer.size() - i) % 3 == 0)
+            out += format.thousandsSeparator;
+        out += QLatin1Char(integer[i]);
+    }
+    if (decimals > 0) {
+        out += format.decimalSeparator;
+        out += QLatin1String(fraction.data(), static_cast<qsizetype>(fraction.size()));
+    }
+    return out;
+}
+
+} // namespace
+
+QString FormatSize(long double value, const LocaleFormat& format) { return formatNumber(value, 0, format); }
+QString FormatWhole(double value, const LocaleFormat& format) { return formatNumber(value, 0, format); }
+QString FormatCount(int32_t value, const LocaleFormat& format)
+{
+    return formatNumber(static_cast<double>(value), 0, format);
+}
+QString FormatTenths(double value, const LocaleFormat& format) { return formatNumber(value, 1, format); }
+
+QString SizeText(long double bytes, const DisplayUnit& unit, const LocaleFormat& format)
+{
+    return FormatSize(bytes / static_cast<long double>(unit.divisor), format) + unit.suffix;
+}
+
+int64_t ParseDigits(QStringView text)
+{
+    constexpr int64_t maxValue = std::numeric_limits<int64_t>::max();
+    int64_t value = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < u'0' || u > u'9')
+            continue;
+        const int digit = u - u'0';
+        if (value > (maxValue - digit) / 10)
+            return maxValue;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+long double ParseDecimal(QStringView text)
+{
+    // Mantissa digits as an exact integer, then one correctly rounded division by
+    // a power of ten; beyond 19 significant digits the rest only scales.
+    uint64_t mantissa = 0;
+    int mantissaDigits = 0;
+    int fractionDigits = 0;
+    int droppedIntegerDigits = 0;
+    bool seenPoint = false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'.') {
+            if (seenPoint)
+                break;
+            seenPoint = true;
+            continue;
+        }
+        if (u < u'0' || u > u'9')
+            continue;
+        if (mantissaDigits < 19) {
+            mantissa = mantissa * 10 + static_cast<uint64_t>(u - u'0');
+            if (mantissa != 0)
+                ++mantissaDigits;
+            if (seenPoint)
+                ++fractionDigits;
+        } else if (!seenPoint) {
+            ++droppedIntegerDigits;
+        }
+    }
+    long double value = static_cast<long double>(mantissa);
+    const int scale = droppedIntegerDigits - fractionDigits;
+    if (scale > 0)
+        value *= std::pow(10.0L, scale);
+    else if (scale < 0)
+        value /= std::pow(10.0L, -scale);
+    return value;
+}
+
+long double LargeToFloat(uint32_t low, uint32_t high)
+{
+    return static_cast<long double>(high) * 4294967296.0L + static_cast<long double>(low);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+
+struct LocaleFormat;
+
+// The program-wide unit of every size text: divisor and suffix change together.
+struct DisplayUnit {
+    double divisor = 1024;
+    QString suffix = QStringLiteral("KB");
+
+    static DisplayUnit kilobytes() { return {1024, QStringLiteral("KB")}; }
+    static DisplayUnit megabytes() { return {1048576, QStringLiteral("MB")}; }
+    bool operator==(const DisplayUnit&) const = default;
+};
+
+// The number renderings: the value's decimal expansion to 18 significant digits,
+// cut after 0 or 1 decimals with a half going away from zero, thousands grouped.
+QString FormatSize(long double value, const LocaleFormat& format);
+QString FormatWhole(double value, const LocaleFormat& format);
+QString FormatCount(int32_t value, const LocaleFormat& format);
+QString FormatTenths(double value, const LocaleFormat& format);
+
+// A byte count as a size text: FormatSize(bytes / divisor) followed at once by the suffix.
+QString SizeText(long double bytes, const DisplayUnit& unit, const LocaleFormat& format);
+
+// Keeps the digits of text and reads them as a decimal integer; 0 when there are none.
+// Digit strings beyond 64 bits saturate. (Sizes of more than 2 TiB in kilobytes do not
+// fit 32 bits, so the reader is wider than the texts of old.)
+int64_t ParseDigits(QStringView text);
+
+// Keeps the digits and "." of text and reads them with "." as the decimal point,
+// whatever the locale; 0 when nothing remains. A second "." ends the number.
+long double ParseDecimal(QStringView text);
+
+// The unsigned 64-bit count high * 2^32 + low.
+long double LargeToFloat(uint32_t low, uint32_t high);

@@ -1,0 +1,327 @@
+#include "app/cli/ReportCommand.h"
+
+#include "analysis/LocaleFormat.h"
+#include "report/CsvWriter.h"
+#include "report/ReportSort.h"
+
+#include <QElapsedTimer>
+#include <QList>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* const programName = "trovalix-report";
+
+std::optional<int> sortColumnFromText(const QByteArray& text)
+{
+    static const char* const names[] = {"name",    "actual",   "allocated",  "efficiency",
+                                        "slice",   "version",  "modified",   "attributes"};
+    for (int i = 0; i < 8; ++i)
+        if (text == names[i] || text == QByteArray::number(i))
+            return i;
+    return std::nullopt;
+}
+
+void printError(const QString& text)
+{
+    std::fprintf(stderr, "%s: %s\n", programName, text.toLocal8Bit().constData());
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The status texts as one live line on a terminal, rewritten in place at most
+// every 50 ms so that a folder of many entries does not flood the terminal.
+class ProgressLine {
+public:
+    ProgressLine() : m_enabled(::isatty(STDERR_FILENO) == 1) { m_clock.start(); }
+    bool enabled() const { return m_enabled; }
+
+    void show(const QString& text)
+    {
+        if (!m_enabled || (m_shown && m_clock.elapsed() < 50))
+            return;
+        m_clock.restart();
+        m_shown = true;
+        int width = 80;
+        struct winsize ws {};
+        if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 1)
+            width = ws.ws_col;
+        QString line = text;
+        if (line.size() > width - 1)
+            line = line.left(width - 4) + QStringLiteral("...");
+        std::fprintf(stderr, "\r%s\x1b[K", line.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+
+    void clear()
+    {
+        if (m_enabled && m_shown)
+            std::fputs("\r\x1b[K", stderr);
+    }
+
+private:
+    bool m_enabled;
+    bool m_shown = false;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
+QString ReportCommandUsage()
+{
+    return QStringLiteral(
+        "Usage: trovalix-report [OPTIONS] PATH\n"
+        "Scans the folder PATH and writes its report as CSV: one line per entry with its\n"
+        "actual size, allocated size, efficiency, slice, version, modification time and\n"
+        "attributes. The summary line goes to standard error.\n"
+        "\n"
+        "Options:\n"
+        "  --files-folder          sum the folder's own files into one \"(Files)\" row\n"
+        "  --free-space            add a \"(Free Space)\" row when PATH is a file system's root\n"
+        "  --version-info          fill the Version column of files\n"
+        "  --megabytes             sizes in MB instead of KB\n"
+        "  --sort COLUMN           name, actual, allocated, efficiency, slice, version,\n"
+        "                          modified, attributes, or 0-7 (default: allocated)\n"
+        "  --ascending             sort in ascending order\n"
+        "  --descending            sort in descending order (the default)\n"
+        "  --cluster-size BYTES    allocation unit to assume instead of the file system's\n"
+        "  -o, --output FILE       write the report to FILE instead of standard output\n"
+        "  -h, --help              show this help\n"
+        "  --version               show the program's version\n"
+        "\n"
+        "Numbers and dates follow the user's locale (LANG, LC_ALL).\n");
+}
+
+ParsedCommand ParseReportCommand(int argc, const char* const* argv)
+{
+    ParsedCommand parsed;
+    ReportCommandOptions& o = parsed.options;
+    QList<QByteArray> positional;
+    bool optionsEnded = false;
+
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (optionsEnded || arg.isEmpty() || arg == "-" || !arg.startsWith('-')) {
+            positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        QByteArray name = arg;
+        std::optional<QByteArray> inlineValue;
+        if (arg.startsWith("--")) {
+            const qsizetype eq = arg.indexOf('=');
+            if (eq > 0) {
+                name = arg.left(eq);
+                inlineValue = arg.mid(eq + 1);
+            }
+        }
+        auto value = [&](QByteArray& out) -> bool {
+            if (inlineValue) {
+                out = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= argc) {
+                parsed.error = QStringLiteral("option '%1' needs a value").arg(QString::fromLocal8Bit(name));
+                return false;
+            }
+            out = QByteArray(argv[++i]);
+            return true;
+        };
+        auto flag = [&](bool& out) -> bool {
+            if (inlineValue) {
+                parsed.error = QStringLiteral("option '%1' takes no value").arg(QString::fromLocal8Bit(name));
+                return false;
+            }
+            out = true;
+            return true;
+        };
+
+        bool ok = true;
+        QByteArray text;
+        if (name == "--files-folder") {
+            ok = flag(o.scan.filesFolder);
+        } else if (name == "--free-space") {
+            ok = flag(o.scan.freeSpace);
+        } else if (name == "--version-info") {
+            ok = flag(o.scan.versionInfo);
+        } else if (name == "--megabytes") {
+            ok = flag(o.megabytes);
+        } else if (name == "--ascending" || name == "--descending") {
+            bool dummy = false;
+            ok = flag(dummy);
+            o.sort.ascending = name == "--ascending";
+        } else if (name == "--sort") {
+            ok = value(text);
+            if (ok) {
+                const std::optional<int> column = sortColumnFromText(text.toLower());
+                if (!column) {
+                    parsed.error = QStringLiteral("unknown sort column '%1'").arg(QString::fromLocal8Bit(text));
+                    ok = false;
+                } else {
+                    o.sort.column = *column;
+                }
+            }
+        } else if (name == "--cluster-size") {
+            ok = value(text);
+            if (ok) {
+                bool numberOk = false;
+                const qulonglong bytes = text.toULongLong(&numberOk);
+                if (!numberOk || bytes == 0) {
+                    parsed.error = QStringLiteral("bad cluster size '%1': a positive number of bytes is needed")
+                                       .arg(QString::fromLocal8Bit(text));
+                    ok = false;
+                } else {
+                    o.clusterSize = bytes;
+                }
+            }
+        } else if (name == "--output" || name == "-o") {
+            ok = value(o.outputFile);
+            if (ok && o.outputFile.isEmpty()) {
+                parsed.error = QStringLiteral("the output file name is empty");
+                ok = false;
+            }
+        } else if (name == "--help" || name == "-h") {
+            ok = flag(o.help);
+        } else if (name == "--version") {
+            ok = flag(o.version);
+        } else {
+            parsed.error = QStringLiteral("unknown option '%1'").arg(QString::fromLocal8Bit(name));
+            ok = false;
+        }
+        if (!ok)
+            return parsed;
+    }
+
+    if (o.help || o.version)
+        return parsed;
+    if (positional.isEmpty()) {
+        parsed.error = QStringLiteral("no PATH given");
+    } else if (positional.size() > 1) {
+        parsed.error = QStringLiteral("only one PATH can be given");
+    } else if (positional.front().isEmpty()) {
+        parsed.error = QStringLiteral("the PATH is empty");
+    } else {
+        o.path = positional.front();
+    }
+    return parsed;
+}
+
+QByteArray ReportFolderPath(const QByteArray& path, const QByteArray& currentDirectory)
+{
+    const QByteArray full = path.startsWith('/') ? path : currentDirectory + '/' + path;
+    QList<QByteArray> parts;
+    for (const QByteArray& part : full.split('/')) {
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    QByteArray clean = "/";
+    for (const QByteArray& part : parts) {
+        clean += part;
+        clean += '/';
+    }
+    return clean;
+}
+
+bool IsFileSystemRoot(const QByteArray& path)
+{
+    struct stat self {}, parent {};
+    if (::stat(path.constData(), &self) != 0)
+        return false;
+    const QByteArray up = (path.endsWith('/') ? path : path + '/') + "..";
+    if (::stat(up.constData(), &parent) != 0)
+        return false;
+    return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
+}
+
+int RunReportCommand(int argc, const char* const* argv)
+{
+    const ParsedCommand parsed = ParseReportCommand(argc, argv);
+    if (!parsed.error.isEmpty()) {
+        printError(parsed.error);
+        std::fputs(ReportCommandUsage().toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+    const ReportCommandOptions& o = parsed.options;
+    if (o.help) {
+        std::fputs(ReportCommandUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("%s %s\n", programName, "2.0");
+        return 0;
+    }
+
+    char cwd[4096];
+    const QByteArray currentDirectory = ::getcwd(cwd, sizeof cwd) ? QByteArray(cwd) : QByteArray("/");
+    const QByteArray folder = ReportFolderPath(o.path, currentDirectory);
+    const QString shownPath = QString::fromLocal8Bit(o.path);
+
+    struct stat st {};
+    if (::stat(folder.constData(), &st) != 0) {
+        printError(QStringLiteral("cannot open '%1': %2").arg(shownPath, systemReason(errno)));
+        return 1;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        printError(QStringLiteral("'%1' is not a folder").arg(shownPath));
+        return 1;
+    }
+
+    ScanRequest request;
+    request.path = folder;
+    request.options = o.scan;
+    request.isDriveRoot = IsFileSystemRoot(folder);
+    DriveGeometry& g = request.geometry;
+    if (!GetDriveGeometry(folder, g.clusterSize, g.totalBytes, g.freeBytes))
+        g = DriveGeometry{};
+    if (o.clusterSize)
+        g.clusterSize = static_cast<long double>(*o.clusterSize);
+    request.unit = o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
+    request.sort = o.sort;
+
+    ProgressLine progress;
+    if (progress.enabled())
+        request.status = [&progress](const QString& text) { progress.show(text); };
+
+    const LocaleFormat format(QLocale::system());
+    const ScanResult result = ScanFolder(request, format);
+    progress.clear();
+    if (result.listError != 0) {
+        printError(QStringLiteral("cannot read '%1': %2").arg(shownPath, systemReason(result.listError)));
+        return 1;
+    }
+
+    int error = 0;
+    if (o.outputFile.isEmpty()) {
+        error = WriteReportCsv(STDOUT_FILENO, result.rows);
+    } else {
+        error = SaveReportCsv(o.outputFile, result.rows);
+    }
+    if (error != 0) {
+        const QString target = o.outputFile.isEmpty() ? QStringLiteral("standard output")
+                                                      : QStringLiteral("'%1'").arg(QString::fromLocal8Bit(o.outputFile));
+        printError(QStringLiteral("cannot write the report to %1: %2").arg(target, systemReason(error)));
+        return 1;
+    }
+    std::fprintf(stderr, "%s\n", result.summaryLine.toLocal8Bit().constData());
+    return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "analysis/FolderScan.h"
+#include "report/SortState.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// What `trovalix-report` was asked to do.
+struct ReportCommandOptions {
+    QByteArray path;                      // as given, bytes
+    ScanOptions scan;
+    bool megabytes = false;
+    SortState sort;                       // allocated size, descending unless asked otherwise
+    std::optional<uint64_t> clusterSize;  // overrides the file system's
+    QByteArray outputFile;                // empty: standard output
+    bool help = false;
+    bool version = false;
+};
+
+struct ParsedCommand {
+    ReportCommandOptions options;
+    QString error; // non-empty: a usage error (exit 2)
+};
+
+ParsedCommand ParseReportCommand(int argc, const char* const* argv);
+QString ReportCommandUsage();
+
+// Makes `path` absolute and clean ("." and ".." resolved by name, no doubled
+// slashes), ending in "/": the folder path as the report shows it.
+QByteArray ReportFolderPath(const QByteArray& path, const QByteArray& currentDirectory);
+
+// True when `path` (a folder) is the root of its file system.
+bool IsFileSystemRoot(const QByteArray& path);
+
+// Runs the command; returns the exit code (0 done, 1 the folder or the output
+// failed, 2 bad usage). Writes the report to stdout or the output file and the
+// summary line to standard error.
+int RunReportCommand(int argc, const char* const* argv);

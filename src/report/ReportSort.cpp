@@ -1,0 +1,207 @@
+#include "report/ReportSort.h"
+
+#include "analysis/LocaleFormat.h"
+#include "analysis/ModifiedText.h"
+#include "analysis/NumberFormat.h"
+
+#include <QCollatorSortKey>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <vector>
+
+namespace {
+
+int sign(long long v) { return (v > 0) - (v < 0); }
+
+int compareText(const QString& a, const QString& b, const LocaleFormat& format)
+{
+    // An empty text goes before any other.
+    if (a.isEmpty() || b.isEmpty())
+        return int(!a.isEmpty()) - int(!b.isEmpty());
+    return sign(format.collator.compare(a, b));
+}
+
+int compareDates(const QString& a, const QString& b, const LocaleFormat& format)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return int(!a.isEmpty()) - int(!b.isEmpty()); // both empty: equal
+    const std::optional<int64_t> ma = ParseModified(a, format);
+    const std::optional<int64_t> mb = ParseModified(b, format);
+    // A text that cannot be read ranks after the empty ones and before every date.
+    if (!ma || !mb)
+        return int(ma.has_value()) - int(mb.has_value());
+    return sign(*ma - *mb);
+}
+
+// The key that orders one row by the chosen column, read once per sort.
+struct RowKey {
+    int64_t primary = 0;     // group, digits, date rank...
+    double decimal = 0;      // the slice column
+    QCollatorSortKey* text = nullptr; // the version and attribute columns
+};
+
+} // namespace
+
+QString ColumnCaption(int column)
+{
+    static const char* const captions[ReportColumnCount] = {
+        "Name", "Actual size", "Allocated Size", "Efficiency", "Slice", "Version", "Modified", "Attributes",
+    };
+    if (column < 0 || column >= ReportColumnCount)
+        return QString();
+    return QString::fromLatin1(captions[column]);
+}
+
+int CompareReportRows(const ReportRow& a, const ReportRow& b, const SortState& state, const LocaleFormat& format)
+{
+    int result = 0;
+    switch (state.column) {
+    case colName:
+        if (a.isFile() != b.isFile())
+            result = a.isFile() ? 1 : -1;
+        else
+            result = compareText(a.name, b.name, format);
+        break;
+    case colActualSize:
+    case colAllocatedSize:
+    case colEfficiency:
+        result = sign(ParseDigits(a.text(state.column)) - ParseDigits(b.text(state.column)));
+        break;
+    case colSlice: {
+        const double da = static_cast<double>(ParseDecimal(a.text(colSlice)));
+        const double db = static_cast<double>(ParseDecimal(b.text(colSlice)));
+        result = (da > db) - (da < db);
+        break;
+    }
+    case colVersion:
+    case colAttributes:
+        result = compareText(a.text(state.column), b.text(state.column), format);
+        break;
+    case colModified:
+        result = compareDates(a.text(colModified), b.text(colModified), format);
+        break;
+    default:
+        break;
+    }
+    return state.ascending ? result : -result;
+}
+
+void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat& format)
+{
+    const qsizetype n = rows.size();
+    if (n < 2)
+        return;
+
+    // Name order first (collation, then the raw bytes so that no two rows tie):
+    // every later tie falls back to it.
+    std::vector<QCollatorSortKey> nameKeys;
+    nameKeys.reserve(static_cast<size_t>(n));
+    for (const ReportRow& row : rows)
+        nameKeys.push_back(format.collator.sortKey(row.name));
+    std::vector<qsizetype> byName(static_cast<size_t>(n));
+    std::iota(byName.begin(), byName.end(), 0);
+    std::sort(byName.begin(), byName.end(), [&](qsizetype x, qsizetype y) {
+        const int c = nameKeys[x].compare(nameKeys[y]);
+        if (c != 0)
+            return c < 0;
+        return rows[x].rawName < rows[y].rawName;
+    });
+    // nameRank: unique position in name order; nameClass: names that collate
+    // alike share one class (the name column compares classes, not bytes).
+    std::vector<qsizetype> nameRank(static_cast<size_t>(n));
+    std::vector<qsizetype> nameClass(static_cast<size_t>(n));
+    for (qsizetype r = 0, cls = 0; r < n; ++r) {
+        const qsizetype index = byName[static_cast<size_t>(r)];
+        if (r > 0 && nameKeys[static_cast<size_t>(byName[static_cast<size_t>(r - 1)])].compare(nameKeys[static_cast<size_t>(index)]) != 0)
+            ++cls;
+        nameRank[static_cast<size_t>(index)] = r;
+        nameClass[static_cast<size_t>(index)] = cls;
+    }
+
+    std::vector<RowKey> keys(static_cast<size_t>(n));
+    std::vector<QCollatorSortKey> textKeys;
+    const int column = state.column;
+    if (column == colVersion || column == colAttributes) {
+        textKeys.reserve(static_cast<size_t>(n));
+        for (const ReportRow& row : rows)
+            textKeys.push_back(format.collator.sortKey(row.text(column)));
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        const ReportRow& row = rows[i];
+        RowKey& key = keys[static_cast<size_t>(i)];
+        switch (column) {
+        case colName:
+            key.primary = row.isFile() ? 1 : 0;
+            key.decimal = static_cast<double>(nameClass[static_cast<size_t>(i)]);
+            break;
+        case colActualSize:
+        case colAllocatedSize:
+        case colEfficiency:
+            key.primary = ParseDigits(row.text(column));
+            break;
+        case colSlice:
+            key.decimal = static_cast<double>(ParseDecimal(row.text(colSlice)));
+            break;
+        case colVersion:
+        case colAttributes:
+            key.primary = row.text(column).isEmpty() ? 0 : 1;
+            key.text = &textKeys[static_cast<size_t>(i)];
+            break;
+        case colModified: {
+            const QString& text = row.text(colModified);
+            if (text.isEmpty()) {
+                key.primary = 0;
+            } else if (const std::optional<int64_t> moment = ParseModified(text, format)) {
+                key.primary = 2;
+                key.decimal = static_cast<double>(*moment); // whole seconds: exact in a double
+            } else {
+                key.primary = 1;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    auto compareKeys = [&](const RowKey& a, const RowKey& b) -> int {
+        if (a.primary != b.primary)
+            return a.primary < b.primary ? -1 : 1;
+        if (a.decimal != b.decimal)
+            return a.decimal < b.decimal ? -1 : 1;
+        if (a.text && b.text && a.primary != 0)
+            return sign(a.text->compare(*b.text));
+        return 0;
+    };
+    std::vector<qsizetype> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
+        int c = compareKeys(keys[static_cast<size_t>(x)], keys[static_cast<size_t>(y)]);
+        if (!state.ascending)
+            c = -c;
+        if (c != 0)
+            return c < 0;
+        return nameRank[static_cast<size_t>(x)] < nameRank[static_cast<size_t>(y)];
+    });
+
+    ReportRows sorted;
+    sorted.reserve(n);
+    for (qsizetype index : order)
+        sorted.push_back(std::move(rows[index]));
+    rows = std::move(sorted);
+}
+
+QString SortStatusText(const SortState& state)
+{
+    return QStringLiteral(" Items sorted by ") + ColumnCaption(state.column)
+        + (state.ascending ? QStringLiteral(" (ascending)") : QStringLiteral(" (descending)"));
+}
+
+SortState SortStateAfterColumnClick(const SortState& state, int clickedColumn)
+{
+    if (clickedColumn == state.column)
+        return {state.column, !state.ascending};
+    return {clickedColumn, true};
+}

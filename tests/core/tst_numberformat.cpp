@@ -1,0 +1,123 @@
+#include "analysis/LocaleFormat.h"
+#include "analysis/NumberFormat.h"
+
+#include <QTest>
+
+class NumberFormatTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void renderings_data();
+    void renderings();
+    void sizeTexts_data();
+    void sizeTexts();
+    void readers_data();
+    void readers();
+    void largeToFloat();
+};
+
+void NumberFormatTest::renderings_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("expected");
+
+    struct Case { const char* locale; double value; int decimals; const char* expected; };
+    const Case cases[] = {
+        {"en_US", 0.49, 0, "0"},       {"en_US", 0.5, 0, "1"},          {"en_US", 1.5, 0, "2"},
+        {"en_US", 2.5, 0, "3"},        {"en_US", 1234.5, 0, "1,235"},   {"en_US", 1234567, 0, "1,234,567"},
+        {"en_US", 12.25, 1, "12.3"},   {"en_US", 0, 1, "0.0"},          {"en_US", 99.96, 1, "100.0"},
+        {"en_US", 999.95, 1, "1,000.0"}, {"en_US", 0.05, 1, "0.1"},     {"en_US", 0.04, 1, "0.0"},
+        {"en_US", 1000, 0, "1,000"},   {"en_US", 999999.5, 0, "1,000,000"}, {"en_US", -1234.5, 0, "-1,235"},
+        {"en_US", 123, 0, "123"},      {"en_US", 0.0004, 0, "0"},
+        {"de_DE", 1234567, 0, "1.234.567"}, {"de_DE", 12.25, 1, "12,3"}, {"de_DE", 1234.56, 1, "1.234,6"},
+        // a value of 18 significant digits is first cut to them: 0.4999999999999999999 reads 0.5
+        {"en_US", 0.49999999999999994, 0, "0"},
+    };
+    for (const Case& c : cases)
+        QTest::addRow("%s %g /%d", c.locale, c.value, c.decimals)
+            << QString::fromLatin1(c.locale) << c.value << c.decimals << QString::fromUtf8(c.expected);
+}
+
+void NumberFormatTest::renderings()
+{
+    QFETCH(QString, locale);
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, expected);
+    const LocaleFormat format{QLocale(locale)};
+    if (decimals == 0) {
+        QCOMPARE(FormatWhole(value, format), expected);
+        QCOMPARE(FormatSize(static_cast<long double>(value), format), expected);
+        if (value == static_cast<int32_t>(value))
+            QCOMPARE(FormatCount(static_cast<int32_t>(value), format), expected);
+    } else {
+        QCOMPARE(FormatTenths(value, format), expected);
+    }
+}
+
+void NumberFormatTest::sizeTexts_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<bool>("megabytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("1536 B in KB") << "en_US" << qint64(1536) << false << "2KB";
+    QTest::newRow("half a KB") << "en_US" << qint64(512) << false << "1KB";
+    QTest::newRow("below half a KB") << "en_US" << qint64(511) << false << "0KB";
+    QTest::newRow("half a MB") << "en_US" << qint64(524288) << true << "1MB";
+    QTest::newRow("500000 B in MB") << "en_US" << qint64(500000) << true << "0MB";
+    QTest::newRow("physical memory KB") << "en_US" << qint64(33554432) << false << "32,768KB";
+    QTest::newRow("physical memory MB") << "en_US" << qint64(33554432) << true << "32MB";
+    QTest::newRow("German KB") << "de_DE" << qint64(1264389120) << false << "1.234.755KB";
+    QTest::newRow("8 TiB in KB") << "en_US" << qint64(8796093022208) << false << "8,589,934,592KB";
+}
+
+void NumberFormatTest::sizeTexts()
+{
+    QFETCH(QString, locale);
+    QFETCH(qint64, bytes);
+    QFETCH(bool, megabytes);
+    QFETCH(QString, expected);
+    const LocaleFormat format{QLocale(locale)};
+    const DisplayUnit unit = megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
+    QCOMPARE(SizeText(static_cast<long double>(bytes), unit, format), expected);
+}
+
+void NumberFormatTest::readers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("digits");
+    QTest::addColumn<double>("decimal");
+    QTest::newRow("grouped KB") << "1,234KB" << qint64(1234) << 1234.0;
+    QTest::newRow("German grouped") << "1.234KB" << qint64(1234) << 1.234;
+    QTest::newRow("plain") << "1234" << qint64(1234) << 1234.0;
+    QTest::newRow("slice") << "12.5%" << qint64(125) << 12.5;
+    QTest::newRow("German slice") << "12,5%" << qint64(125) << 125.0;
+    QTest::newRow("percent") << "100%" << qint64(100) << 100.0;
+    QTest::newRow("empty") << "" << qint64(0) << 0.0;
+    QTest::newRow("no digits") << "(Free Space)" << qint64(0) << 0.0;
+    QTest::newRow("beyond 32 bits") << "3,221,225,472KB" << qint64(3221225472) << 3221225472.0;
+    QTest::newRow("beyond 64 bits saturates") << "99999999999999999999" << std::numeric_limits<qint64>::max() << 1e20;
+}
+
+void NumberFormatTest::readers()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, digits);
+    QFETCH(double, decimal);
+    QCOMPARE(ParseDigits(text), digits);
+    QCOMPARE(static_cast<double>(ParseDecimal(text)), decimal);
+}
+
+void NumberFormatTest::largeToFloat()
+{
+    QCOMPARE(LargeToFloat(0, 1), 4294967296.0L);
+    QCOMPARE(LargeToFloat(4294967295u, 0), 4294967295.0L);
+    QCOMPARE(LargeToFloat(0, 2), 8589934592.0L);
+    QCOMPARE(LargeToFloat(3221225472u, 0), 3221225472.0L);
+}
+
+QTEST_GUILESS_MAIN(NumberFormatTest)
+#include "tst_numberformat.moc"

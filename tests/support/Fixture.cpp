@@ -1,0 +1,116 @@
+#include "support/Fixture.h"
+
+#include <QTest>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+QByteArray reason() { return QByteArray(std::strerror(errno)); }
+
+} // namespace
+
+Fixture::Fixture()
+{
+    m_dir.setAutoRemove(true);
+}
+
+QByteArray Fixture::root() const
+{
+    return m_dir.path().toUtf8() + '/';
+}
+
+QByteArray Fixture::path(const QByteArray& relative) const
+{
+    return root() + relative;
+}
+
+void Fixture::mkdir(const QByteArray& relative)
+{
+    QVERIFY2(::mkdir(path(relative).constData(), 0755) == 0, reason() + ": " + relative);
+}
+
+void Fixture::file(const QByteArray& relative, int64_t size)
+{
+    const int fd = ::open(path(relative).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY2(fd >= 0, reason() + ": " + relative);
+    std::vector<char> block(64 * 1024, 'x');
+    int64_t left = size;
+    while (left > 0) {
+        const size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(block.size())));
+        const ssize_t written = ::write(fd, block.data(), n);
+        if (written <= 0)
+            break;
+        left -= written;
+    }
+    ::close(fd);
+    QVERIFY2(left == 0, "short write: " + relative);
+}
+
+void Fixture::sparse(const QByteArray& relative, int64_t size)
+{
+    const int fd = ::open(path(relative).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY2(fd >= 0, reason() + ": " + relative);
+    const int rc = ::ftruncate(fd, size);
+    ::close(fd);
+    QVERIFY2(rc == 0, reason() + ": " + relative);
+}
+
+void Fixture::symlink(const QByteArray& target, const QByteArray& relative)
+{
+    QVERIFY2(::symlink(target.constData(), path(relative).constData()) == 0, reason() + ": " + relative);
+}
+
+void Fixture::hardlink(const QByteArray& existing, const QByteArray& relative)
+{
+    QVERIFY2(::link(path(existing).constData(), path(relative).constData()) == 0, reason() + ": " + relative);
+}
+
+void Fixture::chmod(const QByteArray& relative, unsigned mode)
+{
+    QVERIFY2(::chmod(path(relative).constData(), mode) == 0, reason() + ": " + relative);
+}
+
+void Fixture::touch(const QByteArray& relative, int64_t mtime)
+{
+    struct timespec times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
+    QVERIFY2(::utimensat(AT_FDCWD, path(relative).constData(), times, AT_SYMLINK_NOFOLLOW) == 0,
+             reason() + ": " + relative);
+}
+
+bool DropPermissionOverride()
+{
+    if (::geteuid() != 0)
+        return true;
+    __user_cap_header_struct header {};
+    header.version = _LINUX_CAPABILITY_VERSION_3;
+    header.pid = 0;
+    __user_cap_data_struct data[2] {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const unsigned drop = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+    data[0].effective &= ~drop;
+    if (::syscall(SYS_capset, &header, data) != 0)
+        return false;
+    // Check: a folder without any permission must now be unreadable.
+    char pattern[] = "/tmp/trovalix-capcheck-XXXXXX";
+    if (!::mkdtemp(pattern))
+        return false;
+    ::chmod(pattern, 0);
+    const int fd = ::open(pattern, O_RDONLY | O_DIRECTORY);
+    const bool refused = fd < 0;
+    if (fd >= 0)
+        ::close(fd);
+    ::chmod(pattern, 0700);
+    ::rmdir(pattern);
+    return refused;
+}

@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 
+#include <QProcess>
 #include <QTest>
 
 #include <fcntl.h>
@@ -21,7 +22,15 @@ QByteArray reason() { return QByteArray(std::strerror(errno)); }
 
 Fixture::Fixture()
 {
-    m_dir.setAutoRemove(true);
+    // Names need not be valid UTF-8 and trees may be very deep: removed by `rm -rf`,
+    // which handles both, rather than by QTemporaryDir.
+    m_dir.setAutoRemove(false);
+}
+
+Fixture::~Fixture()
+{
+    if (m_dir.isValid())
+        QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), m_dir.path()});
 }
 
 QByteArray Fixture::root() const

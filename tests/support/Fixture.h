@@ -11,6 +11,9 @@
 class Fixture {
 public:
     Fixture();
+    ~Fixture();
+    Fixture(const Fixture&) = delete;
+    Fixture& operator=(const Fixture&) = delete;
     bool isValid() const { return m_dir.isValid(); }
 
     // The root folder, ending in "/".

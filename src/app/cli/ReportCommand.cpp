@@ -277,7 +277,8 @@ int RunReportCommand(int argc, const char* const* argv)
     const QString shownPath = QString::fromLocal8Bit(o.path);
 
     struct stat st {};
-    if (::stat(folder.constData(), &st) != 0) {
+    const QByteArray statPath = folder.size() > 1 ? folder.chopped(1) : folder; // a file named with "/" is ENOTDIR
+    if (::stat(statPath.constData(), &st) != 0) {
         printError(QStringLiteral("cannot open '%1': %2").arg(shownPath, systemReason(errno)));
         return 1;
     }

@@ -1,0 +1,225 @@
+#include "app/cli/ReportCommand.h"
+#include "support/Fixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runReport(const QStringList& args, const QByteArray& lang = "en_US.UTF-8", const QStringList& prefix = {})
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LANG", QString::fromLatin1(lang));
+    env.remove("LC_ALL");
+    env.insert("TZ", "UTC");
+    process.setProcessEnvironment(env);
+    if (prefix.isEmpty())
+        process.start(TROVALIX_REPORT_PATH, args);
+    else
+        process.start(prefix.front(), prefix.mid(1) + QStringList{TROVALIX_REPORT_PATH} + args);
+    Run run;
+    if (!process.waitForFinished(120000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// A small tree with known sizes and times.
+void buildTree(Fixture& fx)
+{
+    fx.mkdir("docs");
+    fx.file("docs/a", 10000);
+    fx.file("docs/b", 4096);
+    fx.file("notes.txt", 1536);
+    fx.file("empty", 0);
+    fx.touch("docs", 983710923);      // 2001-03-04 13:02:03 UTC
+    fx.touch("notes.txt", 946598400); // 1999-12-31 00:00:00 UTC
+    fx.touch("empty", 983664000);     // 2001-03-04 00:00:00 UTC
+}
+
+} // namespace
+
+class ReportCommandTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void report_data();
+    void report();
+    void outputFileMatchesStandardOutput();
+    void usageErrors_data();
+    void usageErrors();
+    void folderErrors();
+    void helpAndVersion();
+    void folderPaths_data();
+    void folderPaths();
+    void fileSystemRoots();
+};
+
+void ReportCommandTest::report_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("summary");
+    const QByteArray header = "\"Name\",\"Actual Size\",\"Allocated Size\",\"Efficiency\",\"Slice\",\"Version\",\"Modified\",\"Attributes\"\r\n";
+    QTest::newRow("default: allocated, descending")
+        << QStringList{} << QByteArray("en_US.UTF-8")
+        << header + "\"docs\",\"14KB\",\"20KB\",\"69%\",\"71.4%\",\"\",\"3/4/2001 1:02:03 PM\",\"d\"\r\n"
+                    "\"empty\",\"0KB\",\"4KB\",\"0%\",\"14.3%\",\"\",\"3/4/2001\",\"a\"\r\n"
+                    "\"notes.txt\",\"2KB\",\"4KB\",\"38%\",\"14.3%\",\"\",\"12/31/1999\",\"a\"\r\n"
+        << QByteArray("3 items in %; actual size 15KB; allocated size 28KB; efficiency 55%\n");
+    QTest::newRow("by name, ascending, files folded, German")
+        << QStringList{"--sort", "name", "--ascending", "--files-folder"} << QByteArray("de_DE.UTF-8")
+        << header + "\"(Files)\",\"2KB\",\"8KB\",\"19%\",\"28,6%\",\"\",\"\",\"\"\r\n"
+                    "\"docs\",\"14KB\",\"20KB\",\"69%\",\"71,4%\",\"\",\"04.03.2001 13:02:03\",\"d\"\r\n"
+        << QByteArray("2 items in %; actual size 15KB; allocated size 28KB; efficiency 55%\n");
+    QTest::newRow("modified ascending in megabytes")
+        << QStringList{"--sort=6", "--ascending", "--megabytes"} << QByteArray("en_US.UTF-8")
+        << header + "\"notes.txt\",\"0MB\",\"0MB\",\"38%\",\"0.0%\",\"\",\"12/31/1999\",\"a\"\r\n"
+                    "\"empty\",\"0MB\",\"0MB\",\"0%\",\"0.0%\",\"\",\"3/4/2001\",\"a\"\r\n"
+                    "\"docs\",\"0MB\",\"0MB\",\"69%\",\"0.0%\",\"\",\"3/4/2001 1:02:03 PM\",\"d\"\r\n"
+        << QByteArray("3 items in %; actual size 0MB; allocated size 0MB; efficiency 55%\n");
+    QTest::newRow("free space only at a file system's root")
+        << QStringList{"--free-space", "--sort", "name", "--descending"} << QByteArray("en_US.UTF-8")
+        << header + "\"notes.txt\",\"2KB\",\"4KB\",\"38%\",\"14.3%\",\"\",\"12/31/1999\",\"a\"\r\n"
+                    "\"empty\",\"0KB\",\"4KB\",\"0%\",\"14.3%\",\"\",\"3/4/2001\",\"a\"\r\n"
+                    "\"docs\",\"14KB\",\"20KB\",\"69%\",\"71.4%\",\"\",\"3/4/2001 1:02:03 PM\",\"d\"\r\n"
+        << QByteArray("3 items in %; actual size 15KB; allocated size 28KB; efficiency 55%\n");
+}
+
+void ReportCommandTest::report()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, lang);
+    QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, summary);
+    Fixture fx;
+    buildTree(fx);
+    const Run run = runReport(options + QStringList{"--cluster-size", "4096", QString(fx.root())}, lang);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, expected);
+    QCOMPARE(run.err, summary.replace("%;", fx.root() + ";"));
+}
+
+void ReportCommandTest::outputFileMatchesStandardOutput()
+{
+    Fixture fx;
+    buildTree(fx);
+    fx.mkdir("out");
+    const Run toStdout = runReport({"--cluster-size=4096", QString(fx.path("docs"))});
+    const Run toFile = runReport({"-o", QString(fx.path("out/r.csv")), "--cluster-size=4096", QString(fx.path("docs"))});
+    QCOMPARE(toFile.exitCode, 0);
+    QVERIFY(toFile.out.isEmpty());
+    QFile file(QString(fx.path("out/r.csv")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), toStdout.out);
+    QCOMPARE(toFile.err, "2 items in " + fx.path("docs/") + "; actual size 14KB; allocated size 20KB; efficiency 69%\n");
+}
+
+void ReportCommandTest::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("unknown option") << QStringList{"--bogus", "/"} << QByteArray("unknown option '--bogus'");
+    QTest::newRow("bad column") << QStringList{"--sort", "size", "/"} << QByteArray("unknown sort column 'size'");
+    QTest::newRow("column out of range") << QStringList{"--sort", "8", "/"} << QByteArray("unknown sort column '8'");
+    QTest::newRow("missing value") << QStringList{"/", "--sort"} << QByteArray("option '--sort' needs a value");
+    QTest::newRow("zero cluster") << QStringList{"--cluster-size", "0", "/"} << QByteArray("bad cluster size '0'");
+    QTest::newRow("text cluster") << QStringList{"--cluster-size", "4k", "/"} << QByteArray("bad cluster size '4k'");
+    QTest::newRow("flag with value") << QStringList{"--megabytes=yes", "/"} << QByteArray("option '--megabytes' takes no value");
+    QTest::newRow("no path") << QStringList{"--megabytes"} << QByteArray("no PATH given");
+    QTest::newRow("two paths") << QStringList{"/", "/tmp"} << QByteArray("only one PATH can be given");
+}
+
+void ReportCommandTest::usageErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, message);
+    const Run run = runReport(args);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.startsWith("trovalix-report: " + message), run.err.constData());
+    QVERIFY(run.err.contains("Usage: trovalix-report [OPTIONS] PATH"));
+}
+
+void ReportCommandTest::folderErrors()
+{
+    Fixture fx;
+    buildTree(fx);
+    Run run = runReport({QString(fx.path("missing"))});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, "trovalix-report: cannot open '" + fx.path("missing") + "': No such file or directory\n");
+    QVERIFY(run.out.isEmpty());
+
+    run = runReport({QString(fx.path("notes.txt"))});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, "trovalix-report: '" + fx.path("notes.txt") + "' is not a folder\n");
+
+    run = runReport({"-o", "/dev/full", QString(fx.root())});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QByteArray("trovalix-report: cannot write the report to '/dev/full': No space left on device\n"));
+
+    // A folder the user may not read: run as an unprivileged user.
+    fx.chmod("", 0755);
+    fx.chmod("docs", 0);
+    run = runReport({QString(fx.path("docs"))}, "en_US.UTF-8", {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    fx.chmod("docs", 0755);
+    if (run.exitCode == -1)
+        QSKIP("setpriv is not available");
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, "trovalix-report: cannot read '" + fx.path("docs") + "': Permission denied\n");
+}
+
+void ReportCommandTest::helpAndVersion()
+{
+    Run run = runReport({"--help"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.startsWith("Usage: trovalix-report [OPTIONS] PATH\n"));
+    run = runReport({"--version"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("trovalix-report 2.0\n"));
+}
+
+void ReportCommandTest::folderPaths_data()
+{
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("absolute") << QByteArray("/usr/lib") << QByteArray("/usr/lib/");
+    QTest::newRow("doubled and trailing slashes") << QByteArray("/usr//lib///") << QByteArray("/usr/lib/");
+    QTest::newRow("relative") << QByteArray("docs") << QByteArray("/home/u/docs/");
+    QTest::newRow("dot") << QByteArray(".") << QByteArray("/home/u/");
+    QTest::newRow("dot dot") << QByteArray("../x/./y/..") << QByteArray("/home/x/");
+    QTest::newRow("root") << QByteArray("/") << QByteArray("/");
+    QTest::newRow("above root") << QByteArray("/../..") << QByteArray("/");
+    QTest::newRow("odd bytes") << QByteArray("caf\xe9") << QByteArray("/home/u/caf\xe9/");
+}
+
+void ReportCommandTest::folderPaths()
+{
+    QFETCH(QByteArray, given);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(ReportFolderPath(given, "/home/u"), expected);
+}
+
+void ReportCommandTest::fileSystemRoots()
+{
+    QVERIFY(IsFileSystemRoot("/"));
+    QVERIFY(IsFileSystemRoot("/proc/"));
+    Fixture fx;
+    fx.mkdir("sub");
+    QVERIFY(!IsFileSystemRoot(fx.path("sub/")));
+    QVERIFY(!IsFileSystemRoot(fx.path("missing/")));
+}
+
+QTEST_GUILESS_MAIN(ReportCommandTest)
+#include "tst_reportcommand.moc"

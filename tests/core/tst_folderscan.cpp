@@ -1,0 +1,569 @@
+#include "analysis/FolderScan.h"
+#include "analysis/FolderWalker.h"
+#include "analysis/LocaleFormat.h"
+#include "support/Fixture.h"
+
+#include <QStringList>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+constexpr long double cluster4k = 4096;
+
+struct Scan {
+    ScanRequest request;
+    QStringList statuses;
+
+    explicit Scan(const QByteArray& path, long double clusterSize = cluster4k)
+    {
+        request.path = path;
+        request.geometry.clusterSize = clusterSize;
+        request.geometry.freeBytes = 1048576.0L * 1000;
+        request.status = [this](const QString& text) { statuses << text; };
+    }
+    ScanResult run(const char* locale = "en_US") const { return ScanFolder(request, LocaleFormat(QLocale(QString::fromLatin1(locale)))); }
+};
+
+const ReportRow* findRow(const ScanResult& result, const QString& name)
+{
+    for (const ReportRow& row : result.rows)
+        if (row.name == name)
+            return &row;
+    return nullptr;
+}
+
+QStringList texts(const ReportRow& row)
+{
+    QStringList list{row.name};
+    for (const QString& t : row.texts)
+        list << t;
+    return list;
+}
+
+} // namespace
+
+class FolderScanTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void allocationAndEfficiency_data();
+    void allocationAndEfficiency();
+    void fileRows_data();
+    void fileRows();
+    void attributes();
+    void folderOfEmptyFolders();
+    void filesFolderOption();
+    void emptyFolderWithFilesRow();
+    void freeSpaceRow();
+    void slicesAndSummary();
+    void megabyteSlices();
+    void germanTexts();
+    void noClusterSize();
+    void statusTexts();
+    void unreadableFolders();
+    void vanishedEntry();
+    void hardLinks();
+    void symlinksNotFollowed();
+    void largeSparseFiles();
+    void nonUtf8Names();
+    void deepTree();
+    void deepBranchingTree();
+    void otherFileSystemsAndBindLoops();
+    void versionCallback();
+};
+
+void FolderScanTest::allocationAndEfficiency_data()
+{
+    QTest::addColumn<double>("bytes");
+    QTest::addColumn<double>("allocated");
+    QTest::addColumn<int>("efficiency");
+    QTest::newRow("0") << 0.0 << 4096.0 << 0;
+    QTest::newRow("1") << 1.0 << 4096.0 << 0;
+    QTest::newRow("512: 12.5 goes to even") << 512.0 << 4096.0 << 12;
+    QTest::newRow("1536: 37.5 goes to even") << 1536.0 << 4096.0 << 38;
+    QTest::newRow("4095") << 4095.0 << 4096.0 << 100;
+    QTest::newRow("4096 takes one more") << 4096.0 << 8192.0 << 50;
+    QTest::newRow("10000") << 10000.0 << 12288.0 << 81;
+}
+
+void FolderScanTest::allocationAndEfficiency()
+{
+    QFETCH(double, bytes);
+    QFETCH(double, allocated);
+    QFETCH(int, efficiency);
+    QCOMPARE(static_cast<double>(AllocatedSize(bytes, cluster4k)), allocated);
+    QCOMPARE(static_cast<double>(AllocatedBytes(static_cast<uint64_t>(bytes), 4096)), allocated);
+    QCOMPARE(EfficiencyPercent(bytes, allocated), efficiency);
+    QCOMPARE(EfficiencyPercent(0, 0), 100);
+    QCOMPARE(static_cast<double>(AllocatedSize(bytes, 0)), bytes);
+}
+
+void FolderScanTest::fileRows_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("actual");
+    QTest::addColumn<QString>("allocated");
+    QTest::addColumn<QString>("efficiency");
+    QTest::newRow("empty") << qint64(0) << "0KB" << "4KB" << "0%";
+    QTest::newRow("512") << qint64(512) << "1KB" << "4KB" << "12%";
+    QTest::newRow("1536") << qint64(1536) << "2KB" << "4KB" << "38%";
+    QTest::newRow("4096") << qint64(4096) << "4KB" << "8KB" << "50%";
+    QTest::newRow("1 MiB + 1") << qint64(1048577) << "1,024KB" << "1,028KB" << "100%";
+}
+
+void FolderScanTest::fileRows()
+{
+    QFETCH(qint64, size);
+    QFETCH(QString, actual);
+    QFETCH(QString, allocated);
+    QFETCH(QString, efficiency);
+    Fixture fx;
+    fx.file("f", size);
+    fx.touch("f", 983710923); // 2001-03-04 13:02:03 UTC
+    const ScanResult result = Scan(fx.root()).run();
+    QCOMPARE(result.rows.size(), 1);
+    const ReportRow& row = result.rows.front();
+    QCOMPARE(row.imageIndex, int(imgDocument));
+    QCOMPARE(texts(row), (QStringList{"f", actual, allocated, efficiency, "100.0%", "", "3/4/2001 1:02:03 PM", "a"}));
+}
+
+void FolderScanTest::attributes()
+{
+    Fixture fx;
+    fx.file("plain", 1);
+    fx.file(".hidden", 1);
+    fx.file("readonly", 1);
+    fx.chmod("readonly", 0444);
+    fx.mkdir("folder");
+    fx.mkdir(".config");
+    fx.symlink("plain", "link");
+    QVERIFY(::mkfifo(fx.path("pipe").constData(), 0644) == 0);
+    const ScanResult result = Scan(fx.root()).run();
+    const std::pair<const char*, const char*> expected[] = {
+        {"plain", "a"}, {".hidden", "ha"}, {"readonly", "ra"}, {"folder", "d"},
+        {".config", "hd"}, {"link", "s"}, {"pipe", "s"},
+    };
+    QCOMPARE(result.rows.size(), qsizetype(std::size(expected)));
+    for (const auto& [name, letters] : expected) {
+        const ReportRow* row = findRow(result, QString::fromLatin1(name));
+        QVERIFY2(row, name);
+        QCOMPARE(row->text(colAttributes), QString::fromLatin1(letters));
+        QCOMPARE(row->imageIndex, int(std::strcmp(letters, "d") == 0 || std::strcmp(letters, "hd") == 0 ? imgClosedFolder : imgDocument));
+    }
+}
+
+void FolderScanTest::folderOfEmptyFolders()
+{
+    Fixture fx;
+    fx.mkdir("outer");
+    fx.mkdir("outer/a");
+    fx.mkdir("outer/a/b");
+    fx.mkdir("outer/c");
+    fx.file("other", 100);
+    const ScanResult result = Scan(fx.root()).run();
+    const ReportRow* row = findRow(result, "outer");
+    QVERIFY(row);
+    QCOMPARE(row->text(colActualSize), "0KB");
+    QCOMPARE(row->text(colAllocatedSize), "0KB");
+    QCOMPARE(row->text(colEfficiency), "100%");
+    QCOMPARE(row->text(colSlice), "0.0%");
+    QCOMPARE(row->text(colVersion), "");
+    QCOMPARE(row->text(colAttributes), "d");
+    QVERIFY(!row->text(colModified).isEmpty());
+}
+
+void FolderScanTest::filesFolderOption()
+{
+    Fixture fx;
+    fx.file("a", 512);
+    fx.file("b", 1536);
+    fx.file("c", 4096);
+    fx.mkdir("sub");
+    fx.file("sub/x", 8192);
+
+    Scan plain(fx.root());
+    ScanResult result = plain.run();
+    QCOMPARE(result.rows.size(), 4);
+    QVERIFY(!findRow(result, FilesRowName));
+
+    Scan folded(fx.root());
+    folded.request.options.filesFolder = true;
+    result = folded.run();
+    QCOMPARE(result.rows.size(), 2);
+    const ReportRow* files = findRow(result, FilesRowName);
+    QVERIFY(files);
+    QCOMPARE(files->imageIndex, int(imgClosedFolder));
+    // 6144 bytes actual (6KB), 16384 allocated (16KB), 37.5% -> 38%
+    QCOMPARE(texts(*files), (QStringList{"(Files)", "6KB", "16KB", "38%", "57.1%", "", "", ""}));
+    // The grand totals still count every file.
+    QCOMPARE(static_cast<double>(result.grandActual), 6144.0 + 8192.0);
+    QCOMPARE(static_cast<double>(result.grandAllocated), 16384.0 + 12288.0);
+    QCOMPARE(result.summaryLine,
+             QString("2 items in %1; actual size 14KB; allocated size 28KB; efficiency 50%").arg(QString(fx.root())));
+}
+
+void FolderScanTest::emptyFolderWithFilesRow()
+{
+    Fixture fx;
+    Scan scan(fx.root());
+    scan.request.options.filesFolder = true;
+    const ScanResult result = scan.run();
+    QCOMPARE(result.rows.size(), 1);
+    QCOMPARE(texts(result.rows.front()), (QStringList{"(Files)", "0KB", "0KB", "100%", "0.0%", "", "", ""}));
+    QCOMPARE(result.summaryLine,
+             QString("1 items in %1; actual size 0KB; allocated size 0KB; efficiency 100%").arg(QString(fx.root())));
+}
+
+void FolderScanTest::freeSpaceRow()
+{
+    Fixture fx;
+    fx.file("a", 4096 * 10 - 1);
+    fx.mkdir("(Free Space)"); // a real folder of that name keeps its slice
+
+    Scan root(fx.root());
+    root.request.options.freeSpace = true;
+    root.request.isDriveRoot = true;
+    ScanResult result = root.run();
+    QCOMPARE(result.rows.size(), 3);
+    const ReportRow* free = nullptr;
+    for (const ReportRow& row : result.rows)
+        if (row.name == FreeSpaceRowName && row.text(colAttributes).isEmpty())
+            free = &row;
+    QVERIFY(free);
+    QCOMPARE(texts(*free), (QStringList{"(Free Space)", "1,024,000KB", "1,024,000KB", "100%", "", "", "", ""}));
+    QCOMPARE(free->imageIndex, int(imgClosedFolder));
+    // The free space is in no total: the file's slice is its share of the folder alone.
+    QCOMPARE(findRow(result, "a")->text(colSlice), "100.0%");
+    QCOMPARE(static_cast<double>(result.grandAllocated), 40960.0);
+    int slices = 0;
+    for (const ReportRow& row : result.rows)
+        slices += row.text(colSlice).isEmpty() ? 0 : 1;
+    QCOMPARE(slices, 2);
+
+    Scan folder(fx.root());
+    folder.request.options.freeSpace = true;
+    folder.request.isDriveRoot = false;
+    result = folder.run();
+    QCOMPARE(result.rows.size(), 2);
+}
+
+void FolderScanTest::slicesAndSummary()
+{
+    Fixture fx;
+    fx.file("big", 3 * 4096 - 1);   // 12KB allocated
+    fx.file("small", 1);            // 4KB allocated
+    fx.mkdir("d");
+    fx.file("d/x", 4096 * 4 - 1);   // 16KB
+    fx.file("d/y", 0);              // 4KB
+    const ScanResult result = Scan(fx.root()).run();
+    // grand allocated 36864 bytes: slice = KB * 102400 / 36865
+    QCOMPARE(findRow(result, "big")->text(colSlice), "33.3%");
+    QCOMPARE(findRow(result, "small")->text(colSlice), "11.1%");
+    QCOMPARE(findRow(result, "d")->text(colSlice), "55.6%");
+    QCOMPARE(findRow(result, "d")->text(colActualSize), "16KB");
+    QCOMPARE(findRow(result, "d")->text(colAllocatedSize), "20KB");
+    QCOMPARE(findRow(result, "d")->text(colEfficiency), "80%");
+    // Allocated size, descending, is the order at start.
+    QCOMPARE(result.rows[0].name, "d");
+    QCOMPARE(result.rows[1].name, "big");
+    QCOMPARE(result.rows[2].name, "small");
+    QCOMPARE(result.summaryLine,
+             QString("3 items in %1; actual size 28KB; allocated size 36KB; efficiency 78%").arg(QString(fx.root())));
+}
+
+void FolderScanTest::megabyteSlices()
+{
+    Fixture fx;
+    fx.sparse("tiny", 400 * 1024); // 0.4 MB shows 0MB
+    fx.sparse("large", 9 * 1048576);
+    Scan scan(fx.root());
+    scan.request.unit = DisplayUnit::megabytes();
+    const ScanResult result = scan.run();
+    const ReportRow* tiny = findRow(result, "tiny");
+    QCOMPARE(tiny->text(colActualSize), "0MB");
+    QCOMPARE(tiny->text(colSlice), "0.0%");
+    QCOMPARE(findRow(result, "large")->text(colAllocatedSize), "9MB");
+}
+
+void FolderScanTest::germanTexts()
+{
+    Fixture fx;
+    fx.sparse("big", 1264389120);
+    fx.file("small", 1000);
+    const ScanResult result = Scan(fx.root()).run("de_DE");
+    const ReportRow* big = findRow(result, "big");
+    QCOMPARE(big->text(colActualSize), "1.234.755KB");
+    QCOMPARE(big->text(colAllocatedSize), "1.234.756KB");
+    QCOMPARE(big->text(colSlice), "100,0%");
+    QCOMPARE(findRow(result, "small")->text(colSlice), "0,0%");
+    QVERIFY(result.summaryLine.startsWith("2 items in "));
+    QVERIFY(result.summaryLine.endsWith("; actual size 1.234.756KB; allocated size 1.234.760KB; efficiency 100%"));
+}
+
+void FolderScanTest::noClusterSize()
+{
+    Fixture fx;
+    fx.file("f", 1536);
+    const ScanResult result = Scan(fx.root(), 0).run();
+    // Allocated is the actual size; the slice follows the size as shown (2KB of 1536 bytes).
+    QCOMPARE(texts(result.rows.front()).mid(1, 4), (QStringList{"2KB", "2KB", "100%", "133.2%"}));
+}
+
+void FolderScanTest::statusTexts()
+{
+    Fixture fx;
+    fx.file("one", 1);
+    fx.mkdir("two");
+    fx.file("two/inner", 1);
+    Scan scan(fx.root());
+    scan.run();
+    const QString root = QString(fx.root());
+    QCOMPARE(scan.statuses.size(), 3);
+    QCOMPARE(scan.statuses.front(), "Scanning items in " + root);
+    QStringList rest = scan.statuses.mid(1);
+    rest.sort();
+    QCOMPARE(rest, (QStringList{"Scanning " + root + "one", "Scanning " + root + "two"}));
+}
+
+void FolderScanTest::unreadableFolders()
+{
+    if (!DropPermissionOverride())
+        QSKIP("cannot drop the capability to read past permissions");
+    Fixture fx;
+    fx.mkdir("locked");
+    fx.file("locked/secret", 100000);
+    fx.mkdir("open");
+    fx.file("open/visible", 4096);
+    fx.mkdir("open/locked");
+    fx.file("open/locked/secret", 100000);
+    fx.chmod("locked", 0);
+    fx.chmod("open/locked", 0);
+
+    const ScanResult result = Scan(fx.root()).run();
+    QCOMPARE(texts(*findRow(result, "locked")).mid(1, 3), (QStringList{"0KB", "0KB", "100%"}));
+    QCOMPARE(findRow(result, "open")->text(colActualSize), "4KB");
+
+    Scan direct(fx.path("locked/"));
+    direct.request.options.filesFolder = true;
+    const ScanResult empty = direct.run();
+    QCOMPARE(empty.listError, EACCES);
+    QVERIFY(empty.rows.isEmpty()); // no summary row either
+    QCOMPARE(empty.summaryLine, "0 items in " + QString(fx.path("locked/")) + "; actual size 0KB; allocated size 0KB; efficiency 100%");
+
+    fx.chmod("locked", 0755);
+    fx.chmod("open/locked", 0755);
+}
+
+void FolderScanTest::vanishedEntry()
+{
+    Fixture fx;
+    for (char c = 'a'; c <= 'e'; ++c)
+        fx.file(QByteArray(1, c), 10);
+    Scan scan(fx.root());
+    QString kept;
+    // The first status text removes every other entry: the listing has named them
+    // already, but they are gone when the scan comes to them.
+    scan.request.status = [&](const QString& text) {
+        if (!kept.isEmpty() || !text.startsWith("Scanning " + QString(fx.root())) || text.startsWith("Scanning items"))
+            return;
+        kept = text.mid(text.lastIndexOf('/') + 1);
+        for (char c = 'a'; c <= 'e'; ++c)
+            if (QString(QChar(c)) != kept)
+                ::unlink(fx.path(QByteArray(1, c)).constData());
+    };
+    const ScanResult result = scan.run();
+    QCOMPARE(result.rows.size(), 1);
+    QCOMPARE(result.rows.front().name, kept);
+}
+
+void FolderScanTest::hardLinks()
+{
+    Fixture fx;
+    fx.mkdir("one");
+    fx.file("one/data", 40000);
+    fx.hardlink("one/data", "one/again");
+    fx.mkdir("one/deeper");
+    fx.hardlink("one/data", "one/deeper/third");
+    fx.mkdir("two");
+    fx.hardlink("one/data", "two/elsewhere");
+    fx.hardlink("one/data", "direct");
+    fx.hardlink("one/data", "direct2");
+    const ScanResult result = Scan(fx.root()).run();
+    // Inside one sub-folder's walk the file counts once; each walk and each row counts it.
+    QCOMPARE(findRow(result, "one")->text(colActualSize), "39KB");
+    QCOMPARE(findRow(result, "two")->text(colActualSize), "39KB");
+    QCOMPARE(findRow(result, "direct")->text(colActualSize), "39KB");
+    QCOMPARE(findRow(result, "direct2")->text(colActualSize), "39KB");
+    QCOMPARE(static_cast<double>(result.grandActual), 4 * 40000.0);
+}
+
+void FolderScanTest::symlinksNotFollowed()
+{
+    Fixture fx;
+    fx.mkdir("sub");
+    fx.file("sub/data", 100000);
+    fx.symlink("..", "sub/up");          // a loop if followed
+    fx.symlink(fx.root(), "sub/root");   // another
+    fx.symlink("sub/data", "filelink");  // 8 bytes: the link's own size
+    fx.symlink("sub", "dirlink");
+    const ScanResult result = Scan(fx.root()).run();
+    QCOMPARE(result.rows.size(), 3);
+    const long double inSub = 100000.0L + 2 + fx.root().size();
+    QCOMPARE(static_cast<double>(result.grandActual), static_cast<double>(inSub + 8 + 3));
+    const ReportRow* link = findRow(result, "filelink");
+    QCOMPARE(link->imageIndex, int(imgDocument));
+    QCOMPARE(link->text(colActualSize), "0KB");
+    QCOMPARE(link->text(colAllocatedSize), "4KB");
+    QCOMPARE(findRow(result, "dirlink")->imageIndex, int(imgDocument));
+}
+
+void FolderScanTest::largeSparseFiles()
+{
+    Fixture fx;
+    fx.mkdir("images");
+    fx.sparse("images/disk.img", 5LL * 1024 * 1024 * 1024 + 1);
+    fx.sparse("huge", 3LL * 1024 * 1024 * 1024);
+    const ScanResult result = Scan(fx.root()).run();
+    QCOMPARE(findRow(result, "huge")->text(colActualSize), "3,145,728KB");
+    QCOMPARE(findRow(result, "huge")->text(colAllocatedSize), "3,145,732KB");
+    QCOMPARE(findRow(result, "images")->text(colActualSize), "5,242,880KB");
+    QCOMPARE(findRow(result, "images")->text(colAllocatedSize), "5,242,884KB");
+}
+
+void FolderScanTest::nonUtf8Names()
+{
+    Fixture fx;
+    const QByteArray odd("caf\xe9 \"quoted\", comma\nline");
+    fx.mkdir(odd);
+    fx.file(odd + "/inside", 5000);
+    fx.file("\xff\xfe", 3000);
+    Scan scan(fx.root());
+    scan.request.options.versionInfo = true;
+    QList<QByteArray> asked;
+    scan.request.version = [&](const QByteArray& path) {
+        asked << path;
+        return QString();
+    };
+    const ScanResult result = scan.run();
+    QCOMPARE(result.rows.size(), 2);
+    const ReportRow* folder = nullptr;
+    const ReportRow* file = nullptr;
+    for (const ReportRow& row : result.rows)
+        (row.isFile() ? file : folder) = &row;
+    QCOMPARE(folder->rawName, odd);
+    QCOMPARE(folder->text(colActualSize), "5KB");
+    QVERIFY(!folder->name.isEmpty());
+    QCOMPARE(file->rawName, QByteArray("\xff\xfe"));
+    QCOMPARE(asked, (QList<QByteArray>{fx.root() + "\xff\xfe"}));
+}
+
+void FolderScanTest::deepTree()
+{
+    // 10,000 levels: far more than the descriptors a process may hold, far more
+    // than a recursive walk's stack would like.
+    Fixture fx;
+    fx.mkdir("deep");
+    int fd = ::open(fx.path("deep").constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    for (int i = 0; i < 10000; ++i) {
+        QVERIFY(::mkdirat(fd, "d", 0755) == 0);
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        QVERIFY(next >= 0);
+        fd = next;
+        if (i % 1000 == 999) {
+            const int f = ::openat(fd, "f", O_WRONLY | O_CREAT, 0644);
+            QVERIFY(f >= 0);
+            QVERIFY(::ftruncate(f, 1000) == 0);
+            ::close(f);
+        }
+    }
+    ::close(fd);
+    const ScanResult result = Scan(fx.root()).run();
+    QCOMPARE(static_cast<double>(result.grandActual), 10000.0);
+    QCOMPARE(static_cast<double>(result.grandAllocated), 40960.0);
+}
+
+void FolderScanTest::deepBranchingTree()
+{
+    // Each level of a deep chain holds two sub-folders: the walk comes back to
+    // levels whose descriptors it had to close, and must reopen them.
+    Fixture fx;
+    fx.mkdir("t");
+    QByteArray path = "t";
+    uint64_t expected = 0;
+    const int depth = FolderWalker::maxOpenDescriptors * 3;
+    for (int i = 0; i < depth; ++i) {
+        fx.mkdir(path + "/a");
+        fx.mkdir(path + "/b");
+        fx.file(path + "/b/leaf", i + 1);
+        expected += static_cast<uint64_t>(i + 1);
+        path += "/a";
+    }
+    fx.file(path + "/bottom", 7);
+    expected += 7;
+    const ScanResult result = Scan(fx.root()).run();
+    QCOMPARE(static_cast<double>(result.grandActual), static_cast<double>(expected));
+    QCOMPARE(static_cast<double>(result.grandAllocated), 4096.0 * (depth + 1));
+}
+
+void FolderScanTest::otherFileSystemsAndBindLoops()
+{
+    Fixture fx;
+    fx.mkdir("mnt");
+    fx.file("mnt/hidden-by-mount", 50000);
+    fx.mkdir("tree");
+    fx.file("tree/data", 20000);
+    fx.mkdir("tree/loop");
+    if (::mount("none", fx.path("mnt").constData(), "tmpfs", 0, "size=1m") != 0)
+        QSKIP(qPrintable("cannot mount here: " + QString::fromLocal8Bit(std::strerror(errno))));
+    QVERIFY(::mount(fx.root().constData(), fx.path("tree/loop").constData(), nullptr, MS_BIND, nullptr) == 0);
+    {
+        const int f = ::open(fx.path("mnt/on-tmpfs").constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(f >= 0);
+        QVERIFY(::ftruncate(f, 70000) == 0);
+        ::close(f);
+    }
+    const ScanResult result = Scan(fx.root()).run();
+    ::umount2(fx.path("tree/loop").constData(), MNT_DETACH);
+    ::umount2(fx.path("mnt").constData(), MNT_DETACH);
+    // The mounted folder adds nothing; the bind mount of the scanned folder inside
+    // itself is not walked again.
+    QCOMPARE(findRow(result, "mnt")->text(colActualSize), "0KB");
+    QCOMPARE(findRow(result, "tree")->text(colActualSize), "20KB");
+    QCOMPARE(static_cast<double>(result.grandActual), 20000.0);
+}
+
+void FolderScanTest::versionCallback()
+{
+    Fixture fx;
+    fx.file("app.exe", 10);
+    fx.mkdir("dir");
+    Scan scan(fx.root());
+    QList<QByteArray> asked;
+    scan.request.version = [&](const QByteArray& path) {
+        asked << path;
+        return QStringLiteral("1.2.3");
+    };
+    ScanResult result = scan.run();
+    QVERIFY(asked.isEmpty()); // option off: not read
+    QCOMPARE(findRow(result, "app.exe")->text(colVersion), "");
+
+    scan.request.options.versionInfo = true;
+    result = scan.run();
+    QCOMPARE(asked, (QList<QByteArray>{fx.root() + "app.exe"}));
+    QCOMPARE(findRow(result, "app.exe")->text(colVersion), "1.2.3");
+    QCOMPARE(findRow(result, "dir")->text(colVersion), "");
+}
+
+QTEST_GUILESS_MAIN(FolderScanTest)
+#include "tst_folderscan.moc"

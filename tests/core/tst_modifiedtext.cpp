@@ -1,0 +1,102 @@
+#include "analysis/LocaleFormat.h"
+#include "analysis/ModifiedText.h"
+
+#include <QDateTime>
+#include <QTest>
+
+#include <cstdlib>
+#include <ctime>
+
+class ModifiedTextTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void texts_data();
+    void texts();
+    void readBack_data();
+    void readBack();
+    void centuryOrder();
+    void unreadable();
+};
+
+namespace {
+time_t utc(int y, int mo, int d, int h, int mi, int s)
+{
+    return static_cast<time_t>(QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC).toSecsSinceEpoch());
+}
+} // namespace
+
+void ModifiedTextTest::initTestCase()
+{
+    qputenv("TZ", "UTC");
+    tzset();
+}
+
+void ModifiedTextTest::texts_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<qint64>("time");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("en_US afternoon") << "en_US" << qint64(utc(2001, 3, 4, 13, 2, 3)) << "3/4/2001 1:02:03 PM";
+    QTest::newRow("en_US after midnight") << "en_US" << qint64(utc(1999, 12, 31, 0, 0, 1)) << "12/31/1999 12:00:01 AM";
+    QTest::newRow("en_US midnight: date only") << "en_US" << qint64(utc(2001, 3, 4, 0, 0, 0)) << "3/4/2001";
+    QTest::newRow("de_DE") << "de_DE" << qint64(utc(2001, 3, 4, 13, 2, 3)) << "04.03.2001 13:02:03";
+    QTest::newRow("de_DE midnight") << "de_DE" << qint64(utc(2001, 3, 4, 0, 0, 0)) << "04.03.2001";
+}
+
+void ModifiedTextTest::texts()
+{
+    QFETCH(QString, locale);
+    QFETCH(qint64, time);
+    QFETCH(QString, expected);
+    QCOMPARE(FormatModified(static_cast<time_t>(time), LocaleFormat(QLocale(locale))), expected);
+}
+
+void ModifiedTextTest::readBack_data()
+{
+    QTest::addColumn<QString>("locale");
+    const char* locales[] = {"en_US", "de_DE", "en_GB", "fr_FR", "ja_JP", "C"};
+    for (const char* l : locales)
+        QTest::newRow(l) << QString::fromLatin1(l);
+}
+
+// Every text the scan writes reads back as the moment it was made from, so the
+// sort by Modified orders by time in every locale.
+void ModifiedTextTest::readBack()
+{
+    QFETCH(QString, locale);
+    const LocaleFormat format{QLocale(locale)};
+    const time_t moments[] = {
+        utc(1999, 12, 31, 23, 59, 59), utc(2001, 1, 1, 0, 0, 0), utc(2001, 1, 1, 0, 30, 0),
+        utc(2001, 1, 1, 12, 0, 0),     utc(2001, 1, 1, 12, 30, 5), utc(1980, 2, 29, 7, 8, 9),
+        utc(2038, 6, 15, 18, 45, 1),   utc(1970, 1, 1, 0, 0, 1),
+    };
+    for (time_t t : moments) {
+        const QString text = FormatModified(t, format);
+        const std::optional<int64_t> moment = ParseModified(text, format);
+        QVERIFY2(moment.has_value(), qPrintable(text));
+        const QDateTime back = QDateTime::fromSecsSinceEpoch(t, Qt::UTC);
+        QCOMPARE(*moment, back.date().toJulianDay() * 86400 + back.time().msecsSinceStartOfDay() / 1000);
+    }
+}
+
+void ModifiedTextTest::centuryOrder()
+{
+    const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
+    const auto y1999 = ParseModified(FormatModified(utc(1999, 6, 1, 10, 0, 0), format), format);
+    const auto y2001 = ParseModified(FormatModified(utc(2001, 6, 1, 10, 0, 0), format), format);
+    QVERIFY(y1999 && y2001);
+    QVERIFY(*y1999 < *y2001);
+}
+
+void ModifiedTextTest::unreadable()
+{
+    const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
+    QVERIFY(!ParseModified(u"", format));
+    QVERIFY(!ParseModified(u"yesterday", format));
+    QVERIFY(!ParseModified(u"13/45/2001", format));
+}
+
+QTEST_GUILESS_MAIN(ModifiedTextTest)
+#include "tst_modifiedtext.moc"

@@ -1,0 +1,189 @@
+#include "analysis/LocaleFormat.h"
+#include "analysis/ReportRow.h"
+#include "report/ReportSort.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QTest>
+
+namespace {
+
+ReportRow row(const QString& name, int image, QStringList columns)
+{
+    ReportRow r;
+    r.name = name;
+    r.rawName = name.toUtf8();
+    r.imageIndex = image;
+    columns.resize(7);
+    for (int c = 1; c <= 7; ++c)
+        r.text(c) = columns[c - 1];
+    return r;
+}
+
+QStringList names(const ReportRows& rows)
+{
+    QStringList list;
+    for (const ReportRow& r : rows)
+        list << r.name;
+    return list;
+}
+
+ReportRows sampleRows()
+{
+    return {
+        row("beta", imgDocument, {"1,234KB", "1,236KB", "99%", "12.5%", "10.0", "3/4/2001 1:02:03 PM", "a"}),
+        row("Alpha", imgDocument, {"987KB", "988KB", "99%", "9.8%", "4.0", "12/31/1999 11:59:59 PM", "ha"}),
+        row("alpha", imgDocument, {"0KB", "4KB", "0%", "0.3%", "", "1/1/2001", "ra"}),
+        row("docs", imgClosedFolder, {"20,000KB", "21,000KB", "95%", "84.0%", "", "6/1/2001 9:00:00 AM", "d"}),
+        row("(Files)", imgClosedFolder, {"2,221KB", "2,228KB", "100%", "8.9%", "", "", ""}),
+        row("(Free Space)", imgClosedFolder, {"5,000,000KB", "5,000,000KB", "100%", "", "", "", ""}),
+        row("Zeta", imgClosedFolder, {"0KB", "0KB", "100%", "0.0%", "", "6/1/2001 9:00:00 AM", "d"}),
+    };
+}
+
+} // namespace
+
+class ReportSortTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void columns_data();
+    void columns();
+    void orderAgreesWithComparison();
+    void sameRowsSameOrder();
+    void emptyAndSingle();
+    void statusAndClicks();
+};
+
+void ReportSortTest::columns_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList nameAsc{"(Files)", "(Free Space)", "docs", "Zeta", "alpha", "Alpha", "beta"};
+    QTest::newRow("name ascending: folders and summary rows first") << 0 << true << nameAsc;
+    QTest::newRow("name descending: files first, both reversed")
+        << 0 << false << QStringList{"beta", "Alpha", "alpha", "Zeta", "docs", "(Free Space)", "(Files)"};
+    // ties keep name order whatever the direction
+    QTest::newRow("actual ascending: digits only")
+        << 1 << true << QStringList{"alpha", "Zeta", "Alpha", "beta", "(Files)", "docs", "(Free Space)"};
+    QTest::newRow("allocated descending")
+        << 2 << false << QStringList{"(Free Space)", "docs", "(Files)", "beta", "Alpha", "alpha", "Zeta"};
+    QTest::newRow("efficiency ascending, ties in name order")
+        << 3 << true << QStringList{"alpha", "docs", "Alpha", "beta", "(Files)", "(Free Space)", "Zeta"};
+    QTest::newRow("slice descending, empty ranks 0")
+        << 4 << false << QStringList{"docs", "beta", "Alpha", "(Files)", "alpha", "(Free Space)", "Zeta"};
+    QTest::newRow("version ascending: text, empty first")
+        << 5 << true << QStringList{"(Files)", "(Free Space)", "alpha", "docs", "Zeta", "beta", "Alpha"};
+    QTest::newRow("modified ascending: no time first, then oldest")
+        << 6 << true << QStringList{"(Files)", "(Free Space)", "Alpha", "alpha", "beta", "docs", "Zeta"};
+    QTest::newRow("modified descending")
+        << 6 << false << QStringList{"docs", "Zeta", "beta", "alpha", "Alpha", "(Files)", "(Free Space)"};
+    QTest::newRow("attributes ascending")
+        << 7 << true << QStringList{"(Files)", "(Free Space)", "a", "d", "d", "ha", "ra"};
+}
+
+void ReportSortTest::columns()
+{
+    QFETCH(int, column);
+    QFETCH(bool, ascending);
+    QFETCH(QStringList, expected);
+    const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
+    ReportRows rows = sampleRows();
+    SortReportRows(rows, {column, ascending}, format);
+    if (column == colAttributes) {
+        QStringList letters;
+        for (const ReportRow& r : rows)
+            letters << (r.text(colAttributes).isEmpty() ? r.name : r.text(colAttributes));
+        QCOMPARE(letters, expected);
+        QCOMPARE(rows[3].name, "docs"); // "d" ties keep name order
+        QCOMPARE(rows[4].name, "Zeta");
+    } else {
+        QCOMPARE(names(rows), expected);
+    }
+}
+
+// The fast sort reads each text once; the order it gives must be the order of the
+// row comparison, with ties in name order, for every column and direction.
+void ReportSortTest::orderAgreesWithComparison()
+{
+    const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
+    QRandomGenerator random(42);
+    ReportRows rows;
+    const QStringList versions{"", "1.0", "10.0", "4.0", "4.0.1"};
+    const QStringList attrs{"", "a", "d", "ha", "ra", "hd", "s"};
+    for (int i = 0; i < 300; ++i) {
+        const int kb = random.bounded(5) * 1000 + random.bounded(3);
+        const bool file = random.bounded(2) == 0;
+        const QString stamp = random.bounded(6) == 0
+            ? QString()
+            : QStringLiteral("%1/%2/%3 %4:0%5:00 %6")
+                  .arg(random.bounded(1, 13)).arg(random.bounded(1, 29)).arg(1998 + random.bounded(5))
+                  .arg(random.bounded(1, 13)).arg(random.bounded(10)).arg(random.bounded(2) ? "AM" : "PM");
+        rows << row(QStringLiteral("n%1%2").arg(random.bounded(40)).arg(random.bounded(2) ? "x" : "X"),
+                    file ? imgDocument : imgClosedFolder,
+                    {QStringLiteral("%L1KB").arg(kb), QStringLiteral("%L1KB").arg(kb + 4), QStringLiteral("%1%").arg(random.bounded(101)),
+                     random.bounded(8) == 0 ? QString() : QStringLiteral("%1.%2%").arg(random.bounded(100)).arg(random.bounded(10)),
+                     versions[random.bounded(versions.size())], stamp, attrs[random.bounded(attrs.size())]});
+    }
+    for (int column = 0; column < ReportColumnCount; ++column) {
+        for (bool ascending : {true, false}) {
+            const SortState state{column, ascending};
+            ReportRows sorted = rows;
+            SortReportRows(sorted, state, format);
+            ReportRows byName = rows;
+            SortReportRows(byName, {0, true}, format);
+            for (qsizetype i = 1; i < sorted.size(); ++i) {
+                const int c = CompareReportRows(sorted[i - 1], sorted[i], state, format);
+                QVERIFY2(c <= 0, qPrintable(QStringLiteral("column %1 %2 at %3").arg(column).arg(ascending).arg(i)));
+                if (c == 0) {
+                    const int order = format.collator.compare(sorted[i - 1].name, sorted[i].name);
+                    QVERIFY2(order < 0 || (order == 0 && sorted[i - 1].rawName <= sorted[i].rawName),
+                             qPrintable(QStringLiteral("tie out of name order, column %1 at %2").arg(column).arg(i)));
+                }
+            }
+        }
+    }
+}
+
+void ReportSortTest::sameRowsSameOrder()
+{
+    const LocaleFormat format{QLocale(QStringLiteral("de_DE"))};
+    ReportRows a = sampleRows();
+    ReportRows b = sampleRows();
+    std::reverse(b.begin(), b.end());
+    for (int column = 0; column < ReportColumnCount; ++column) {
+        SortReportRows(a, {column, false}, format);
+        SortReportRows(b, {column, false}, format);
+        QCOMPARE(names(a), names(b));
+    }
+}
+
+void ReportSortTest::emptyAndSingle()
+{
+    const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
+    ReportRows none;
+    SortReportRows(none, {6, true}, format);
+    QVERIFY(none.isEmpty());
+    ReportRows one{row("only", imgDocument, {"1KB"})};
+    SortReportRows(one, {4, false}, format);
+    QCOMPARE(names(one), QStringList{"only"});
+}
+
+void ReportSortTest::statusAndClicks()
+{
+    QCOMPARE(SortStatusText({}), " Items sorted by Allocated Size (descending)");
+    QCOMPARE(SortStatusText({0, true}), " Items sorted by Name (ascending)");
+    const QStringList captions{"Name", "Actual size", "Allocated Size", "Efficiency", "Slice", "Version", "Modified", "Attributes"};
+    for (int c = 0; c < 8; ++c)
+        QCOMPARE(ColumnCaption(c), captions[c]);
+
+    // The current column flips; another column starts ascending whatever came before.
+    QCOMPARE(SortStateAfterColumnClick({2, false}, 2), (SortState{2, true}));
+    QCOMPARE(SortStateAfterColumnClick({2, true}, 2), (SortState{2, false}));
+    QCOMPARE(SortStateAfterColumnClick({2, false}, 0), (SortState{0, true}));
+    QCOMPARE(SortStateAfterColumnClick({0, true}, 6), (SortState{6, true}));
+}
+
+QTEST_GUILESS_MAIN(ReportSortTest)
+#include "tst_reportsort.moc"

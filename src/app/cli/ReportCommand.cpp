@@ -1,6 +1,7 @@
 #include "app/cli/ReportCommand.h"
 
 #include "analysis/LocaleFormat.h"
+#include "app/cli/ChartCommand.h"
 #include "report/CsvWriter.h"
 #include "report/ReportSort.h"
 
@@ -28,6 +29,31 @@ std::optional<int> sortColumnFromText(const QByteArray& text)
         if (text == names[i] || text == QByteArray::number(i))
             return i;
     return std::nullopt;
+}
+
+std::optional<ChartKind> chartKindFromText(const QByteArray& text)
+{
+    if (text == "bar")
+        return ChartKind::bar;
+    if (text == "pie")
+        return ChartKind::pie;
+    if (text == "disk")
+        return ChartKind::disk;
+    return std::nullopt;
+}
+
+// "WxH", each side 1 to 10000 pixels.
+std::optional<QSize> chartSizeFromText(const QByteArray& text)
+{
+    const QList<QByteArray> sides = text.toLower().split('x');
+    if (sides.size() != 2)
+        return std::nullopt;
+    bool widthOk = false, heightOk = false;
+    const int width = sides[0].toInt(&widthOk);
+    const int height = sides[1].toInt(&heightOk);
+    if (!widthOk || !heightOk || width < 1 || height < 1 || width > 10000 || height > 10000)
+        return std::nullopt;
+    return QSize(width, height);
 }
 
 void printError(const QString& text)
@@ -97,6 +123,13 @@ QString ReportCommandUsage()
         "  --descending            sort in descending order (the default)\n"
         "  --cluster-size BYTES    allocation unit to assume instead of the file system's\n"
         "  -o, --output FILE       write the report to FILE instead of standard output\n"
+        "  --chart bar|pie|disk    write a chart as a PNG picture instead of the report:\n"
+        "                          the Chart page's bar or pie chart of the report, or\n"
+        "                          the disk summary chart of PATH's file system\n"
+        "  --png FILE              the PNG file the chart is written to (needed by --chart)\n"
+        "  --size WxH              the chart's width and, for the pie, its height in\n"
+        "                          pixels (default 367x326); the bar chart is as tall as\n"
+        "                          its bars make it\n"
         "  -h, --help              show this help\n"
         "  --version               show the program's version\n"
         "\n"
@@ -194,6 +227,36 @@ ParsedCommand ParseReportCommand(int argc, const char* const* argv)
                 parsed.error = QStringLiteral("the output file name is empty");
                 ok = false;
             }
+        } else if (name == "--chart") {
+            ok = value(text);
+            if (ok) {
+                const std::optional<ChartKind> kind = chartKindFromText(text.toLower());
+                if (!kind) {
+                    parsed.error = QStringLiteral("unknown chart '%1': bar, pie or disk").arg(QString::fromLocal8Bit(text));
+                    ok = false;
+                } else {
+                    o.chart = *kind;
+                }
+            }
+        } else if (name == "--size") {
+            ok = value(text);
+            if (ok) {
+                const std::optional<QSize> size = chartSizeFromText(text);
+                if (!size) {
+                    parsed.error = QStringLiteral("bad chart size '%1': WIDTHxHEIGHT in pixels, each 1 to 10000")
+                                       .arg(QString::fromLocal8Bit(text));
+                    ok = false;
+                } else {
+                    o.chartSize = *size;
+                    o.chartSizeGiven = true;
+                }
+            }
+        } else if (name == "--png") {
+            ok = value(o.pngFile);
+            if (ok && o.pngFile.isEmpty()) {
+                parsed.error = QStringLiteral("the PNG file name is empty");
+                ok = false;
+            }
         } else if (name == "--help" || name == "-h") {
             ok = flag(o.help);
         } else if (name == "--version") {
@@ -208,6 +271,20 @@ ParsedCommand ParseReportCommand(int argc, const char* const* argv)
 
     if (o.help || o.version)
         return parsed;
+    if (o.chart == ChartKind::none && (!o.pngFile.isEmpty() || o.chartSizeGiven)) {
+        parsed.error = QStringLiteral("--png and --size need --chart");
+        return parsed;
+    }
+    if (o.chart != ChartKind::none) {
+        if (o.pngFile.isEmpty())
+            parsed.error = QStringLiteral("--chart needs --png FILE");
+        else if (!o.outputFile.isEmpty())
+            parsed.error = QStringLiteral("--chart writes a picture, not the report: leave out --output");
+        else if (o.chart == ChartKind::disk && o.chartSizeGiven)
+            parsed.error = QStringLiteral("the disk chart is always 150x150: leave out --size");
+        if (!parsed.error.isEmpty())
+            return parsed;
+    }
     if (positional.isEmpty()) {
         parsed.error = QStringLiteral("no PATH given");
     } else if (positional.size() > 1) {
@@ -287,6 +364,13 @@ int RunReportCommand(int argc, const char* const* argv)
         return 1;
     }
 
+    if (o.chart == ChartKind::disk) {
+        const QString error = WriteDiskChart(folder, o.megabytes, o.pngFile);
+        if (!error.isEmpty())
+            printError(error);
+        return error.isEmpty() ? 0 : 1;
+    }
+
     ScanRequest request;
     request.path = folder;
     request.options = o.scan;
@@ -309,6 +393,18 @@ int RunReportCommand(int argc, const char* const* argv)
     if (result.listError != 0) {
         printError(QStringLiteral("cannot read '%1': %2").arg(shownPath, systemReason(result.listError)));
         return 1;
+    }
+
+    if (o.chart != ChartKind::none) {
+        const ChartSource source{result.rows, o.sort.column, ChartNodeText(folder, request.isDriveRoot),
+                                 g.clusterSize != 0};
+        const QString error = WriteReportChart(o.chart, source, o.chartSize, o.pngFile);
+        if (!error.isEmpty()) {
+            printError(error);
+            return 1;
+        }
+        std::fprintf(stderr, "%s\n", result.summaryLine.toLocal8Bit().constData());
+        return 0;
     }
 
     int error = 0;

@@ -4,10 +4,14 @@
 #include "report/SortState.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+
+// The chart that `--chart` asks for instead of the CSV report.
+enum class ChartKind { none, bar, pie, disk };
 
 // What `trovalix-report` was asked to do.
 struct ReportCommandOptions {
@@ -17,6 +21,10 @@ struct ReportCommandOptions {
     SortState sort;                       // allocated size, descending unless asked otherwise
     std::optional<uint64_t> clusterSize;  // overrides the file system's
     QByteArray outputFile;                // empty: standard output
+    ChartKind chart = ChartKind::none;
+    QSize chartSize{367, 326};            // the chart box's width, the pie's visible height
+    bool chartSizeGiven = false;
+    QByteArray pngFile;                   // where the chart goes
     bool help = false;
     bool version = false;
 };

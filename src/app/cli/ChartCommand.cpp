@@ -1,0 +1,109 @@
+#include "app/cli/ChartCommand.h"
+
+#include "analysis/DriveGeometry.h"
+#include "analysis/NumberFormat.h"
+#include "charts/BarChartLayout.h"
+#include "charts/DiskSummaryLayout.h"
+#include "charts/PieChartLayout.h"
+#include "charts/gui/ChartFont.h"
+#include "charts/gui/ChartImage.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QPalette>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// The platform's notes about the session (no runtime folder and the like) mean
+// nothing to someone who asked for a picture.
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+// Fonts and palettes need an application object; the pictures need no screen.
+class PictureApplication {
+public:
+    PictureApplication()
+    {
+        if (QGuiApplication::instance())
+            return;
+        previousHandler = qInstallMessageHandler(quietHandler);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
+    }
+
+private:
+    int m_argc = 1;
+    char m_name[16] = "trovalix-report";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QGuiApplication> m_app;
+};
+
+} // namespace
+
+QString ChartNodeText(const QByteArray& folder, bool isFileSystemRoot)
+{
+    QByteArray path = folder;
+    if (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    if (isFileSystemRoot)
+        return QFile::decodeName(path);
+    return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+}
+
+QString WriteReportChart(ChartKind kind, const ChartSource& source, QSize size, const QByteArray& pngFile)
+{
+    PictureApplication app;
+    const ChartTextMetrics metrics = ChartMetrics();
+    if (kind == ChartKind::pie)
+        return WritePng(PieChartImage(LayoutPieChart(source, size.width(), size.height(), metrics), size.width()),
+                        pngFile);
+    return WritePng(BarChartImage(LayoutBarChart(source, size.width(), metrics), size.width(), size.height()),
+                    pngFile);
+}
+
+QString WriteDiskChart(const QByteArray& folder, bool megabytes, const QByteArray& pngFile)
+{
+    DriveGeometry g;
+    if (!GetDriveGeometry(folder, g.clusterSize, g.totalBytes, g.freeBytes))
+        return QStringLiteral("cannot read the size of the file system of '%1'").arg(QFile::decodeName(folder));
+    PictureApplication app;
+    const QSize size(150, 150);
+    const DisplayUnit unit = megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
+    const DiskSummaryChart chart = LayoutDiskSummary(size.width(), size.height(), g, unit.divisor);
+    return WritePng(DiskSummaryImage(chart, size, QGuiApplication::palette().color(QPalette::Button)), pngFile);
+}
+
+QString WritePng(const QImage& image, const QByteArray& pngFile)
+{
+    const QString shown = QFile::decodeName(pngFile);
+    const int fd = ::open(pngFile.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return QStringLiteral("cannot write '%1': %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly, QFile::AutoCloseHandle)) {
+        ::close(fd);
+        return QStringLiteral("cannot write '%1': %2").arg(shown, file.errorString());
+    }
+    QImageWriter writer(&file, "png");
+    const bool written = writer.write(image);
+    file.close();
+    if (!written || file.error() != QFile::NoError)
+        return QStringLiteral("cannot write '%1': %2")
+            .arg(shown, file.error() != QFile::NoError ? file.errorString() : writer.errorString());
+    return QString();
+}

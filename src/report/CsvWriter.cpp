@@ -1,7 +1,6 @@
 #include "report/CsvWriter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "report/FileBytes.h"
 
 #include <cerrno>
 
@@ -16,25 +15,6 @@ void appendField(QByteArray& line, const QByteArray& bytes)
             line += '"';
         line += c;
     }
-}
-
-int writeAll(int fd, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return EIO;
-        data += n;
-        left -= n;
-    }
-    return 0;
 }
 
 } // namespace
@@ -66,20 +46,18 @@ int WriteReportCsv(int fd, const ReportRows& rows)
     for (const ReportRow& row : rows) {
         chunk += CsvLine(row);
         if (chunk.size() >= flushThreshold) {
-            if (const int error = writeAll(fd, chunk))
+            if (const int error = WriteAllBytes(fd, chunk))
                 return error;
             chunk.clear();
         }
     }
-    return writeAll(fd, chunk);
+    return WriteAllBytes(fd, chunk);
 }
 
 int SaveReportCsv(const QByteArray& fileName, const ReportRows& rows)
 {
-    const int fd = ::open(fileName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = CreateReportFile(fileName);
     if (fd < 0)
         return errno;
-    const int writeError = WriteReportCsv(fd, rows);
-    const int closeError = ::close(fd) == 0 ? 0 : errno;
-    return writeError != 0 ? writeError : closeError;
+    return CloseReportFile(fd, WriteReportCsv(fd, rows));
 }

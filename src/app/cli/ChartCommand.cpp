@@ -1,5 +1,7 @@
 #include "app/cli/ChartCommand.h"
 
+#include "app/cli/PictureApplication.h"
+
 #include "analysis/DriveGeometry.h"
 #include "analysis/NumberFormat.h"
 #include "charts/BarChartLayout.h"
@@ -19,41 +21,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-
-namespace {
-
-QtMessageHandler previousHandler = nullptr;
-
-// The platform's notes about the session (no runtime folder and the like) mean
-// nothing to someone who asked for a picture.
-void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths:")))
-        return;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-// Fonts and palettes need an application object; the pictures need no screen.
-class PictureApplication {
-public:
-    PictureApplication()
-    {
-        if (QGuiApplication::instance())
-            return;
-        previousHandler = qInstallMessageHandler(quietHandler);
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
-    }
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "trovalix-report";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QGuiApplication> m_app;
-};
-
-} // namespace
 
 QString ChartNodeText(const QByteArray& folder, bool isFileSystemRoot)
 {

@@ -2,11 +2,16 @@
 
 #include "analysis/LocaleFormat.h"
 #include "app/cli/ChartCommand.h"
+#include "app/cli/PictureApplication.h"
 #include "report/CsvWriter.h"
+#include "report/FileBytes.h"
 #include "report/ReportSort.h"
+#include "report/gui/ReportPrinter.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QList>
+#include <QPageSize>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -130,6 +135,9 @@ QString ReportCommandUsage()
         "  --size WxH              the chart's width and, for the pie, its height in\n"
         "                          pixels (default 367x326); the bar chart is as tall as\n"
         "                          its bars make it\n"
+        "  --pdf FILE              write the printed report to FILE as PDF (the CSV is\n"
+        "                          then written only with --output)\n"
+        "  --page-size SIZE        the PDF's sheets: A4 (the default) or Letter\n"
         "  -h, --help              show this help\n"
         "  --version               show the program's version\n"
         "\n"
@@ -142,6 +150,7 @@ ParsedCommand ParseReportCommand(int argc, const char* const* argv)
     ReportCommandOptions& o = parsed.options;
     QList<QByteArray> positional;
     bool optionsEnded = false;
+    bool pageSizeGiven = false;
 
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
@@ -257,6 +266,24 @@ ParsedCommand ParseReportCommand(int argc, const char* const* argv)
                 parsed.error = QStringLiteral("the PNG file name is empty");
                 ok = false;
             }
+        } else if (name == "--pdf") {
+            ok = value(o.pdfFile);
+            if (ok && o.pdfFile.isEmpty()) {
+                parsed.error = QStringLiteral("the PDF file name is empty");
+                ok = false;
+            }
+        } else if (name == "--page-size") {
+            ok = value(text);
+            if (ok) {
+                const QByteArray size = text.toLower();
+                if (size == "a4" || size == "letter") {
+                    o.letterPages = size == "letter";
+                    pageSizeGiven = true;
+                } else {
+                    parsed.error = QStringLiteral("unknown page size '%1': A4 or Letter").arg(QString::fromLocal8Bit(text));
+                    ok = false;
+                }
+            }
         } else if (name == "--help" || name == "-h") {
             ok = flag(o.help);
         } else if (name == "--version") {
@@ -280,10 +307,16 @@ ParsedCommand ParseReportCommand(int argc, const char* const* argv)
             parsed.error = QStringLiteral("--chart needs --png FILE");
         else if (!o.outputFile.isEmpty())
             parsed.error = QStringLiteral("--chart writes a picture, not the report: leave out --output");
+        else if (!o.pdfFile.isEmpty())
+            parsed.error = QStringLiteral("--chart writes a picture, not the printed report: leave out --pdf");
         else if (o.chart == ChartKind::disk && o.chartSizeGiven)
             parsed.error = QStringLiteral("the disk chart is always 150x150: leave out --size");
         if (!parsed.error.isEmpty())
             return parsed;
+    }
+    if (pageSizeGiven && o.pdfFile.isEmpty()) {
+        parsed.error = QStringLiteral("--page-size is for the PDF: give --pdf FILE too");
+        return parsed;
     }
     if (positional.isEmpty()) {
         parsed.error = QStringLiteral("no PATH given");
@@ -408,16 +441,27 @@ int RunReportCommand(int argc, const char* const* argv)
     }
 
     int error = 0;
-    if (o.outputFile.isEmpty()) {
-        error = WriteReportCsv(STDOUT_FILENO, result.rows);
-    } else {
+    if (!o.outputFile.isEmpty()) {
         error = SaveReportCsv(o.outputFile, result.rows);
+    } else if (o.pdfFile.isEmpty()) {
+        error = WriteReportCsv(STDOUT_FILENO, result.rows);
     }
     if (error != 0) {
         const QString target = o.outputFile.isEmpty() ? QStringLiteral("standard output")
                                                       : QStringLiteral("'%1'").arg(QString::fromLocal8Bit(o.outputFile));
         printError(QStringLiteral("cannot write the report to %1: %2").arg(target, systemReason(error)));
         return 1;
+    }
+    if (!o.pdfFile.isEmpty()) {
+        const QPageSize pageSize(o.letterPages ? QPageSize::Letter : QPageSize::A4);
+        const PictureApplication app;
+        const QByteArray pdf = PrintedReportPdf(result.rows, QFile::decodeName(folder), pageSize, format);
+        error = pdf.isEmpty() ? EIO : SaveBytesToFile(o.pdfFile, pdf);
+        if (error != 0) {
+            printError(QStringLiteral("cannot write the PDF to '%1': %2")
+                           .arg(QString::fromLocal8Bit(o.pdfFile), systemReason(error)));
+            return 1;
+        }
     }
     std::fprintf(stderr, "%s\n", result.summaryLine.toLocal8Bit().constData());
     return 0;

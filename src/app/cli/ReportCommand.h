@@ -25,6 +25,8 @@ struct ReportCommandOptions {
     QSize chartSize{367, 326};            // the chart box's width, the pie's visible height
     bool chartSizeGiven = false;
     QByteArray pngFile;                   // where the chart goes
+    QByteArray pdfFile;                   // non-empty: the printed report goes there as PDF
+    bool letterPages = false;             // Letter sheets instead of A4 for the PDF
     bool help = false;
     bool version = false;
 };
@@ -45,6 +47,7 @@ QByteArray ReportFolderPath(const QByteArray& path, const QByteArray& currentDir
 bool IsFileSystemRoot(const QByteArray& path);
 
 // Runs the command; returns the exit code (0 done, 1 the folder or the output
-// failed, 2 bad usage). Writes the report to stdout or the output file and the
-// summary line to standard error.
+// failed, 2 bad usage). Writes the report to stdout or the output file (with
+// --pdf: only to the output file, if one is given), the printed report to the
+// PDF file, and the summary line to standard error.
 int RunReportCommand(int argc, const char* const* argv);

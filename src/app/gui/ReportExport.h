@@ -1,0 +1,24 @@
+#pragma once
+
+#include "analysis/ReportRow.h"
+
+#include <QString>
+
+#include <optional>
+
+class QPrinter;
+class QWidget;
+class SaveReportDialog;
+struct LocaleFormat;
+
+// The Save button's work: asks for the file name, writes the rows (in display
+// order) as CSV under the busy cursor, and shows a failure in the error box
+// titled "Trovalix". Returns true when the file was written completely.
+bool SaveReportAs(QWidget* parent, SaveReportDialog& dialog, const ReportRows& rows);
+
+// The Print button's work: asks for the printer, and prints the rows (in
+// display order) titled with `nodePath`, the path of the tree's selected node;
+// with no node selected (nullopt) nothing is printed. A printer that refuses
+// the job is reported in the error box. Returns true when printed.
+bool PrintReportAs(QWidget* parent, QPrinter& printer, const ReportRows& rows,
+                   const std::optional<QString>& nodePath, const LocaleFormat& format);

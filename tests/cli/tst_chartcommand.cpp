@@ -4,9 +4,9 @@
 #include "charts/DiskSummaryLayout.h"
 #include "charts/gui/ChartPainter.h"
 #include "support/Fixture.h"
+#include "support/ProcessRun.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QTest>
 
 #include <cmath>
@@ -14,18 +14,9 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runReport(const QStringList& arguments)
+ProcessRun runReport(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(TROVALIX_REPORT_PATH), arguments);
-    process.waitForFinished(60000);
-    return Run{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return RunProgram(QStringLiteral(TROVALIX_REPORT_PATH), arguments);
 }
 
 } // namespace
@@ -66,7 +57,7 @@ void ChartCommandTest::initTestCase()
 void ChartCommandTest::barChart()
 {
     const QString file = png("bar.png");
-    const Run run = runReport({QStringLiteral("--chart"), QStringLiteral("bar"), QStringLiteral("--size=500x20"),
+    const ProcessRun run = runReport({QStringLiteral("--chart"), QStringLiteral("bar"), QStringLiteral("--size=500x20"),
                                QStringLiteral("--png"), file, QStringLiteral("--cluster-size"),
                                QStringLiteral("4096"), folder});
     QCOMPARE(run.exitCode, 0);
@@ -90,7 +81,7 @@ void ChartCommandTest::barChart()
 void ChartCommandTest::pieChart()
 {
     const QString file = png("pie.png");
-    const Run run = runReport({QStringLiteral("--chart"), QStringLiteral("pie"), QStringLiteral("--size"),
+    const ProcessRun run = runReport({QStringLiteral("--chart"), QStringLiteral("pie"), QStringLiteral("--size"),
                                QStringLiteral("400x300"), QStringLiteral("--png"), file,
                                QStringLiteral("--sort"), QStringLiteral("actual"), QStringLiteral("--ascending"),
                                QStringLiteral("--cluster-size"), QStringLiteral("4096"), folder});
@@ -113,7 +104,7 @@ void ChartCommandTest::pieChart()
 void ChartCommandTest::diskChart()
 {
     const QString file = png("disk.png");
-    const Run run = runReport({QStringLiteral("--chart"), QStringLiteral("disk"), QStringLiteral("--png"), file, folder});
+    const ProcessRun run = runReport({QStringLiteral("--chart"), QStringLiteral("disk"), QStringLiteral("--png"), file, folder});
     QCOMPARE(run.exitCode, 0);
     const QImage image(file);
     QCOMPARE(image.size(), QSize(150, 150));
@@ -156,7 +147,7 @@ void ChartCommandTest::usageErrors()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
-    const Run run = runReport(arguments << folder);
+    const ProcessRun run = runReport(arguments << folder);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/never-written.png")));
@@ -166,7 +157,7 @@ void ChartCommandTest::unwritablePicture()
 {
     const QString file = QString::fromLocal8Bit(fixture.path("no-such-folder/bar.png"));
     for (const char* kind : {"bar", "disk"}) {
-        const Run run = runReport({QStringLiteral("--chart"), QString::fromLatin1(kind), QStringLiteral("--png"), file, folder});
+        const ProcessRun run = runReport({QStringLiteral("--chart"), QString::fromLatin1(kind), QStringLiteral("--png"), file, folder});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains("cannot write '") && run.err.contains("No such file or directory"), run.err.constData());
     }

@@ -1,37 +1,21 @@
 #include "app/cli/ReportCommand.h"
 #include "support/Fixture.h"
+#include "support/ProcessRun.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runReport(const QStringList& args, const QByteArray& lang = "en_US.UTF-8", const QStringList& prefix = {})
+ProcessRun runReport(const QStringList& args, const QByteArray& lang = "en_US.UTF-8", const QStringList& prefix = {})
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LANG", QString::fromLatin1(lang));
     env.remove("LC_ALL");
     env.insert("TZ", "UTC");
-    process.setProcessEnvironment(env);
     if (prefix.isEmpty())
-        process.start(TROVALIX_REPORT_PATH, args);
-    else
-        process.start(prefix.front(), prefix.mid(1) + QStringList{TROVALIX_REPORT_PATH} + args);
-    Run run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+        return RunProgram(TROVALIX_REPORT_PATH, args, env);
+    return RunProgram(prefix.front(), prefix.mid(1) + QStringList{TROVALIX_REPORT_PATH} + args, env);
 }
 
 // A small tree with known sizes and times.
@@ -105,7 +89,7 @@ void ReportCommandTest::report()
     QFETCH(QByteArray, summary);
     Fixture fx;
     buildTree(fx);
-    const Run run = runReport(options + QStringList{"--cluster-size", "4096", QString(fx.root())}, lang);
+    const ProcessRun run = runReport(options + QStringList{"--cluster-size", "4096", QString(fx.root())}, lang);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, expected);
     QCOMPARE(run.err, summary.replace("%;", fx.root() + ";"));
@@ -116,8 +100,8 @@ void ReportCommandTest::outputFileMatchesStandardOutput()
     Fixture fx;
     buildTree(fx);
     fx.mkdir("out");
-    const Run toStdout = runReport({"--cluster-size=4096", QString(fx.path("docs"))});
-    const Run toFile = runReport({"-o", QString(fx.path("out/r.csv")), "--cluster-size=4096", QString(fx.path("docs"))});
+    const ProcessRun toStdout = runReport({"--cluster-size=4096", QString(fx.path("docs"))});
+    const ProcessRun toFile = runReport({"-o", QString(fx.path("out/r.csv")), "--cluster-size=4096", QString(fx.path("docs"))});
     QCOMPARE(toFile.exitCode, 0);
     QVERIFY(toFile.out.isEmpty());
     QFile file(QString(fx.path("out/r.csv")));
@@ -145,7 +129,7 @@ void ReportCommandTest::usageErrors()
 {
     QFETCH(QStringList, args);
     QFETCH(QByteArray, message);
-    const Run run = runReport(args);
+    const ProcessRun run = runReport(args);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.startsWith("trovalix-report: " + message), run.err.constData());
@@ -156,7 +140,7 @@ void ReportCommandTest::folderErrors()
 {
     Fixture fx;
     buildTree(fx);
-    Run run = runReport({QString(fx.path("missing"))});
+    ProcessRun run = runReport({QString(fx.path("missing"))});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, "trovalix-report: cannot open '" + fx.path("missing") + "': No such file or directory\n");
     QVERIFY(run.out.isEmpty());
@@ -182,7 +166,7 @@ void ReportCommandTest::folderErrors()
 
 void ReportCommandTest::helpAndVersion()
 {
-    Run run = runReport({"--help"});
+    ProcessRun run = runReport({"--help"});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.startsWith("Usage: trovalix-report [OPTIONS] PATH\n"));
     run = runReport({"--version"});

@@ -5,11 +5,11 @@
 #include "report/PrintLayout.h"
 #include "report/gui/ReportPrinter.h"
 #include "support/Fixture.h"
+#include "support/ProcessRun.h"
 
 #include <QImage>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,23 +17,9 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run run(const QString& program, const QStringList& arguments)
+ProcessRun run(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    Run r;
-    if (!process.waitForFinished(120000))
-        return r;
-    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = process.readAllStandardOutput();
-    r.err = process.readAllStandardError();
-    return r;
+    return RunProgram(program, arguments);
 }
 
 QString tool(const char* name)
@@ -46,7 +32,7 @@ QString tool(const char* name)
 
 int pdfPageCount(const QString& pdf)
 {
-    const Run r = run(tool("pdfinfo"), {pdf});
+    const ProcessRun r = run(tool("pdfinfo"), {pdf});
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(r.out));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
@@ -54,7 +40,7 @@ int pdfPageCount(const QString& pdf)
 // The text of each page, as pdftotext reads it.
 QStringList pdfPageTexts(const QString& pdf)
 {
-    const Run r = run(tool("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const ProcessRun r = run(tool("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QStringList pages = QString::fromUtf8(r.out).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
         pages.removeLast();
@@ -138,7 +124,7 @@ void PrintReportTest::pdfOfAFolder()
         fixture.file("Data dir/entry" + QByteArray::number(i).rightJustified(4, '0'), 10);
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("report.pdf"));
-    const Run r = run(QStringLiteral(TROVALIX_REPORT_PATH),
+    const ProcessRun r = run(QStringLiteral(TROVALIX_REPORT_PATH),
                       {QStringLiteral("--pdf"), pdf, QStringLiteral("--sort"), QStringLiteral("name"),
                        QStringLiteral("--ascending"), QFile::decodeName(fixture.path("Data dir"))});
     QVERIFY2(r.exitCode == 0, r.err.constData());
@@ -172,11 +158,11 @@ void PrintReportTest::letterPages()
     fixture.file("a", 1);
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("letter.pdf"));
-    const Run r = run(QStringLiteral(TROVALIX_REPORT_PATH),
+    const ProcessRun r = run(QStringLiteral(TROVALIX_REPORT_PATH),
                       {QStringLiteral("--page-size"), QStringLiteral("Letter"), QStringLiteral("--pdf"), pdf,
                        QFile::decodeName(fixture.root())});
     QVERIFY2(r.exitCode == 0, r.err.constData());
-    const Run info = run(tool("pdfinfo"), {pdf});
+    const ProcessRun info = run(tool("pdfinfo"), {pdf});
     QVERIFY2(info.out.contains("612 x 792 pts"), info.out.constData());
     QVERIFY(info.out.contains("Trovalix Report"));
 }
@@ -207,7 +193,7 @@ void PrintReportTest::pdfFailures()
     // A folder of its own keeps the scan short.
     Fixture fixture;
     arguments.last() = QFile::decodeName(fixture.root());
-    const Run r = run(QStringLiteral(TROVALIX_REPORT_PATH), arguments);
+    const ProcessRun r = run(QStringLiteral(TROVALIX_REPORT_PATH), arguments);
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(QString::fromLocal8Bit(r.err).contains(message), r.err.constData());
 }
@@ -227,7 +213,7 @@ void PrintReportTest::cellsCutTheirTexts()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size());
     file.close();
     // 150 dpi: a pixel is 8 units of the 1200-dpi PDF writer.
-    const Run r = run(tool("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+    const ProcessRun r = run(tool("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
                                          QStringLiteral("-singlefile"), file.fileName(), out.filePath(QStringLiteral("page"))});
     QCOMPARE(r.exitCode, 0);
     const QImage page(out.filePath(QStringLiteral("page.png")));

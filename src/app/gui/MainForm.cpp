@@ -1,0 +1,535 @@
+#include "app/gui/MainForm.h"
+
+#include "analysis/FolderScan.h"
+#include "app/gui/AboutSheet.h"
+#include "app/gui/BackgroundWork.h"
+#include "app/gui/BusyCursor.h"
+#include "app/gui/ChartScrollArea.h"
+#include "app/gui/ClickableLabel.h"
+#include "app/gui/Glyphs.h"
+#include "app/gui/OptionsSheet.h"
+#include "app/gui/SansFont.h"
+#include "app/gui/StatusLine.h"
+#include "app/gui/StatusRelay.h"
+#include "app/gui/TreePane.h"
+#include "navigation/DriveSummary.h"
+#include "navigation/Subfolders.h"
+#include "navigation/gui/SummarySheet.h"
+#include "navigation/gui/TreeNodes.h"
+#include "report/ReportSort.h"
+#include "report/gui/ReportListView.h"
+#include "report/gui/ReportModel.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int toolPanelHeight = 22;
+constexpr int listStatusHeight = 17;
+constexpr int treePanelWidth = 217;
+constexpr int splitBarWidth = 3;
+
+QToolButton* toolButton(QWidget* panel, int left, const QIcon& icon, const char* hint)
+{
+    auto* button = new QToolButton(panel);
+    button->setGeometry(left, 0, 22, 22);
+    button->setIcon(icon);
+    button->setIconSize(QSize(16, 16));
+    button->setAutoRaise(true);
+    button->setToolTip(QString::fromLatin1(hint));
+    return button;
+}
+
+bool sameFileSystem(const QByteArray& a, const QByteArray& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(a.constData(), &sa) == 0 && ::stat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev;
+}
+
+} // namespace
+
+TMainForm::TMainForm(MainFormSources sources, QWidget* parent)
+    : QMainWindow(parent), m_sources(std::move(sources)), m_format(QLocale::system()),
+      m_folderOrder(CaseInsensitive(m_format.collator))
+{
+    if (!m_sources.drives)
+        m_sources.drives = ListSystemDrives;
+    if (!m_sources.memory)
+        m_sources.memory = ReadMemoryFigures;
+    if (!m_sources.system)
+        m_sources.system = ReadSystemFigures;
+
+    setWindowTitle(QStringLiteral("Trovalix"));
+    setWindowIcon(ProgramIcon());
+    setFont(SansFont(11));
+    resize(600, 445);
+    move(20, 20);
+
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    client->installEventFilter(this); // its resizes run FormResize
+
+    ToolPanel = new QWidget(client);
+    buildToolPanel();
+
+    TreePanel = new TreePane(client);
+    TreePanel->resize(treePanelWidth, TreePanel->height());
+    TreeView = new QTreeWidget;
+    TreeView->setHeaderHidden(true);
+    TreeView->setColumnCount(1);
+    TreeView->setIndentation(19);
+    TreeView->setUniformRowHeights(true);
+    TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView->setSelectionMode(QAbstractItemView::SingleSelection);
+    TreeView->setToolTip(QStringLiteral("Click on an item to analyze it"));
+    auto* bar = new QFrame;
+    bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    bar->setLineWidth(1);
+    bar->resize(splitBarWidth, 0);
+    SplitBar = bar;
+    TreePanel->setContent(TreeView, SplitBar);
+
+    PageControl = new QTabWidget(client);
+    m_report = new ReportModel(m_images, this);
+    buildPages();
+
+    ListStatus = new QLabel(client);
+    ListStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ListStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ListStatus->setTextFormat(Qt::PlainText);
+    ListStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+
+    StatusBar = new StatusLine(this);
+    setStatusBar(StatusBar);
+    m_status = new StatusRelay([this](const QString& text) { StatusBar->setSimpleText(text); }, this);
+
+    Timer = new QTimer(this);
+    Timer->setInterval(timerInterval);
+
+    connectHandlers();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::buildToolPanel()
+{
+    ToolPanel->resize(ToolPanel->width(), toolPanelHeight);
+    const QStyle* style = this->style();
+    SaveButton = toolButton(ToolPanel, 1, style->standardIcon(QStyle::SP_DialogSaveButton), "Save Report");
+    PrintButton = toolButton(ToolPanel, 23, PrintGlyph(), "Print Report");
+    BarButton = toolButton(ToolPanel, 55, BarChartGlyph(), "Bar Chart");
+    PieButton = toolButton(ToolPanel, 77, PieChartGlyph(), "Pie Chart");
+    refreshButton = toolButton(ToolPanel, 108, style->standardIcon(QStyle::SP_BrowserReload), "Refresh Display");
+    auto* chartKind = new QButtonGroup(ToolPanel);
+    chartKind->setExclusive(true);
+    for (QToolButton* button : {BarButton, PieButton}) {
+        button->setCheckable(true);
+        chartKind->addButton(button);
+    }
+    BarButton->setChecked(true);
+}
+
+void TMainForm::buildPages()
+{
+    ListView = new ReportListView;
+    ListView->setModel(m_report);
+    PageControl->addTab(ListView, QStringLiteral("Report"));
+
+    ChartScrollBox = new ChartScrollArea;
+    ChartBox = new QWidget;
+    ChartBox->setFont(SansFont(9));
+    QPalette white = ChartBox->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    ChartBox->setPalette(white);
+    ChartBox->setAutoFillBackground(true);
+    ChartBox->resize(0, 0); // the charts size it
+    ChartScrollBox->setWidget(ChartBox);
+    PageControl->addTab(ChartScrollBox, QStringLiteral("Chart"));
+
+    Summary = new SummarySheet;
+    PageControl->addTab(Summary, QStringLiteral("Summary"));
+
+    Options = new OptionsSheet;
+    FreeFolderCheckBox = Options->FreeFolderCheckBox;
+    FilesFolderCheckBox = Options->FilesFolderCheckBox;
+    VersionCheckBox = Options->VersionCheckBox;
+    MegabyteCheckBox = Options->MegabyteCheckBox;
+    PageControl->addTab(Options, QStringLiteral("Options"));
+
+    About = new AboutSheet;
+    PageControl->addTab(About, QStringLiteral("About"));
+}
+
+void TMainForm::connectHandlers()
+{
+    connect(TreePanel, &TreePane::resized, this, &TMainForm::TreePanelResize);
+    connect(PageControl, &QTabWidget::currentChanged, this, &TMainForm::PageControlChange);
+    connect(SaveButton, &QToolButton::clicked, this, &TMainForm::SaveButtonClick);
+    connect(PrintButton, &QToolButton::clicked, this, &TMainForm::PrintButtonClick);
+    connect(BarButton, &QToolButton::clicked, this, &TMainForm::BarButtonClick);
+    connect(PieButton, &QToolButton::clicked, this, &TMainForm::PieButtonClick);
+    connect(refreshButton, &QToolButton::clicked, this, &TMainForm::refreshButtonClick);
+    connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
+    // toggled, not clicked: a state set by the program switches the unit as well.
+    connect(MegabyteCheckBox, &QCheckBox::toggled, this, &TMainForm::MegabyteCheckBoxClick);
+    connect(TreeView, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current, QTreeWidgetItem*) { TreeViewChange(current); });
+    connect(TreeView, &QTreeWidget::itemExpanded, this, &TMainForm::TreeViewExpanding);
+    connect(ListView->header(), &QHeaderView::sectionClicked, this, &TMainForm::ListViewColumnClick);
+    connect(ListView, &QAbstractItemView::doubleClicked, this, [this] { ListViewDblClick(); });
+    connect(About->Label25, &ClickableLabel::clicked, this, [this] { OpenLink(AboutSheet::productPageAddress()); });
+    for (ClickableLabel* link : {About->Label27, About->Image2, About->Image3, About->Image4})
+        connect(link, &ClickableLabel::clicked, this, [this] { OpenLink(AboutSheet::makerSiteAddress()); });
+}
+
+void TMainForm::FormCreate()
+{
+    m_sort = SortState{colAllocatedSize, false};
+    m_unit = DisplayUnit::kilobytes();
+    m_pageIndex = 4;
+    show();
+    PageControl->setCurrentIndex(m_pageIndex);
+    m_geometry.clusterSize = 0;
+    ListStatus->setText(SortStatusText(m_sort));
+    BuildDriveTree();
+    ShowSystemSummary();
+    ShowMemorySummary();
+    Timer->start();
+}
+
+void TMainForm::FormResize()
+{
+    const QWidget* client = centralWidget();
+    const int width = client->width();
+    const int height = client->height();
+    ToolPanel->setGeometry(0, 0, width, toolPanelHeight);
+    ListStatus->setGeometry(0, height - listStatusHeight, width, listStatusHeight);
+    TreePanel->setGeometry(0, toolPanelHeight, TreePanel->width(),
+                           std::max(0, height - toolPanelHeight - listStatusHeight));
+    TreePanelResize();
+}
+
+void TMainForm::TreePanelResize()
+{
+    // The page control reaches as far past the right edge as the bar is wide,
+    // where it is clipped: its width is the client's less the tree's.
+    const int width = centralWidget()->width();
+    PageControl->setGeometry(TreePanel->x() + TreePanel->width(), TreePanel->y(),
+                             std::max(0, width - TreeView->width()), TreePanel->height());
+}
+
+void TMainForm::PageControlChange(int index)
+{
+    m_pageIndex = index;
+}
+
+void TMainForm::BarButtonClick()
+{
+    ChartBox->repaint();
+}
+
+void TMainForm::PieButtonClick()
+{
+    ChartBox->repaint();
+}
+
+void TMainForm::SaveButtonClick()
+{
+    // Saving the report as CSV is not built yet; the button does nothing.
+}
+
+void TMainForm::PrintButtonClick()
+{
+    // Printing the report is not built yet; the button does nothing.
+}
+
+void TMainForm::refreshButtonClick()
+{
+    AnalyzeNode(TreeView->currentItem());
+}
+
+void TMainForm::TimerTimer()
+{
+    if (m_busy) {
+        m_tickWhileBusy = true; // handled once the running operation is over
+        return;
+    }
+    ShowMemorySummary();
+}
+
+void TMainForm::MegabyteCheckBoxClick()
+{
+    m_unit = MegabyteCheckBox->isChecked() ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
+}
+
+void TMainForm::ListViewColumnClick(int column)
+{
+    BusyCursor busy;
+    m_sort = SortStateAfterColumnClick(m_sort, column);
+    const int selected = m_report->sortRows(m_sort, m_format, ListView->selectedRow());
+    if (selected >= 0)
+        ListView->selectRow(selected);
+    ListStatus->setText(SortStatusText(m_sort));
+    ChartBox->repaint();
+}
+
+void TMainForm::ListViewDblClick()
+{
+    const int row = ListView->selectedRow();
+    if (row < 0 || row >= reportRows().size())
+        return;
+    const ReportRow& item = reportRows()[row];
+    // Files and the summary rows (which have no time) open nothing, even where
+    // a real folder happens to be called "(Files)".
+    if (item.imageIndex != imgClosedFolder || item.text(colModified).isEmpty())
+        return;
+    QTreeWidgetItem* parent = TreeView->currentItem();
+    QTreeWidgetItem* child = ChildNamed(parent, item.rawName);
+    if (!child)
+        return;
+    if (!parent->isExpanded())
+        parent->setExpanded(true);
+    TreeView->setCurrentItem(child);
+    TreeView->scrollToItem(child);
+}
+
+void TMainForm::TreeViewChange(QTreeWidgetItem* node)
+{
+    AnalyzeNode(node);
+}
+
+void TMainForm::TreeViewExpanding(QTreeWidgetItem* node)
+{
+    if (!node || NodeLevel(node) == 0)
+        return;
+    BusyCursor busy;
+    const QString remembered = StatusBar->simpleText();
+    SubfoldersFound = false;
+
+    QVector<QTreeWidgetItem*> empty;
+    QVector<QByteArray> paths;
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (node->child(i)->childCount() == 0) {
+            empty.push_back(node->child(i));
+            paths.push_back(NodePath(node->child(i)));
+        }
+    }
+    QVector<QVector<QByteArray>> found(paths.size());
+    runBusy([&] {
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            found[i] = ListSubfolders(paths[i], m_folderOrder, [this](const QString& t) { m_status->post(t); });
+    });
+    for (qsizetype i = 0; i < empty.size(); ++i) {
+        if (!found[i].isEmpty())
+            SubfoldersFound = true;
+        AddFolderNodes(empty[i], found[i], m_images);
+    }
+
+    StatusBar->setSimpleText(QStringLiteral("Sorting..."));
+    StatusBar->refresh();
+    if (SubfoldersFound)
+        TreeView->viewport()->repaint();
+    StatusBar->setSimpleText(remembered);
+}
+
+void TMainForm::BuildDriveTree()
+{
+    {
+        const QSignalBlocker quiet(TreeView);
+        TreeView->clear();
+    }
+    QTreeWidgetItem* root = MakeRootNode(m_images);
+    TreeView->addTopLevelItem(root);
+    QList<QTreeWidgetItem*> drives;
+    for (const DriveEntry& drive : m_sources.drives())
+        drives.push_back(MakeDriveNode(drive, m_images));
+    root->addChildren(drives);
+    TreeView->setCurrentItem(root); // runs the pipeline for "My Computer"
+    root->setExpanded(true);
+}
+
+void TMainForm::LoadSubfolders(QTreeWidgetItem* node, const QByteArray& path)
+{
+    QVector<QByteArray> names;
+    runBusy([&] { names = ListSubfolders(path, m_folderOrder, [this](const QString& t) { m_status->post(t); }); });
+    if (!names.isEmpty())
+        SubfoldersFound = true;
+    AddFolderNodes(node, names, m_images);
+}
+
+void TMainForm::AnalyzeNode(QTreeWidgetItem* node)
+{
+    ShowMemorySummary();
+    if (!node)
+        return;
+    BusyCursor busy;
+    const int level = NodeLevel(node);
+    if (level == 1)
+        ShowDriveSummary(node);
+    if (level > 0) {
+        const QByteArray path = NodePath(node);
+        if (node->childCount() == 0) {
+            LoadSubfolders(node, path);
+            TreeView->viewport()->update();
+        }
+        DriveGeometry geometry = m_geometry;
+        if (level > 1)
+            runBusy([&] { geometry = folderGeometry(path); });
+        ScanFolder(path, level == 1, geometry);
+    }
+    ChartBox->repaint();
+    Summary->SummaryBox->repaint();
+}
+
+void TMainForm::ShowDriveSummary(QTreeWidgetItem* driveNode)
+{
+    const QByteArray root = NodePath(driveNode);
+    DriveGeometry queried = m_geometry;
+    bool available = false;
+    // A network drive whose server does not answer can hold the query for long.
+    runBusy([&] { available = GetDriveGeometry(root, queried.clusterSize, queried.totalBytes, queried.freeBytes); });
+    if (available)
+        m_geometry = queried;
+    else
+        m_geometry.clusterSize = 0;
+    m_geometryRoot = root;
+    Summary->showDrive(
+        MakeDriveSummary(DisplayPath(root), available, NodeDriveType(driveNode), m_geometry, m_unit, m_format));
+    StatusBar->setSimpleText(QString());
+}
+
+void TMainForm::ShowMemorySummary()
+{
+    Summary->showMemory(MemorySummaryTexts(m_sources.memory(), m_unit, m_format));
+}
+
+void TMainForm::ShowSystemSummary()
+{
+    Summary->showSystem(m_sources.system());
+}
+
+void TMainForm::ScanFolder(const QByteArray& path, bool isDriveRoot, const DriveGeometry& geometry)
+{
+    ScanRequest request;
+    request.path = path;
+    request.options.freeSpace = FreeFolderCheckBox->isChecked();
+    request.options.filesFolder = FilesFolderCheckBox->isChecked();
+    request.options.versionInfo = VersionCheckBox->isChecked();
+    request.isDriveRoot = isDriveRoot;
+    request.geometry = geometry;
+    request.unit = m_unit;
+    request.sort = m_sort;
+    request.status = [this](const QString& text) { m_status->post(text); };
+    if (request.options.versionInfo)
+        request.version = FileVersion;
+
+    m_report->clear(); // the old rows go before the scan starts
+    ScanResult result;
+    runBusy([&] { result = ::ScanFolder(request, m_format); });
+    m_report->setRows(std::move(result.rows));
+    StatusBar->setSimpleText(result.summaryLine);
+}
+
+void TMainForm::OpenLink(const QString& address)
+{
+    QDesktopServices::openUrl(QUrl(address)); // a failure is of no consequence
+}
+
+const ReportRows& TMainForm::reportRows() const
+{
+    return m_report->rows();
+}
+
+QTreeWidgetItem* TMainForm::selectedNode() const
+{
+    return TreeView->currentItem();
+}
+
+QString TMainForm::selectedNodeText() const
+{
+    const QTreeWidgetItem* node = selectedNode();
+    return node ? node->text(0) : QString();
+}
+
+QByteArray TMainForm::selectedNodePath() const
+{
+    return NodePath(selectedNode());
+}
+
+int TMainForm::selectedNodeLevel() const
+{
+    return NodeLevel(selectedNode());
+}
+
+void TMainForm::selectReportRow(int row)
+{
+    ListView->selectRow(row);
+}
+
+DriveGeometry TMainForm::folderGeometry(const QByteArray& path) const
+{
+    if (!m_geometryRoot.isEmpty() && sameFileSystem(path, m_geometryRoot))
+        return m_geometry;
+    DriveGeometry own;
+    if (GetDriveGeometry(path, own.clusterSize, own.totalBytes, own.freeBytes))
+        return own;
+    return m_geometry;
+}
+
+void TMainForm::runBusy(const std::function<void()>& work)
+{
+    struct Guard {
+        TMainForm* form;
+        bool outer;
+        ~Guard()
+        {
+            form->m_status->flush();
+            if (!outer)
+                return;
+            form->m_busy = false;
+            if (form->m_tickWhileBusy) {
+                form->m_tickWhileBusy = false;
+                QTimer::singleShot(0, form, &TMainForm::TimerTimer);
+            }
+            if (form->m_closeWhileBusy) {
+                form->m_closeWhileBusy = false;
+                QTimer::singleShot(0, form, &QWidget::close);
+            }
+        }
+    } guard{this, !m_busy};
+    m_busy = true;
+    RunKeepingWindowPainted(work);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (m_busy) {
+        // Closing waits until the scan or load in progress has ended.
+        m_closeWhileBusy = true;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        FormResize();
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "analysis/DriveGeometry.h"
+#include "analysis/LocaleFormat.h"
+#include "analysis/NumberFormat.h"
+#include "analysis/ReportRow.h"
+#include "navigation/DriveList.h"
+#include "navigation/MemoryStatus.h"
+#include "navigation/SystemInfo.h"
+#include "navigation/gui/ImageList.h"
+#include "report/SortState.h"
+
+#include <QCollator>
+#include <QMainWindow>
+
+#include <functional>
+
+class AboutSheet;
+class ChartScrollArea;
+class ClickableLabel;
+class OptionsSheet;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class ReportListView;
+class ReportModel;
+class StatusLine;
+class StatusRelay;
+class SummarySheet;
+class TreePane;
+
+// Where the window reads the machine from. Each source left empty reads the real
+// one; tests give their own drives (a fixture folder as a drive) and figures.
+struct MainFormSources {
+    std::function<QVector<DriveEntry>()> drives;
+    std::function<MemoryFigures()> memory;
+    std::function<SystemFigures()> system;
+};
+
+// The one window of the program. It owns every control and the program-wide
+// state (display unit, sort state, drive geometry, page index); its handlers
+// are short and call into the scan, the sort, the drive list and the summaries.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the controls and runs FormCreate: the window shows itself.
+    explicit TMainForm(MainFormSources sources = {}, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // What other parts of the program read.
+    const ReportRows& reportRows() const;   // the last scan's rows, in display order
+    SortState sortState() const { return m_sort; }
+    DisplayUnit displayUnit() const { return m_unit; }
+    DriveGeometry driveGeometry() const { return m_geometry; }
+    const LocaleFormat& localeFormat() const { return m_format; }
+    int pageIndex() const { return m_pageIndex; }
+    QTreeWidgetItem* selectedNode() const;
+    QString selectedNodeText() const;       // empty when no node is selected
+    QByteArray selectedNodePath() const;    // NodePath of the selected node
+    int selectedNodeLevel() const;          // -1 when no node is selected
+    bool isBusy() const { return m_busy; }
+    // Makes `row` (display order) the selected report row; -1 clears the selection.
+    void selectReportRow(int row);
+
+    // The window's operations and event handlers.
+    void FormCreate();
+    void FormResize();
+    void TreePanelResize();
+    void PageControlChange(int index);
+    void BarButtonClick();
+    void PieButtonClick();
+    void SaveButtonClick();
+    void PrintButtonClick();
+    void refreshButtonClick();
+    void TimerTimer();
+    void MegabyteCheckBoxClick();
+    void ListViewColumnClick(int column);
+    void ListViewDblClick();
+    void TreeViewChange(QTreeWidgetItem* node);
+    void TreeViewExpanding(QTreeWidgetItem* node);
+    void BuildDriveTree();
+    void LoadSubfolders(QTreeWidgetItem* node, const QByteArray& path);
+    void AnalyzeNode(QTreeWidgetItem* node);
+    void ShowDriveSummary(QTreeWidgetItem* driveNode);
+    void ShowMemorySummary();
+    void ShowSystemSummary();
+    void ScanFolder(const QByteArray& path, bool isDriveRoot, const DriveGeometry& geometry);
+    void OpenLink(const QString& address);
+
+    // Controls, named by role and kind (non-owning: the window owns them).
+    QWidget* ToolPanel;
+    QToolButton* SaveButton;
+    QToolButton* PrintButton;
+    QToolButton* BarButton;
+    QToolButton* PieButton;
+    QToolButton* refreshButton;
+    TreePane* TreePanel;
+    QTreeWidget* TreeView;
+    QWidget* SplitBar;
+    QTabWidget* PageControl;
+    ReportListView* ListView;
+    ChartScrollArea* ChartScrollBox;
+    QWidget* ChartBox;
+    SummarySheet* Summary;
+    OptionsSheet* Options;
+    AboutSheet* About;
+    QCheckBox* FreeFolderCheckBox;
+    QCheckBox* FilesFolderCheckBox;
+    QCheckBox* VersionCheckBox;
+    QCheckBox* MegabyteCheckBox;
+    QLabel* ListStatus;
+    StatusLine* StatusBar;
+    QTimer* Timer;
+
+    // Reads the version text of a file for the scan's Version column (called on
+    // the scanning thread). Empty: no reader, the column stays empty.
+    std::function<QString(const QByteArray& filePath)> FileVersion;
+
+    static constexpr int timerInterval = 5000; // ms between memory refreshes
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolPanel();
+    void buildPages();
+    void connectHandlers();
+    // The geometry for scanning a folder node: the last drive's, or the folder's
+    // own file system's when it lies elsewhere.
+    DriveGeometry folderGeometry(const QByteArray& path) const;
+    // Runs `work` off the user-interface thread while the window keeps painting.
+    void runBusy(const std::function<void()>& work);
+
+    MainFormSources m_sources;
+    ImageList m_images;
+    LocaleFormat m_format;
+    QCollator m_folderOrder; // case-insensitive: the order of subfolders in the tree
+    ReportModel* m_report;
+    StatusRelay* m_status;
+
+    DisplayUnit m_unit;
+    SortState m_sort;
+    DriveGeometry m_geometry;
+    QByteArray m_geometryRoot; // the drive whose geometry m_geometry holds
+    int m_pageIndex = 4;
+    bool SubfoldersFound = false;
+
+    bool m_busy = false;
+    bool m_tickWhileBusy = false;
+    bool m_closeWhileBusy = false;
+};

@@ -1,0 +1,33 @@
+#include "app/gui/OptionsSheet.h"
+
+#include "app/gui/SansFont.h"
+#include "app/gui/WrappedText.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+namespace {
+
+QCheckBox* checkBox(QWidget* page, const QString& text, int top)
+{
+    auto* box = new QCheckBox(text, page);
+    box->adjustSize();
+    box->move(16, top);
+    return box;
+}
+
+} // namespace
+
+OptionsSheet::OptionsSheet(QWidget* parent) : QWidget(parent)
+{
+    FreeFolderCheckBox = checkBox(this, QStringLiteral("Show free space as a folder called \"(Free Space)\""), 16);
+    FilesFolderCheckBox = checkBox(this, QStringLiteral("Show files as a folder called \"(Files)\""), 40);
+    VersionCheckBox = checkBox(this, QStringLiteral("Show file version information (slower)"), 64);
+    MegabyteCheckBox = checkBox(this, QStringLiteral("Show sizes in megabytes (MB)"), 88);
+    NoteLabel = new QLabel(QStringLiteral("Note: After changing any of the above option settings, click the refresh "
+                                          "button on the toolbar to update the display."),
+                           this);
+    NoteLabel->setFont(SansFont(11));
+    WrapText(NoteLabel, 289, 33);
+    NoteLabel->move(16, 120);
+}

@@ -1,0 +1,40 @@
+#include "app/gui/StatusRelay.h"
+
+#include <QMetaObject>
+
+StatusRelay::StatusRelay(std::function<void(const QString&)> sink, QObject* parent)
+    : QObject(parent), m_sink(std::move(sink))
+{
+}
+
+void StatusRelay::post(const QString& text)
+{
+    QMutexLocker lock(&m_mutex);
+    m_text = text;
+    m_hasText = true;
+    if (m_queued)
+        return;
+    m_queued = true;
+    lock.unlock();
+    QMetaObject::invokeMethod(this, [this] { deliver(true); }, Qt::QueuedConnection);
+}
+
+void StatusRelay::flush()
+{
+    deliver(false);
+}
+
+void StatusRelay::deliver(bool fromQueue)
+{
+    QMutexLocker lock(&m_mutex);
+    if (fromQueue)
+        m_queued = false;
+    if (!m_hasText)
+        return;
+    const QString text = std::move(m_text);
+    m_text = QString();
+    m_hasText = false;
+    lock.unlock();
+    if (m_sink)
+        m_sink(text);
+}

@@ -1,0 +1,103 @@
+// trovalix-screenshots FOLDER OUTDIR
+//
+// Opens the main window with FOLDER as its only drive, selects the drive (which
+// scans it), and saves a picture of every page into OUTDIR as report.png,
+// chart.png, summary.png, options.png and about.png. Meant to run under a real
+// X server (scripts/screenshot.sh starts one with Xvfb).
+
+#include "app/gui/MainForm.h"
+#include "app/gui/Glyphs.h"
+#include "report/gui/ReportListView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPixmap>
+#include <QScreen>
+#include <QTabWidget>
+#include <QThread>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+void settle(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+QPixmap picture(QWidget& window)
+{
+    // The X server's own pixels when there is one, so the picture is what a user sees.
+    if (QScreen* screen = window.screen(); screen && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const QPixmap shot = screen->grabWindow(window.winId());
+        if (!shot.isNull())
+            return shot;
+    }
+    return window.grab();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Trovalix"));
+    QApplication::setWindowIcon(ProgramIcon());
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: trovalix-screenshots FOLDER OUTDIR\n");
+        return 2;
+    }
+    QByteArray folder = QFile::encodeName(QDir(QFile::decodeName(argv[1])).absolutePath());
+    const QString outDir = QFile::decodeName(argv[2]);
+    QDir().mkpath(outDir);
+
+    MainFormSources sources;
+    sources.drives = [folder] {
+        return QVector<DriveEntry>{{DriveRootPath(folder), DriveNodeText(folder, dtFixed, QStringLiteral("demo"), {}),
+                                    dtFixed}};
+    };
+    TMainForm window(sources);
+    settle(300);
+
+    // Select the drive: its folders load and its root is scanned.
+    QTreeWidgetItem* drive = window.TreeView->topLevelItem(0)->child(0);
+    window.TreeView->setCurrentItem(drive);
+    drive->setExpanded(true);
+    window.ListView->setFocus();
+    window.selectReportRow(0);
+
+    struct Shot {
+        const char* name;
+        int page;
+        std::function<void()> setUp;
+    };
+    const std::vector<Shot> shots = {
+        {"report", 0, {}}, {"chart", 1, {}}, {"summary", 2, {}}, {"options", 3, {}}, {"about", 4, {}},
+    };
+    int failures = 0;
+    for (const Shot& shot : shots) {
+        window.PageControl->setCurrentIndex(shot.page);
+        if (shot.setUp)
+            shot.setUp();
+        settle(300);
+        const QString file = outDir + QLatin1Char('/') + QLatin1String(shot.name) + QStringLiteral(".png");
+        if (!picture(window).save(file)) {
+            std::fprintf(stderr, "trovalix-screenshots: cannot write %s\n", QFile::encodeName(file).constData());
+            ++failures;
+        } else {
+            std::printf("%s\n", QFile::encodeName(file).constData());
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

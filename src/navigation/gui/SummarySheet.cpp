@@ -1,0 +1,188 @@
+#include "navigation/gui/SummarySheet.h"
+
+#include "app/gui/SansFont.h"
+#include "navigation/DriveSummary.h"
+#include "navigation/SystemInfo.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int labelHeight = 13;
+
+QFrame* swatch(QWidget* group, int left, int top, const QColor& colour)
+{
+    auto* box = new QFrame(group);
+    box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    box->setLineWidth(1);
+    box->setGeometry(left, top, 12, 12);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, colour);
+    box->setPalette(palette);
+    box->setAutoFillBackground(true);
+    return box;
+}
+
+QGroupBox* group(const char* title, int height)
+{
+    auto* box = new QGroupBox(QString::fromLatin1(title));
+    box->setFixedHeight(height);
+    return box;
+}
+
+} // namespace
+
+SummarySheet::SummarySheet(QWidget* parent) : QWidget(parent)
+{
+    DiskGroup = group("Disk summary", 161);
+    SystemGroup = group("System summary", 64);
+    MemoryGroup = group("Memory summary", 88);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8); // the two 8-pixel blank panels between the groups
+    column->addWidget(DiskGroup);
+    column->addWidget(SystemGroup);
+    column->addWidget(MemoryGroup);
+    column->addStretch(1);
+
+    QWidget* d = DiskGroup;
+    Group disk{d, {24, 104, 0, 0}, 213, {}, {}};
+    disk.first = {pair(d, "Drive volume:", 24, 104, 18), pair(d, "Drive type:", 24, 104, 42),
+                  pair(d, "Cluster size:", 24, 104, 66), pair(d, "Total space:", 24, 104, 90),
+                  pair(d, "Used space:", 24, 104, 114),  pair(d, "Free space:", 24, 104, 138)};
+    DrivePathLabel = disk.first[0].value;
+    DriveTypeLabel = disk.first[1].value;
+    BytesPerClusterLabel = disk.first[2].value;
+    TotalNumberOfBytesLabel = disk.first[3].value;
+    NumberOfUsedBytesLabel = disk.first[4].value;
+    NumberOfFreeBytesLabel = disk.first[5].value;
+    swatch(d, 9, 115, QColor(0, 0, 255));   // used space
+    swatch(d, 9, 139, QColor(255, 0, 255)); // free space
+
+    SummaryPanel = new QFrame(d);
+    SummaryPanel->setGeometry(215, 8, 150, 150);
+    SummaryBox = new QWidget(SummaryPanel);
+    SummaryBox->setGeometry(0, 0, 150, 150);
+    SummaryBox->setFont(SansFont(9));
+    QPalette face = SummaryBox->palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    SummaryBox->setPalette(face);
+    SummaryBox->setAutoFillBackground(true);
+
+    QWidget* s = SystemGroup;
+    Group system{s, {24, 104, 208, 304}, 0, {}, {}};
+    system.first = {pair(s, "OS platform:", 24, 104, 20), pair(s, "Processor type:", 24, 104, 44)};
+    system.second = {pair(s, "OS version:", 208, 304, 20), pair(s, "Processor level:", 208, 304, 44)};
+    OsPlatformLabel = system.first[0].value;
+    ProcessorTypeLabel = system.first[1].value;
+    OsVersionLabel = system.second[0].value;
+    ProcessorLevelLabel = system.second[1].value;
+
+    QWidget* m = MemoryGroup;
+    Group memory{m, {24, 104, 208, 304}, 0, {}, {}};
+    memory.first = {pair(m, "Total physical:", 24, 104, 20), pair(m, "Total paging:", 24, 104, 44),
+                    pair(m, "Total virtual:", 24, 104, 68)};
+    memory.second = {pair(m, "Available physical:", 208, 304, 20), pair(m, "Available paging:", 208, 303, 44),
+                     pair(m, "Available virtual:", 208, 303, 68)};
+    TotalPhysicalLabel = memory.first[0].value;
+    TotalPagingLabel = memory.first[1].value;
+    TotalVirtualLabel = memory.first[2].value;
+    AvailPhysicalLabel = memory.second[0].value;
+    AvailPagingLabel = memory.second[1].value;
+    AvailVirtualLabel = memory.second[2].value;
+
+    m_groups = {disk, system, memory};
+    placeAll();
+}
+
+SummarySheet::Pair SummarySheet::pair(QWidget* box, const char* caption, int captionLeft, int valueLeft, int top)
+{
+    auto* name = new QLabel(QString::fromLatin1(caption), box);
+    name->move(captionLeft, top);
+    auto* value = new QLabel(box);
+    value->setTextFormat(Qt::PlainText);
+    value->move(valueLeft, top);
+    return {name, value, valueLeft};
+}
+
+void SummarySheet::place(const Group& group)
+{
+    std::array<int, 4> widest{};
+    auto measure = [](const QVector<Pair>& pairs, int& captions, int& values) {
+        for (const Pair& p : pairs) {
+            captions = std::max(captions, p.caption->fontMetrics().horizontalAdvance(p.caption->text()));
+            values = std::max(values, p.value->fontMetrics().horizontalAdvance(p.value->text()));
+        }
+    };
+    measure(group.first, widest[0], widest[1]);
+    measure(group.second, widest[2], widest[3]);
+    const SummaryColumns at = PlaceSummaryColumns(group.wanted, widest);
+
+    auto put = [&](const QVector<Pair>& pairs, int captionLeft, int valueShift, int valueEnd) {
+        for (const Pair& p : pairs) {
+            const int top = p.caption->y();
+            p.caption->setGeometry(captionLeft, top, widest[&pairs == &group.first ? 0 : 2] + 1, labelHeight);
+            const int left = p.valueLeft + valueShift;
+            p.value->setGeometry(left, top, std::max(0, valueEnd - left), labelHeight);
+        }
+    };
+    const bool twoColumns = !group.second.isEmpty();
+    put(group.first, at.caption1, at.value1 - group.wanted.value1,
+        twoColumns ? at.caption2 - summaryValueGap : group.rightLimit);
+    if (twoColumns)
+        put(group.second, at.caption2, at.value2 - group.wanted.value2,
+            std::max(group.box->width(), at.value2 + widest[3] + 1));
+}
+
+void SummarySheet::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        placeAll();
+}
+
+void SummarySheet::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeAll();
+}
+
+void SummarySheet::placeAll()
+{
+    for (const Group& group : m_groups)
+        place(group);
+}
+
+void SummarySheet::showDrive(const DriveSummaryTexts& texts)
+{
+    DrivePathLabel->setText(texts.path);
+    DriveTypeLabel->setText(texts.type);
+    BytesPerClusterLabel->setText(texts.clusterSize);
+    NumberOfFreeBytesLabel->setText(texts.free);
+    NumberOfUsedBytesLabel->setText(texts.used);
+    TotalNumberOfBytesLabel->setText(texts.total);
+    place(m_groups[0]);
+}
+
+void SummarySheet::showSystem(const SystemFigures& figures)
+{
+    OsPlatformLabel->setText(figures.osPlatform);
+    OsVersionLabel->setText(figures.osVersion);
+    ProcessorTypeLabel->setText(figures.processorType);
+    ProcessorLevelLabel->setText(figures.processorLevel);
+    place(m_groups[1]);
+}
+
+void SummarySheet::showMemory(const std::array<QString, 6>& texts)
+{
+    QLabel* const labels[6] = {TotalPhysicalLabel, AvailPhysicalLabel, TotalPagingLabel,
+                               AvailPagingLabel,   TotalVirtualLabel,  AvailVirtualLabel};
+    for (size_t i = 0; i < 6; ++i)
+        labels[i]->setText(texts[i]);
+    place(m_groups[2]);
+}

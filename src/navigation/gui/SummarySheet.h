@@ -1,0 +1,75 @@
+#pragma once
+
+#include "navigation/SummaryLayout.h"
+
+#include <QVector>
+#include <QWidget>
+
+#include <array>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+struct DriveSummaryTexts;
+struct SystemFigures;
+
+// The Summary page: the disk, system and memory groups stacked from the top.
+// Each value label sits right of its caption at the fixed places of the page,
+// moved right only as far as a wider font's texts need (PlaceSummaryColumns).
+class SummarySheet : public QWidget {
+    Q_OBJECT
+public:
+    explicit SummarySheet(QWidget* parent = nullptr);
+
+    void showDrive(const DriveSummaryTexts& texts);
+    void showSystem(const SystemFigures& figures);
+    // The six memory texts in the order of the labels.
+    void showMemory(const std::array<QString, 6>& texts);
+
+    // Groups and value labels, named by role (non-owning; the page owns them).
+    QGroupBox* DiskGroup;
+    QGroupBox* SystemGroup;
+    QGroupBox* MemoryGroup;
+    QLabel* DrivePathLabel;
+    QLabel* DriveTypeLabel;
+    QLabel* BytesPerClusterLabel;
+    QLabel* TotalNumberOfBytesLabel;
+    QLabel* NumberOfUsedBytesLabel;
+    QLabel* NumberOfFreeBytesLabel;
+    QLabel* OsPlatformLabel;
+    QLabel* OsVersionLabel;
+    QLabel* ProcessorTypeLabel;
+    QLabel* ProcessorLevelLabel;
+    QLabel* TotalPhysicalLabel;
+    QLabel* AvailPhysicalLabel;
+    QLabel* TotalPagingLabel;
+    QLabel* AvailPagingLabel;
+    QLabel* TotalVirtualLabel;
+    QLabel* AvailVirtualLabel;
+    QFrame* SummaryPanel;
+    // The disk chart's box (150 by 150, button-face colour) inside SummaryPanel.
+    QWidget* SummaryBox;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Pair {
+        QLabel* caption;
+        QLabel* value;
+        int valueLeft; // where the value stands when nothing pushes it
+    };
+    struct Group {
+        QWidget* box;
+        SummaryColumns wanted;
+        int rightLimit; // where the first column's values end when there is no second column
+        QVector<Pair> first;
+        QVector<Pair> second;
+    };
+    Pair pair(QWidget* box, const char* caption, int captionLeft, int valueLeft, int top);
+    void place(const Group& group);
+    void placeAll();
+
+    QVector<Group> m_groups;
+};

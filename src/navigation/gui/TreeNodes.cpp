@@ -1,0 +1,100 @@
+#include "navigation/gui/TreeNodes.h"
+
+#include "analysis/ReportRow.h"
+#include "navigation/gui/ImageList.h"
+
+#include <QFile>
+#include <QTreeWidgetItem>
+
+#include <vector>
+
+namespace {
+
+constexpr int bytesRole = Qt::UserRole;
+constexpr int driveTypeRole = Qt::UserRole + 1;
+
+QByteArray nodeBytes(const QTreeWidgetItem* node)
+{
+    return node->data(0, bytesRole).toByteArray();
+}
+
+} // namespace
+
+int NodeLevel(const QTreeWidgetItem* node)
+{
+    int level = -1;
+    for (; node; node = node->parent())
+        ++level;
+    return level;
+}
+
+QByteArray NodePath(const QTreeWidgetItem* node)
+{
+    std::vector<const QTreeWidgetItem*> chain;
+    for (; node && node->parent(); node = node->parent())
+        chain.push_back(node);
+    if (chain.empty())
+        return QByteArray();
+    QByteArray path = DriveRootPath(nodeBytes(chain.back()));
+    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it)
+        path = ChildFolderPath(path, nodeBytes(*it));
+    return path;
+}
+
+const QTreeWidgetItem* DriveNodeOf(const QTreeWidgetItem* node)
+{
+    if (!node || !node->parent())
+        return nullptr;
+    while (node->parent()->parent())
+        node = node->parent();
+    return node;
+}
+
+DriveType NodeDriveType(const QTreeWidgetItem* driveNode)
+{
+    return static_cast<DriveType>(driveNode->data(0, driveTypeRole).toInt());
+}
+
+QTreeWidgetItem* MakeRootNode(const ImageList& images)
+{
+    auto* node = new QTreeWidgetItem(QStringList(QStringLiteral("My Computer")));
+    node->setIcon(0, images.icon(imgComputer));
+    return node;
+}
+
+QTreeWidgetItem* MakeDriveNode(const DriveEntry& drive, const ImageList& images)
+{
+    auto* node = new QTreeWidgetItem(QStringList(drive.text));
+    node->setData(0, bytesRole, drive.root);
+    node->setData(0, driveTypeRole, static_cast<int>(drive.type));
+    node->setIcon(0, images.icon(DriveImageIndex(drive.type)));
+    return node;
+}
+
+void AddFolderNodes(QTreeWidgetItem* parent, const QVector<QByteArray>& names, const ImageList& images)
+{
+    if (names.isEmpty())
+        return;
+    const QIcon icon = images.nodeIcon(imgClosedFolder, imgOpenFolder);
+    QList<QTreeWidgetItem*> nodes;
+    nodes.reserve(names.size());
+    for (const QByteArray& name : names) {
+        auto* node = new QTreeWidgetItem(QStringList(QFile::decodeName(name)));
+        node->setData(0, bytesRole, name);
+        node->setIcon(0, icon);
+        nodes.push_back(node);
+    }
+    parent->addChildren(nodes);
+}
+
+QTreeWidgetItem* ChildNamed(const QTreeWidgetItem* node, const QByteArray& name)
+{
+    if (!node)
+        return nullptr;
+    for (int i = 0; i < node->childCount(); ++i) {
+        QTreeWidgetItem* child = node->child(i);
+        if (nodeBytes(child) == name)
+            return child;
+    }
+    return nullptr;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "navigation/DriveList.h"
+
+#include <QByteArray>
+#include <QVector>
+
+class ImageList;
+class QTreeWidgetItem;
+
+// The nodes of the drive and folder tree. A node is its text, its icon and its
+// place in the tree, plus the bytes it stands for: the root path of a drive
+// node (a mount point is more than one letter), the raw name of a folder node
+// (a name need not be valid UTF-8 to be opened).
+
+// 0 for "My Computer", 1 for a drive, 2 and more for folders; -1 for none.
+int NodeLevel(const QTreeWidgetItem* node);
+
+// The folder path of a node: empty for the root, the root path (ending in "/")
+// of a drive, the parent's path, the raw name and "/" of a folder.
+QByteArray NodePath(const QTreeWidgetItem* node);
+
+// The drive node a node belongs to (the node itself for a drive); null for the root.
+const QTreeWidgetItem* DriveNodeOf(const QTreeWidgetItem* node);
+
+// The drive type stored with a drive node.
+DriveType NodeDriveType(const QTreeWidgetItem* driveNode);
+
+QTreeWidgetItem* MakeRootNode(const ImageList& images);
+QTreeWidgetItem* MakeDriveNode(const DriveEntry& drive, const ImageList& images);
+
+// Adds one child per name after the existing children, in the order given.
+void AddFolderNodes(QTreeWidgetItem* parent, const QVector<QByteArray>& names, const ImageList& images);
+
+// The first child whose raw name is exactly `name`; null when there is none.
+QTreeWidgetItem* ChildNamed(const QTreeWidgetItem* node, const QByteArray& name);

@@ -4,7 +4,7 @@
 
 StatusLine::StatusLine(QWidget* parent) : QStatusBar(parent), m_text(new QLabel(this))
 {
-    setFixedHeight(height);
+    setFixedHeight(lineHeight);
     // A long path must never widen the window: the text is cut at the edge.
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_text->setTextFormat(Qt::PlainText);

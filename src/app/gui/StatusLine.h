@@ -16,7 +16,7 @@ public:
     // Paints the line now, without waiting for the event loop.
     void refresh();
 
-    static constexpr int height = 19;
+    static constexpr int lineHeight = 19;
 
 private:
     QLabel* m_text;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "analysis/ReportRow.h"
+#include "navigation/gui/ImageList.h"
 
 #include <QAbstractTableModel>
 
-class ImageList;
 struct LocaleFormat;
 struct SortState;
 
@@ -13,7 +13,6 @@ struct SortState;
 class ReportModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // `images` must outlive the model.
     explicit ReportModel(const ImageList& images, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -33,6 +32,6 @@ public:
     static Qt::Alignment columnAlignment(int column);
 
 private:
-    const ImageList& m_images;
+    ImageList m_images; // a copy: icons are shared, not duplicated
     ReportRows m_rows;
 };

@@ -1,0 +1,522 @@
+#include "analysis/FolderScan.h"
+#include "app/gui/AboutSheet.h"
+#include "app/gui/ClickableLabel.h"
+#include "app/gui/MainForm.h"
+#include "app/gui/StatusLine.h"
+#include "app/gui/TreePane.h"
+#include "navigation/gui/SummarySheet.h"
+#include "report/gui/ReportListView.h"
+#include "support/Fixture.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+// Receives the addresses that the window hands to the desktop.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.push_back(url); }
+};
+
+QStringList childTexts(const QTreeWidgetItem* node)
+{
+    QStringList texts;
+    for (int i = 0; i < node->childCount(); ++i)
+        texts << node->child(i)->text(0);
+    return texts;
+}
+
+QStringList rowNames(const TMainForm& form)
+{
+    QStringList names;
+    for (const ReportRow& row : form.reportRows())
+        names << row.name;
+    return names;
+}
+
+QTreeWidgetItem* childNamed(QTreeWidgetItem* node, const QString& text)
+{
+    for (int i = 0; i < node->childCount(); ++i)
+        if (node->child(i)->text(0) == text)
+            return node->child(i);
+    return nullptr;
+}
+
+int rowIndex(const TMainForm& form, const QString& name)
+{
+    return static_cast<int>(rowNames(form).indexOf(name));
+}
+
+} // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startsWithDefaults();
+    void layoutFollowsWindowAndTreePane();
+    void selectingDriveLoadsFoldersAndScans();
+    void selectingFolderKeepsDiskSummary();
+    void expandingLoadsOneLevelAhead();
+    void columnClickSortsAndWritesStatus();
+    void doubleClickDrillsDown();
+    void doubleClickIgnoresFilesAndSummaryRows();
+    void refreshWithoutNodeOnlyRefreshesMemory();
+    void megabyteSwitchTakesEffectOnRefresh();
+    void unreadableFolderGivesEmptyReport();
+    void unavailableDriveShowsUnavailable();
+    void folderWithInvalidUtf8Name();
+    void chartButtonsAreExclusive();
+    void linksOpenTheMakersPages();
+
+private:
+    TMainForm& openWindow();
+    QTreeWidgetItem* driveNode() { return m_form->TreeView->topLevelItem(0)->child(0); }
+    void selectDrive();
+    void doubleClickRow(int row);
+
+    std::unique_ptr<Fixture> m_fixture;
+    std::unique_ptr<TMainForm> m_form;
+    QVector<DriveEntry> m_drives;
+    double m_physical = 33554432; // bytes the memory source reports
+};
+
+void MainFormTest::init()
+{
+    m_fixture = std::make_unique<Fixture>();
+    Fixture& f = *m_fixture;
+    f.mkdir("beta");
+    f.mkdir("Alpha");
+    f.mkdir("gamma");
+    f.mkdir("gamma/inner");
+    f.mkdir("gamma/inner/deep");
+    f.mkdir(".hidden");
+    f.file("gamma/inner/data.bin", 10000);
+    f.file("beta/one.txt", 5000);
+    f.file("top.txt", 3000);
+    m_drives = {{f.root(), DriveNodeText(f.root().chopped(1), dtFixed, QStringLiteral("Fixture"), {}), dtFixed}};
+    m_physical = 33554432;
+}
+
+void MainFormTest::cleanup()
+{
+    m_form.reset();
+    m_fixture.reset();
+}
+
+TMainForm& MainFormTest::openWindow()
+{
+    MainFormSources sources;
+    sources.drives = [this] { return m_drives; };
+    sources.memory = [this] {
+        MemoryFigures figures;
+        figures.totalPhysical = m_physical;
+        figures.availablePhysical = 16777216;
+        return figures;
+    };
+    sources.system = [] { return SystemFigures{"Linux", "6.1", "GenuineIntel", "Test CPU"}; };
+    m_form = std::make_unique<TMainForm>(sources);
+    return *m_form;
+}
+
+void MainFormTest::selectDrive()
+{
+    m_form->TreeView->setCurrentItem(driveNode());
+}
+
+void MainFormTest::doubleClickRow(int row)
+{
+    ReportListView* list = m_form->ListView;
+    m_form->PageControl->setCurrentIndex(0);
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    const QPoint centre = list->visualRect(index).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+}
+
+void MainFormTest::startsWithDefaults()
+{
+    TMainForm& form = openWindow();
+    QCOMPARE(form.windowTitle(), QStringLiteral("Trovalix"));
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.PageControl->currentIndex(), 4);
+    QCOMPARE(form.pageIndex(), 4);
+    QStringList pages;
+    for (int i = 0; i < form.PageControl->count(); ++i)
+        pages << form.PageControl->tabText(i);
+    QCOMPARE(pages, (QStringList{"Report", "Chart", "Summary", "Options", "About"}));
+    QVERIFY(form.BarButton->isChecked());
+    QVERIFY(!form.PieButton->isChecked());
+    QCOMPARE(form.ListStatus->text(), QStringLiteral(" Items sorted by Allocated Size (descending)"));
+    QCOMPARE(form.sortState(), (SortState{2, false}));
+    QCOMPARE(form.displayUnit(), DisplayUnit::kilobytes());
+    QCOMPARE(form.driveGeometry().clusterSize, 0.0L);
+    QVERIFY(form.Timer->isActive());
+    QCOMPARE(form.Timer->interval(), 5000);
+
+    const QList<QToolButton*> buttons = {form.SaveButton, form.PrintButton, form.BarButton, form.PieButton,
+                                         form.refreshButton};
+    QStringList hints;
+    QList<int> lefts;
+    for (QToolButton* button : buttons) {
+        hints << button->toolTip();
+        lefts << button->x();
+        QCOMPARE(button->size(), QSize(22, 22));
+    }
+    QCOMPARE(hints, (QStringList{"Save Report", "Print Report", "Bar Chart", "Pie Chart", "Refresh Display"}));
+    QCOMPARE(lefts, (QList<int>{1, 23, 55, 77, 108}));
+
+    // The tree: "My Computer" selected and expanded, drives without expand buttons.
+    QCOMPARE(form.TreeView->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = form.TreeView->topLevelItem(0);
+    QCOMPARE(root->text(0), QStringLiteral("My Computer"));
+    QCOMPARE(form.selectedNode(), root);
+    QVERIFY(root->isExpanded());
+    QCOMPARE(root->childCount(), 1);
+    QCOMPARE(root->child(0)->text(0), QString::fromUtf8(m_fixture->root().chopped(1)) + " [fixture]");
+    QCOMPARE(root->child(0)->childCount(), 0);
+    QVERIFY(form.reportRows().isEmpty());
+
+    // The summaries are filled; the disk summary waits for a drive.
+    QCOMPARE(form.Summary->TotalPhysicalLabel->text(), QStringLiteral("32,768KB"));
+    QCOMPARE(form.Summary->AvailPhysicalLabel->text(), QStringLiteral("16,384KB"));
+    QCOMPARE(form.Summary->OsPlatformLabel->text(), QStringLiteral("Linux"));
+    QCOMPARE(form.Summary->ProcessorLevelLabel->text(), QStringLiteral("Test CPU"));
+    QVERIFY(form.Summary->DriveTypeLabel->text().isEmpty());
+
+    // The report list's columns.
+    QHeaderView* header = form.ListView->header();
+    QStringList captions;
+    for (int c = 0; c < 8; ++c) {
+        captions << form.ListView->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(header->sectionSize(c), 100);
+    }
+    QCOMPARE(captions, (QStringList{"Name", "Actual size", "Allocated Size", "Efficiency", "Slice", "Version",
+                                    "Modified", "Attributes"}));
+    auto alignment = [&](int c) {
+        return form.ListView->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>()
+            & Qt::AlignHorizontal_Mask;
+    };
+    QCOMPARE(alignment(0), Qt::AlignLeft);
+    QCOMPARE(alignment(2), Qt::AlignRight);
+    QCOMPARE(alignment(7), Qt::AlignHCenter);
+
+    QVERIFY(!form.FreeFolderCheckBox->isChecked());
+    QVERIFY(!form.MegabyteCheckBox->isChecked());
+    QCOMPARE(form.MegabyteCheckBox->text(), QStringLiteral("Show sizes in megabytes (MB)"));
+}
+
+void MainFormTest::layoutFollowsWindowAndTreePane()
+{
+    TMainForm& form = openWindow();
+    form.resize(700, 500);
+    QCoreApplication::processEvents();
+    const int clientWidth = form.centralWidget()->width();
+    QCOMPARE(form.ToolPanel->geometry(), QRect(0, 0, clientWidth, 22));
+    QCOMPARE(form.TreePanel->width(), 217);
+    QCOMPARE(form.TreeView->width(), 214);
+    QCOMPARE(form.PageControl->x(), 217);
+    QCOMPARE(form.PageControl->width(), clientWidth - 214); // 3 pixels past the edge, clipped
+    QCOMPARE(form.ListStatus->height(), 17);
+    QCOMPARE(form.ListStatus->geometry().bottom(), form.centralWidget()->height() - 1);
+    QCOMPARE(form.StatusBar->height(), 19);
+
+    // What the splitter does: the pane grows, the pages follow.
+    form.TreePanel->resize(form.TreePanel->width() + 50, form.TreePanel->height());
+    QCOMPARE(form.TreeView->width(), 264);
+    QCOMPARE(form.PageControl->x(), 267);
+    QCOMPARE(form.PageControl->width(), clientWidth - 264);
+}
+
+void MainFormTest::selectingDriveLoadsFoldersAndScans()
+{
+    TMainForm& form = openWindow();
+    selectDrive();
+    QTreeWidgetItem* drive = driveNode();
+    QCOMPARE(childTexts(drive), (QStringList{".hidden", "Alpha", "beta", "gamma"}));
+    QCOMPARE(form.selectedNodeLevel(), 1);
+    QCOMPARE(form.selectedNodePath(), m_fixture->root());
+
+    const QString root = QString::fromUtf8(m_fixture->root());
+    QCOMPARE(form.Summary->DrivePathLabel->text(), root);
+    QCOMPARE(form.Summary->DriveTypeLabel->text(), QStringLiteral("Fixed drive"));
+    QVERIFY(form.Summary->BytesPerClusterLabel->text().endsWith(QStringLiteral(" bytes")));
+    QVERIFY(form.Summary->TotalNumberOfBytesLabel->text().endsWith(QStringLiteral("KB")));
+    QVERIFY(form.driveGeometry().clusterSize > 0);
+
+    QCOMPARE(form.reportRows().size(), 5);
+    QVERIFY(form.StatusBar->simpleText().startsWith(QStringLiteral("5 items in ") + root + "; actual size 18KB"));
+    // Display order: allocated size, largest first.
+    QCOMPARE(form.reportRows().front().name, QStringLiteral("gamma"));
+    QCOMPARE(form.ListView->model()->rowCount(), 5);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(!form.isBusy());
+
+    // Selecting the drive again rescans but adds no nodes.
+    form.TreeView->setCurrentItem(form.TreeView->topLevelItem(0));
+    QCOMPARE(form.reportRows().size(), 5); // the root keeps what was shown
+    selectDrive();
+    QCOMPARE(drive->childCount(), 4);
+}
+
+void MainFormTest::selectingFolderKeepsDiskSummary()
+{
+    TMainForm& form = openWindow();
+    selectDrive();
+    form.Summary->DriveTypeLabel->setText(QStringLiteral("marker"));
+    QTreeWidgetItem* gamma = childNamed(driveNode(), "gamma");
+    form.TreeView->setCurrentItem(gamma);
+    QCOMPARE(form.Summary->DriveTypeLabel->text(), QStringLiteral("marker"));
+    QCOMPARE(form.selectedNodePath(), m_fixture->root() + "gamma/");
+    QCOMPARE(rowNames(form), QStringList{"inner"});
+    QCOMPARE(form.StatusBar->simpleText(),
+             QStringLiteral("1 items in %1gamma/; actual size 10KB; allocated size 12KB; efficiency 81%")
+                 .arg(QString::fromUtf8(m_fixture->root())));
+    QCOMPARE(childTexts(gamma), QStringList{"inner"});
+}
+
+void MainFormTest::expandingLoadsOneLevelAhead()
+{
+    TMainForm& form = openWindow();
+    selectDrive();
+    form.StatusBar->setSimpleText(QStringLiteral("before"));
+    QTreeWidgetItem* drive = driveNode();
+    QCOMPARE(childNamed(drive, "gamma")->childCount(), 0);
+    drive->setExpanded(true);
+    QCOMPARE(childTexts(childNamed(drive, "gamma")), QStringList{"inner"});
+    QCOMPARE(childNamed(drive, "Alpha")->childCount(), 0); // no subfolders: no expand button
+    QCOMPARE(childNamed(drive, "beta")->childCount(), 0);
+    QCOMPARE(form.StatusBar->simpleText(), QStringLiteral("before"));
+    // Expanding again adds nothing twice.
+    drive->setExpanded(false);
+    drive->setExpanded(true);
+    QCOMPARE(childNamed(drive, "gamma")->childCount(), 1);
+}
+
+void MainFormTest::columnClickSortsAndWritesStatus()
+{
+    TMainForm& form = openWindow();
+    selectDrive();
+    form.PageControl->setCurrentIndex(0);
+    QHeaderView* header = form.ListView->header();
+    auto clickHeading = [&](int column) {
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    };
+    form.selectReportRow(rowIndex(form, "top.txt"));
+
+    clickHeading(0);
+    QCOMPARE(form.ListStatus->text(), QStringLiteral(" Items sorted by Name (ascending)"));
+    QCOMPARE(form.sortState(), (SortState{0, true}));
+    QCOMPARE(rowNames(form), (QStringList{".hidden", "Alpha", "beta", "gamma", "top.txt"}));
+    QCOMPARE(form.ListView->selectedRow(), 4); // the selected row stays selected
+
+    clickHeading(0);
+    QCOMPARE(form.ListStatus->text(), QStringLiteral(" Items sorted by Name (descending)"));
+    QCOMPARE(rowNames(form), (QStringList{"top.txt", "gamma", "beta", "Alpha", ".hidden"}));
+
+    clickHeading(1); // another column: ascending, whatever the direction was
+    QCOMPARE(form.ListStatus->text(), QStringLiteral(" Items sorted by Actual size (ascending)"));
+    QCOMPARE(form.reportRows().back().name, QStringLiteral("gamma"));
+
+    // An empty report can be sorted too: only the status changes.
+    form.TreeView->setCurrentItem(childNamed(driveNode(), "Alpha"));
+    QVERIFY(form.reportRows().isEmpty());
+    clickHeading(6);
+    QCOMPARE(form.ListStatus->text(), QStringLiteral(" Items sorted by Modified (ascending)"));
+}
+
+void MainFormTest::doubleClickDrillsDown()
+{
+    TMainForm& form = openWindow();
+    selectDrive();
+    doubleClickRow(rowIndex(form, "gamma"));
+    QTreeWidgetItem* gamma = childNamed(driveNode(), "gamma");
+    QCOMPARE(form.selectedNode(), gamma);
+    QVERIFY(driveNode()->isExpanded());
+    QCOMPARE(rowNames(form), QStringList{"inner"});
+
+    doubleClickRow(0);
+    QCOMPARE(form.selectedNodeText(), QStringLiteral("inner"));
+    QCOMPARE(form.selectedNodePath(), m_fixture->root() + "gamma/inner/");
+    QCOMPARE(rowNames(form), (QStringList{"data.bin", "deep"}));
+}
+
+void MainFormTest::doubleClickIgnoresFilesAndSummaryRows()
+{
+    m_fixture->mkdir("(Files)"); // a real folder with a summary row's name
+    TMainForm& form = openWindow();
+    form.FilesFolderCheckBox->setChecked(true);
+    selectDrive();
+    // The files are gathered in the summary row; the real folder has a row of its own.
+    QCOMPARE(rowNames(form).count(QStringLiteral("(Files)")), 2);
+    int summaryRow = -1;
+    for (int i = 0; i < form.reportRows().size(); ++i)
+        if (form.reportRows()[i].name == "(Files)" && form.reportRows()[i].text(colModified).isEmpty())
+            summaryRow = i;
+    QVERIFY(summaryRow >= 0);
+    doubleClickRow(summaryRow);
+    QCOMPARE(form.selectedNode(), driveNode());
+
+    form.FilesFolderCheckBox->setChecked(false);
+    form.refreshButton->click();
+    doubleClickRow(rowIndex(form, "top.txt"));
+    QCOMPARE(form.selectedNode(), driveNode());
+
+    // A folder made after its parent's nodes were loaded has a row but no node.
+    m_fixture->mkdir("late");
+    form.refreshButton->click();
+    QVERIFY(rowNames(form).contains("late"));
+    doubleClickRow(rowIndex(form, "late"));
+    QCOMPARE(form.selectedNode(), driveNode());
+}
+
+void MainFormTest::refreshWithoutNodeOnlyRefreshesMemory()
+{
+    TMainForm& form = openWindow();
+    selectDrive();
+    const QString status = form.StatusBar->simpleText();
+    const int rows = static_cast<int>(form.reportRows().size());
+    form.TreeView->setCurrentItem(nullptr);
+    QCOMPARE(form.selectedNode(), nullptr);
+    m_physical = 67108864;
+    form.refreshButton->click();
+    QCOMPARE(form.Summary->TotalPhysicalLabel->text(), QStringLiteral("65,536KB"));
+    QCOMPARE(form.StatusBar->simpleText(), status);
+    QCOMPARE(form.reportRows().size(), rows);
+}
+
+void MainFormTest::megabyteSwitchTakesEffectOnRefresh()
+{
+    m_fixture->file("big.bin", 3 * 1048576);
+    TMainForm& form = openWindow();
+    selectDrive();
+    const QString before = form.reportRows().front().text(colActualSize);
+    QCOMPARE(before, QStringLiteral("3,072KB"));
+
+    form.MegabyteCheckBox->click();
+    QCOMPARE(form.displayUnit(), DisplayUnit::megabytes());
+    QCOMPARE(form.reportRows().front().text(colActualSize), before); // nothing redrawn yet
+    QCOMPARE(form.Summary->TotalPhysicalLabel->text(), QStringLiteral("32,768KB"));
+    form.TimerTimer(); // the next tick
+    QCOMPARE(form.Summary->TotalPhysicalLabel->text(), QStringLiteral("32MB"));
+
+    form.refreshButton->click();
+    QCOMPARE(form.reportRows().front().text(colActualSize), QStringLiteral("3MB"));
+    QVERIFY(form.Summary->TotalNumberOfBytesLabel->text().endsWith(QStringLiteral("MB")));
+
+    // Set by the program, the state switches the unit as well.
+    form.MegabyteCheckBox->setChecked(false);
+    QCOMPARE(form.displayUnit(), DisplayUnit::kilobytes());
+}
+
+void MainFormTest::unreadableFolderGivesEmptyReport()
+{
+    if (!DropPermissionOverride())
+        QSKIP("cannot make folders unreadable here");
+    m_fixture->mkdir("locked");
+    m_fixture->mkdir("locked/inside");
+    m_fixture->chmod("locked", 0);
+    TMainForm& form = openWindow();
+    form.FilesFolderCheckBox->setChecked(true);
+    selectDrive();
+    QTreeWidgetItem* locked = childNamed(driveNode(), "locked");
+    QVERIFY(locked);
+    form.TreeView->setCurrentItem(locked);
+    m_fixture->chmod("locked", 0755);
+    QCOMPARE(locked->childCount(), 0);
+    QVERIFY(form.reportRows().isEmpty()); // not even "(Files)"
+    QCOMPARE(form.StatusBar->simpleText(),
+             QStringLiteral("0 items in %1locked/; actual size 0KB; allocated size 0KB; efficiency 100%")
+                 .arg(QString::fromUtf8(m_fixture->root())));
+}
+
+void MainFormTest::unavailableDriveShowsUnavailable()
+{
+    const QByteArray gone = m_fixture->root() + "no-such-mount/";
+    m_drives.push_back({gone, QStringLiteral("gone"), dtRemote});
+    TMainForm& form = openWindow();
+    selectDrive();
+    QVERIFY(form.driveGeometry().clusterSize > 0);
+    form.TreeView->setCurrentItem(form.TreeView->topLevelItem(0)->child(1));
+    QCOMPARE(form.driveGeometry().clusterSize, 0.0L);
+    QCOMPARE(form.Summary->DrivePathLabel->text(), QString::fromUtf8(gone));
+    QCOMPARE(form.Summary->DriveTypeLabel->text(), QStringLiteral("Unavailable"));
+    for (QLabel* label : {form.Summary->BytesPerClusterLabel, form.Summary->TotalNumberOfBytesLabel,
+                          form.Summary->NumberOfUsedBytesLabel, form.Summary->NumberOfFreeBytesLabel})
+        QVERIFY(label->text().isEmpty());
+    QVERIFY(form.reportRows().isEmpty());
+    QVERIFY(form.StatusBar->simpleText().startsWith(QStringLiteral("0 items in ")));
+}
+
+void MainFormTest::folderWithInvalidUtf8Name()
+{
+    const QByteArray name("caf\xe9");
+    m_fixture->mkdir(name);
+    m_fixture->mkdir(name + "/sub");
+    m_fixture->file(name + "/sub/x.bin", 2048);
+    TMainForm& form = openWindow();
+    selectDrive();
+    int row = -1;
+    for (int i = 0; i < form.reportRows().size(); ++i)
+        if (form.reportRows()[i].rawName == name)
+            row = i;
+    QVERIFY(row >= 0);
+    doubleClickRow(row);
+    QCOMPARE(form.selectedNodePath(), m_fixture->root() + name + '/');
+    QCOMPARE(rowNames(form), QStringList{"sub"});
+    QCOMPARE(form.reportRows().front().text(colActualSize), QStringLiteral("2KB"));
+}
+
+void MainFormTest::chartButtonsAreExclusive()
+{
+    TMainForm& form = openWindow();
+    QTest::mouseClick(form.PieButton, Qt::LeftButton);
+    QVERIFY(form.PieButton->isChecked());
+    QVERIFY(!form.BarButton->isChecked());
+    QTest::mouseClick(form.PieButton, Qt::LeftButton); // pressing the down one keeps it down
+    QVERIFY(form.PieButton->isChecked());
+    QTest::mouseClick(form.BarButton, Qt::LeftButton);
+    QVERIFY(form.BarButton->isChecked());
+    QVERIFY(!form.PieButton->isChecked());
+}
+
+void MainFormTest::linksOpenTheMakersPages()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    TMainForm& form = openWindow();
+    form.PageControl->setCurrentIndex(4);
+    for (ClickableLabel* link : {form.About->Label25, form.About->Label27, form.About->Image2, form.About->Image3,
+                                 form.About->Image4})
+        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(2, 2));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(catcher.urls.size(), 5);
+    QCOMPARE(catcher.urls[0].toString(), AboutSheet::productPageAddress());
+    QVERIFY(catcher.urls[0].path().endsWith(QStringLiteral("/trovalix/")));
+    for (int i = 1; i < 5; ++i)
+        QCOMPARE(catcher.urls[i].toString(), AboutSheet::makerSiteAddress());
+    QCOMPARE(form.About->Label25->toolTip(), QStringLiteral("Click to visit the web site"));
+}
+
+QTEST_MAIN(MainFormTest)
+#include "tst_mainform.moc"

@@ -8,7 +8,9 @@
 #include "app/gui/ClickableLabel.h"
 #include "app/gui/Glyphs.h"
 #include "app/gui/OptionsSheet.h"
+#include "app/gui/ReportExport.h"
 #include "app/gui/SansFont.h"
+#include "app/gui/SaveReportDialog.h"
 #include "app/gui/StatusLine.h"
 #include "app/gui/StatusRelay.h"
 #include "app/gui/TreePane.h"
@@ -25,7 +27,9 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QFile>
 #include <QLabel>
+#include <QPrinter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
@@ -118,6 +122,7 @@ TMainForm::TMainForm(MainFormSources sources, QWidget* parent)
 
     Timer = new QTimer(this);
     Timer->setInterval(timerInterval);
+    SaveDialog = new SaveReportDialog(this);
 
     connectHandlers();
     FormCreate();
@@ -250,12 +255,24 @@ void TMainForm::PieButtonClick()
 
 void TMainForm::SaveButtonClick()
 {
-    // Saving the report as CSV is not built yet; the button does nothing.
+    SaveReportAs(this, *SaveDialog, reportRows());
 }
 
 void TMainForm::PrintButtonClick()
 {
-    // Printing the report is not built yet; the button does nothing.
+    // The title is the selected node's path; with no node selected the dialog
+    // is still shown, and nothing is printed.
+    const QTreeWidgetItem* node = selectedNode();
+    const std::optional<QString> nodePath =
+        node ? std::optional<QString>(QFile::decodeName(NodePath(node))) : std::nullopt;
+    PrintReportAs(this, printer(), reportRows(), nodePath, m_format);
+}
+
+QPrinter& TMainForm::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
 }
 
 void TMainForm::refreshButtonClick()

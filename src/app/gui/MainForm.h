@@ -14,11 +14,13 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class AboutSheet;
 class ChartScrollArea;
 class ClickableLabel;
 class OptionsSheet;
+class QPrinter;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -29,6 +31,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class ReportListView;
 class ReportModel;
+class SaveReportDialog;
 class StatusLine;
 class StatusRelay;
 class SummarySheet;
@@ -116,6 +119,11 @@ public:
     QLabel* ListStatus;
     StatusLine* StatusBar;
     QTimer* Timer;
+    SaveReportDialog* SaveDialog;
+
+    // The printer of this run, made when first asked for; the print dialog's
+    // choices stay with it until the program ends.
+    QPrinter& printer();
 
     // Reads the version text of a file for the scan's Version column (called on
     // the scanning thread). Empty: no reader, the column stays empty.
@@ -138,6 +146,7 @@ private:
     void runBusy(const std::function<void()>& work);
 
     MainFormSources m_sources;
+    std::unique_ptr<QPrinter> m_printer;
     ImageList m_images;
     LocaleFormat m_format;
     QCollator m_folderOrder; // case-insensitive: the order of subfolders in the tree

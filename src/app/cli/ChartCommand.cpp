@@ -10,17 +10,15 @@
 #include "charts/gui/ChartFont.h"
 #include "charts/gui/ChartImage.h"
 
+#include "report/FileBytes.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPalette>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-#include <memory>
 
 QString ChartNodeText(const QByteArray& folder, bool isFileSystemRoot)
 {
@@ -57,20 +55,14 @@ QString WriteDiskChart(const QByteArray& folder, bool megabytes, const QByteArra
 
 QString WritePng(const QImage& image, const QByteArray& pngFile)
 {
-    const QString shown = QFile::decodeName(pngFile);
-    const int fd = ::open(pngFile.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return QStringLiteral("cannot write '%1': %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
-    QFile file;
-    if (!file.open(fd, QIODevice::WriteOnly, QFile::AutoCloseHandle)) {
-        ::close(fd);
-        return QStringLiteral("cannot write '%1': %2").arg(shown, file.errorString());
-    }
-    QImageWriter writer(&file, "png");
-    const bool written = writer.write(image);
-    file.close();
-    if (!written || file.error() != QFile::NoError)
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image))
+        return QStringLiteral("cannot make the picture: %1").arg(writer.errorString());
+    if (const int error = SaveBytesToFile(pngFile, bytes))
         return QStringLiteral("cannot write '%1': %2")
-            .arg(shown, file.error() != QFile::NoError ? file.errorString() : writer.errorString());
+            .arg(QFile::decodeName(pngFile), QString::fromLocal8Bit(std::strerror(error)));
     return QString();
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes a picture of each page of the window: builds Trovalix, makes a small
 # demo folder, starts the real window on it under a virtual X server (Xvfb) and
-# saves report.png, chart.png, summary.png, options.png and about.png into the
-# folder given (default: docs/screenshots). Installs Xvfb itself when missing.
+# saves report.png, chart.png (bar), chart-pie.png, summary.png, options.png and
+# about.png into the folder given (default: docs/screenshots). Installs Xvfb
+# itself when missing.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 top="$(cd "$here/.." && pwd)"

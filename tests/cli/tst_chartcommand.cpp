@@ -165,8 +165,15 @@ void ChartCommandTest::unwritablePicture()
 
 void ChartCommandTest::nodeText()
 {
-    QCOMPARE(ChartNodeText("/home/user/Documents/", false), QStringLiteral("Documents"));
-    QCOMPARE(ChartNodeText("/srv/caf\xc3\xa9/", false), QStringLiteral("caf\u00e9"));
+    const QVector<DriveEntry> drives{{"/", QStringLiteral("/ [root]"), dtFixed},
+                                     {"/mnt/music/", QStringLiteral("/mnt/music //server/music"), dtRemote}};
+    QCOMPARE(ChartNodeText("/home/user/Documents/", false, drives), QStringLiteral("Documents"));
+    QCOMPARE(ChartNodeText("/srv/caf\xc3\xa9/", false, drives), QStringLiteral("caf\u00e9"));
+    // A file system's root is named as its drive node.
+    QCOMPARE(ChartNodeText("/", true, drives), QStringLiteral("/ [root]"));
+    QCOMPARE(ChartNodeText("/mnt/music/", true, drives), QStringLiteral("/mnt/music //server/music"));
+    // A root that the tree does not list (such as /proc): its path.
+    QCOMPARE(ChartNodeText("/proc/", true, drives), QStringLiteral("/proc"));
 }
 
 QTEST_GUILESS_MAIN(ChartCommandTest)

@@ -429,7 +429,8 @@ int RunReportCommand(int argc, const char* const* argv)
     }
 
     if (o.chart != ChartKind::none) {
-        const ChartSource source{result.rows, o.sort.column, ChartNodeText(folder, request.isDriveRoot),
+        const ChartSource source{result.rows, o.sort.column, ChartNodeText(folder, request.isDriveRoot,
+                                               request.isDriveRoot ? ListSystemDrives() : QVector<DriveEntry>{}),
                                  g.clusterSize != 0};
         const QString error = WriteReportChart(o.chart, source, o.chartSize, o.pngFile);
         if (!error.isEmpty()) {

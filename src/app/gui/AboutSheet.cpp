@@ -4,6 +4,7 @@
 #include "app/gui/Glyphs.h"
 #include "app/gui/SansFont.h"
 #include "app/gui/WrappedText.h"
+#include "charts/gui/PaintBox.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -53,7 +54,7 @@ AboutSheet::AboutSheet(QWidget* parent) : QWidget(parent)
     AboutPanel->setAutoFillBackground(true);
     fill->addWidget(AboutPanel);
 
-    ABoutPaintBox = new QWidget(AboutPanel);
+    ABoutPaintBox = new TPaintBox(AboutPanel);
     ABoutPaintBox->setPalette(black);
     ABoutPaintBox->setAutoFillBackground(true);
     AboutPanel->installEventFilter(this); // keeps the paint box filling the panel

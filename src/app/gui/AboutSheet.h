@@ -6,6 +6,7 @@
 class ClickableLabel;
 class QFrame;
 class QLabel;
+class TPaintBox;
 
 // The About page: on a black panel, the program's name, what it does, how to
 // use it, two links to the maker's site and three small pictures that link too.
@@ -20,7 +21,7 @@ public:
     // Non-owning; the page owns them.
     QFrame* AboutPanel;
     // The artwork behind the texts, black until something paints on it.
-    QWidget* ABoutPaintBox;
+    TPaintBox* ABoutPaintBox;
     ClickableLabel* Label25; // the product page
     ClickableLabel* Label27; // the maker's site
     ClickableLabel* Image2;

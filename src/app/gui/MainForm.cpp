@@ -14,6 +14,8 @@
 #include "app/gui/StatusLine.h"
 #include "app/gui/StatusRelay.h"
 #include "app/gui/TreePane.h"
+#include "charts/gui/ChartFont.h"
+#include "charts/gui/PaintBox.h"
 #include "navigation/DriveSummary.h"
 #include "navigation/Subfolders.h"
 #include "navigation/gui/SummarySheet.h"
@@ -155,14 +157,13 @@ void TMainForm::buildPages()
     PageControl->addTab(ListView, QStringLiteral("Report"));
 
     ChartScrollBox = new ChartScrollArea;
-    ChartBox = new QWidget;
-    ChartBox->setFont(SansFont(9));
-    QPalette white = ChartBox->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    ChartBox->setPalette(white);
+    ChartBox = new TPaintBox;
+    ChartBox->setFont(ChartFont());
+    QPalette black = ChartBox->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    ChartBox->setPalette(black);
     ChartBox->setAutoFillBackground(true);
-    ChartBox->resize(0, 0); // the charts size it
+    ChartBox->resize(0, 44); // the charts size it; until then as high as a chart without rows
     ChartScrollBox->setWidget(ChartBox);
     PageControl->addTab(ChartScrollBox, QStringLiteral("Chart"));
 
@@ -197,6 +198,11 @@ void TMainForm::connectHandlers()
     connect(TreeView, &QTreeWidget::itemExpanded, this, &TMainForm::TreeViewExpanding);
     connect(ListView->header(), &QHeaderView::sectionClicked, this, &TMainForm::ListViewColumnClick);
     connect(ListView, &QAbstractItemView::doubleClicked, this, [this] { ListViewDblClick(); });
+    connect(ChartBox, &TPaintBox::paint, this, &TMainForm::ChartBoxPaint);
+    connect(ChartBox, &TPaintBox::mouseDown, this, &TMainForm::ChartBoxMouseDown);
+    connect(ChartBox, &TPaintBox::dblClick, this, &TMainForm::ChartBoxDblClick);
+    connect(Summary->SummaryBox, &TPaintBox::paint, this, &TMainForm::SummaryBoxPaint);
+    connect(About->ABoutPaintBox, &TPaintBox::paint, this, &TMainForm::ABoutPaintBoxPaint);
     connect(About->Label25, &ClickableLabel::clicked, this, [this] { OpenLink(AboutSheet::productPageAddress()); });
     for (ClickableLabel* link : {About->Label27, About->Image2, About->Image3, About->Image4})
         connect(link, &ClickableLabel::clicked, this, [this] { OpenLink(AboutSheet::makerSiteAddress()); });

@@ -4,6 +4,7 @@
 #include "analysis/LocaleFormat.h"
 #include "analysis/NumberFormat.h"
 #include "analysis/ReportRow.h"
+#include "charts/ChartSource.h"
 #include "navigation/DriveList.h"
 #include "navigation/MemoryStatus.h"
 #include "navigation/SystemInfo.h"
@@ -12,6 +13,7 @@
 
 #include <QCollator>
 #include <QMainWindow>
+#include <QPoint>
 
 #include <functional>
 #include <memory>
@@ -20,6 +22,7 @@ class AboutSheet;
 class ChartScrollArea;
 class ClickableLabel;
 class OptionsSheet;
+class QPainter;
 class QPrinter;
 class QCheckBox;
 class QFrame;
@@ -35,6 +38,7 @@ class SaveReportDialog;
 class StatusLine;
 class StatusRelay;
 class SummarySheet;
+class TPaintBox;
 class TreePane;
 
 // Where the window reads the machine from. Each source left empty reads the real
@@ -95,6 +99,17 @@ public:
     void ScanFolder(const QByteArray& path, bool isDriveRoot, const DriveGeometry& geometry);
     void OpenLink(const QString& address);
 
+    // The charts (MainFormCharts.cpp): the Chart page's bar or pie chart, the
+    // Summary page's disk chart, the About page's ramp, and a bar's drill-down.
+    void ChartBoxPaint(QPainter& painter);
+    void DrawBarChart(QPainter& painter);
+    void DrawPieChart(QPainter& painter);
+    void ChartBoxMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
+    void ChartBoxDblClick();
+    void SummaryBoxPaint(QPainter& painter);
+    void DrawDiskSummary(QPainter& painter);
+    void ABoutPaintBoxPaint(QPainter& painter);
+
     // Controls, named by role and kind (non-owning: the window owns them).
     QWidget* ToolPanel;
     QToolButton* SaveButton;
@@ -108,7 +123,7 @@ public:
     QTabWidget* PageControl;
     ReportListView* ListView;
     ChartScrollArea* ChartScrollBox;
-    QWidget* ChartBox;
+    TPaintBox* ChartBox;
     SummarySheet* Summary;
     OptionsSheet* Options;
     AboutSheet* About;
@@ -144,6 +159,10 @@ private:
     DriveGeometry folderGeometry(const QByteArray& path) const;
     // Runs `work` off the user-interface thread while the window keeps painting.
     void runBusy(const std::function<void()>& work);
+    // The rows, sort column and node text that the Chart page charts.
+    ChartSource chartSource() const;
+    // The chart box takes the height a chart asks for once the paint is over.
+    void setChartBoxHeight(int height);
 
     MainFormSources m_sources;
     std::unique_ptr<QPrinter> m_printer;
@@ -159,6 +178,7 @@ private:
     QByteArray m_geometryRoot; // the drive whose geometry m_geometry holds
     int m_pageIndex = 4;
     bool SubfoldersFound = false;
+    int ChartHitRow = -1; // the report row (display order) under the last press on the bar chart
 
     bool m_busy = false;
     bool m_tickWhileBusy = false;

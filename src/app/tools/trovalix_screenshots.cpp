@@ -2,8 +2,9 @@
 //
 // Opens the main window with FOLDER as its only drive, selects the drive (which
 // scans it), and saves a picture of every page into OUTDIR as report.png,
-// chart.png, summary.png, options.png and about.png. Meant to run under a real
-// X server (scripts/screenshot.sh starts one with Xvfb).
+// chart.png (the bar chart), chart-pie.png, summary.png, options.png and
+// about.png. Meant to run under a real X server (scripts/screenshot.sh starts
+// one with Xvfb).
 
 #include "app/gui/MainForm.h"
 #include "app/gui/Glyphs.h"
@@ -16,6 +17,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QThread>
 #include <QTreeWidget>
 #include <QWindow>
@@ -83,7 +85,12 @@ int main(int argc, char** argv)
         std::function<void()> setUp;
     };
     const std::vector<Shot> shots = {
-        {"report", 0, {}}, {"chart", 1, {}}, {"summary", 2, {}}, {"options", 3, {}}, {"about", 4, {}},
+        {"report", 0, {}},
+        {"chart", 1, [&window] { window.BarButton->click(); }},
+        {"chart-pie", 1, [&window] { window.PieButton->click(); }},
+        {"summary", 2, {}},
+        {"options", 3, {}},
+        {"about", 4, {}},
     };
     int failures = 0;
     for (const Shot& shot : shots) {

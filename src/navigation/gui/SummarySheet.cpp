@@ -3,6 +3,7 @@
 #include "app/gui/SansFont.h"
 #include "navigation/DriveSummary.h"
 #include "navigation/SystemInfo.h"
+#include "charts/gui/PaintBox.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -66,7 +67,7 @@ SummarySheet::SummarySheet(QWidget* parent) : QWidget(parent)
 
     SummaryPanel = new QFrame(d);
     SummaryPanel->setGeometry(215, 8, 150, 150);
-    SummaryBox = new QWidget(SummaryPanel);
+    SummaryBox = new TPaintBox(SummaryPanel);
     SummaryBox->setGeometry(0, 0, 150, 150);
     SummaryBox->setFont(SansFont(9));
     QPalette face = SummaryBox->palette();

@@ -10,6 +10,7 @@
 class QFrame;
 class QGroupBox;
 class QLabel;
+class TPaintBox;
 struct DriveSummaryTexts;
 struct SystemFigures;
 
@@ -48,7 +49,7 @@ public:
     QLabel* AvailVirtualLabel;
     QFrame* SummaryPanel;
     // The disk chart's box (150 by 150, button-face colour) inside SummaryPanel.
-    QWidget* SummaryBox;
+    TPaintBox* SummaryBox;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -2,14 +2,12 @@
 #include "charts/gui/ChartImage.h"
 #include "charts/gui/ChartPainter.h"
 #include "charts/gui/PaintBox.h"
+#include "support/ChartPixels.h"
 #include "support/ChartTestRows.h"
 
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -21,25 +19,6 @@ QColor rgb(int r, int g, int b)
 QColor pixel(const QImage& image, QPoint p)
 {
     return image.pixelColor(p);
-}
-
-// A point inside a pie's circle at `angle` (clockwise from 12 o'clock) and `fraction` of the radius.
-QPoint inside(const PieSquare& s, double angle, double fraction)
-{
-    const double r = (s.right - s.left) / 2.0 * fraction;
-    const double a = angle * std::numbers::pi / 180.0;
-    return QPoint(static_cast<int>(std::lround((s.left + s.right) / 2.0 + r * std::sin(a))),
-                  static_cast<int>(std::lround((s.top + s.bottom) / 2.0 - r * std::cos(a))));
-}
-
-// True when no pixel of `area` differs from `colour`.
-bool allOf(const QImage& image, const QRect& area, const QColor& colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixelColor(x, y) != colour)
-                return false;
-    return true;
 }
 
 } // namespace
@@ -77,11 +56,11 @@ void ChartPainterTest::barChartPixels()
 
     // The long name is drawn, but cut off 5 pixels short of the bars.
     const int left = largest.bar.left();
-    QVERIFY(!allOf(image, QRect(5, largest.bar.top(), left - 10, 13), Qt::black));
-    QVERIFY(allOf(image, QRect(left - 5, largest.bar.top(), 5, 13), Qt::black));
+    QVERIFY(!AllPixelsOf(image, QRect(5, largest.bar.top(), left - 10, 13), Qt::black));
+    QVERIFY(AllPixelsOf(image, QRect(left - 5, largest.bar.top(), 5, 13), Qt::black));
     // Nothing above the title line's band but the title.
-    QVERIFY(!allOf(image, QRect(left, 0, 367 - left, 30), Qt::black));
-    QVERIFY(allOf(image, QRect(0, 0, left - 1, 30), Qt::black));
+    QVERIFY(!AllPixelsOf(image, QRect(left, 0, 367 - left, 30), Qt::black));
+    QVERIFY(AllPixelsOf(image, QRect(0, 0, left - 1, 30), Qt::black));
 }
 
 void ChartPainterTest::pieChartPixels()
@@ -96,10 +75,10 @@ void ChartPainterTest::pieChartPixels()
     const PieSquare& s = *chart.square;
 
     const QColor quarter = ToQColor(ChartItemColor(100, 200));
-    QCOMPARE(pixel(image, inside(s, 45, 0.5)), quarter);   // upper right
-    QCOMPARE(pixel(image, inside(s, 135, 0.5)), rgb(178, 36, 121)); // lower right: the largest
-    QCOMPARE(pixel(image, inside(s, 225, 0.5)), rgb(178, 36, 121)); // lower left
-    QCOMPARE(pixel(image, inside(s, 315, 0.5)), quarter);  // upper left
+    QCOMPARE(pixel(image, PointInPie(s, 45, 0.5)), quarter);   // upper right
+    QCOMPARE(pixel(image, PointInPie(s, 135, 0.5)), rgb(178, 36, 121)); // lower right: the largest
+    QCOMPARE(pixel(image, PointInPie(s, 225, 0.5)), rgb(178, 36, 121)); // lower left
+    QCOMPARE(pixel(image, PointInPie(s, 315, 0.5)), quarter);  // upper left
     // The wedges are outlined in black: the radius up to 12 o'clock.
     const int cx = (s.left + s.right) / 2;
     QCOMPARE(pixel(image, QPoint(cx, s.top + 30)), QColor(Qt::black));
@@ -108,7 +87,7 @@ void ChartPainterTest::pieChartPixels()
     QCOMPARE(pixel(image, QPoint(cx - 5, s.top + 3)), quarter);
     // Labels are drawn near their anchors, outside the circle.
     const ChartText& name = *chart.segments.at(0).name;
-    QVERIFY(!allOf(image, *name.clip, Qt::black));
+    QVERIFY(!AllPixelsOf(image, *name.clip, Qt::black));
 }
 
 void ChartPainterTest::diskSummaryPixels()
@@ -117,15 +96,15 @@ void ChartPainterTest::diskSummaryPixels()
     const DriveGeometry g{4096, 250 * 1024.0L, 1000 * 1024.0L};
     const DiskSummaryChart chart = LayoutDiskSummary(150, 150, g, 1024);
     const QImage image = DiskSummaryImage(chart, QSize(150, 150), face);
-    QCOMPARE(pixel(image, inside(*chart.square, 135, 0.5)), QColor(Qt::blue));
-    QCOMPARE(pixel(image, inside(*chart.square, 200, 0.9)), QColor(Qt::blue));
-    QCOMPARE(pixel(image, inside(*chart.square, 315, 0.5)), QColor(Qt::magenta));
+    QCOMPARE(pixel(image, PointInPie(*chart.square, 135, 0.5)), QColor(Qt::blue));
+    QCOMPARE(pixel(image, PointInPie(*chart.square, 200, 0.9)), QColor(Qt::blue));
+    QCOMPARE(pixel(image, PointInPie(*chart.square, 315, 0.5)), QColor(Qt::magenta));
     QCOMPARE(pixel(image, QPoint(2, 2)), face);
     QCOMPARE(pixel(image, QPoint(75, 4)), face);
 
     // No drive: the button face alone.
     const QImage none = DiskSummaryImage(LayoutDiskSummary(150, 150, DriveGeometry{}, 1024), QSize(150, 150), face);
-    QVERIFY(allOf(none, none.rect(), face));
+    QVERIFY(AllPixelsOf(none, none.rect(), face));
 }
 
 void ChartPainterTest::aboutRampPixels()
@@ -155,14 +134,14 @@ void ChartPainterTest::messages()
     QCOMPARE(bar.height(), 80);
     const QRect message(noDrive.message->topLeft, QSize(ChartMetrics().width(*&noDrive.message->text),
                                                          ChartMetrics().height(noDrive.message->text)));
-    QVERIFY(!allOf(bar, message, Qt::black));
-    QVERIFY(allOf(bar, QRect(0, message.bottom() + 1, 367, 80 - message.bottom() - 1), Qt::black));
+    QVERIFY(!AllPixelsOf(bar, message, Qt::black));
+    QVERIFY(AllPixelsOf(bar, QRect(0, message.bottom() + 1, 367, 80 - message.bottom() - 1), Qt::black));
 
     const PieChart small = LayoutPieChart({rows, colActualSize, QString()}, 367, 169, ChartMetrics());
     const QImage pie = PieChartImage(small, 367);
     QCOMPARE(pie.height(), 169);
-    QVERIFY(allOf(pie, QRect(0, 30, 367, 139), Qt::black));
-    QVERIFY(!allOf(pie, QRect(0, 0, 367, 30), Qt::black));
+    QVERIFY(AllPixelsOf(pie, QRect(0, 30, 367, 139), Qt::black));
+    QVERIFY(!AllPixelsOf(pie, QRect(0, 0, 367, 30), Qt::black));
 }
 
 void ChartPainterTest::paintBoxEvents()

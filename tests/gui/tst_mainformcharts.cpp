@@ -9,6 +9,7 @@
 #include "charts/gui/PaintBox.h"
 #include "navigation/gui/SummarySheet.h"
 #include "report/gui/ReportListView.h"
+#include "support/ChartPixels.h"
 #include "support/Fixture.h"
 
 #include <QHeaderView>
@@ -18,30 +19,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <cmath>
 #include <memory>
-#include <numbers>
-
-namespace {
-
-QPoint inside(const PieSquare& s, double angle, double fraction)
-{
-    const double r = (s.right - s.left) / 2.0 * fraction;
-    const double a = angle * std::numbers::pi / 180.0;
-    return QPoint(static_cast<int>(std::lround((s.left + s.right) / 2.0 + r * std::sin(a))),
-                  static_cast<int>(std::lround((s.top + s.bottom) / 2.0 - r * std::cos(a))));
-}
-
-bool allOf(const QImage& image, const QRect& area, const QColor& colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixelColor(x, y) != colour)
-                return false;
-    return true;
-}
-
-} // namespace
 
 class MainFormChartsTest : public QObject {
     Q_OBJECT
@@ -151,9 +129,9 @@ void MainFormChartsTest::noDriveMessage()
     QCOMPARE(image.height(), 44);
     const QRect message(chart.message->topLeft,
                         QSize(ChartMetrics().width(chart.message->text), ChartMetrics().height(chart.message->text)));
-    QVERIFY(!allOf(image, message, Qt::black));
-    QVERIFY(allOf(image, QRect(0, 0, message.left(), image.height()), Qt::black));
-    QVERIFY(allOf(image, QRect(message.right() + 1, 0, image.width() - message.right() - 1, image.height()), Qt::black));
+    QVERIFY(!AllPixelsOf(image, message, Qt::black));
+    QVERIFY(AllPixelsOf(image, QRect(0, 0, message.left(), image.height()), Qt::black));
+    QVERIFY(AllPixelsOf(image, QRect(message.right() + 1, 0, image.width() - message.right() - 1, image.height()), Qt::black));
 }
 
 void MainFormChartsTest::barChartOfTheReport()
@@ -225,8 +203,8 @@ void MainFormChartsTest::pieButtonRedrawsAsPie()
     QCOMPARE(chart.segments.size(), 5);
     const QImage image = form.ChartBox->grab().toImage();
     for (const PieSegment& s : chart.segments)
-        QCOMPARE(image.pixelColor(inside(s.square, (s.startAngle + s.endAngle) / 2, 0.6)), ToQColor(s.colour));
-    QCOMPARE(image.pixelColor(inside(*chart.square, chart.segments.first().endAngle / 2, 0.6)),
+        QCOMPARE(image.pixelColor(PointInPie(s.square, (s.startAngle + s.endAngle) / 2, 0.6)), ToQColor(s.colour));
+    QCOMPARE(image.pixelColor(PointInPie(*chart.square, chart.segments.first().endAngle / 2, 0.6)),
              QColor(178, 36, 121));
 
     // And back to bars.
@@ -299,7 +277,7 @@ void MainFormChartsTest::summaryBoxDrawsDiskChart()
     // No drive yet: the button face alone.
     QImage image = box->grab().toImage();
     const QColor face = image.pixelColor(0, 0);
-    QVERIFY(allOf(image, image.rect(), face));
+    QVERIFY(AllPixelsOf(image, image.rect(), face));
 
     selectDrive();
     image = box->grab().toImage();
@@ -309,7 +287,7 @@ void MainFormChartsTest::summaryBoxDrawsDiskChart()
     for (const PieSegment& s : chart.segments) {
         if (s.endAngle - s.startAngle < 6)
             continue;
-        QCOMPARE(image.pixelColor(inside(s.square, (s.startAngle + s.endAngle) / 2, 0.6)),
+        QCOMPARE(image.pixelColor(PointInPie(s.square, (s.startAngle + s.endAngle) / 2, 0.6)),
                  s.colour == clBlue ? QColor(Qt::blue) : QColor(Qt::magenta));
     }
     QCOMPARE(image.pixelColor(2, 2), face);

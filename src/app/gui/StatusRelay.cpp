@@ -1,6 +1,7 @@
 #include "app/gui/StatusRelay.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 StatusRelay::StatusRelay(std::function<void(const QString&)> sink, QObject* parent)
     : QObject(parent), m_sink(std::move(sink))
@@ -27,10 +28,17 @@ void StatusRelay::flush()
 void StatusRelay::deliver(bool fromQueue)
 {
     QMutexLocker lock(&m_mutex);
-    if (fromQueue)
+    if (fromQueue) {
+        const qint64 wait = m_sinceShown.isValid() ? interval - m_sinceShown.elapsed() : 0;
+        if (wait > 0 && m_hasText) {
+            QTimer::singleShot(int(wait), this, [this] { deliver(true); }); // still queued
+            return;
+        }
         m_queued = false;
+    }
     if (!m_hasText)
         return;
+    m_sinceShown.start();
     const QString text = std::move(m_text);
     m_text = QString();
     m_hasText = false;

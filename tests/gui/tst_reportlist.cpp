@@ -1,0 +1,126 @@
+#include "analysis/LocaleFormat.h"
+#include "navigation/gui/ImageList.h"
+#include "report/ReportSort.h"
+#include "report/gui/ReportListView.h"
+#include "report/gui/ReportModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QTest>
+
+namespace {
+
+ReportRow makeRow(const QString& name, int image, qint64 kilobytes, const QString& modified)
+{
+    ReportRow row;
+    row.name = name;
+    row.rawName = name.toUtf8();
+    row.imageIndex = image;
+    row.text(colActualSize) = QLocale(QStringLiteral("en_US")).toString(kilobytes) + QStringLiteral("KB");
+    row.text(colAllocatedSize) = row.text(colActualSize);
+    row.text(colEfficiency) = QStringLiteral("100%");
+    row.text(colSlice) = QStringLiteral("1.0%");
+    row.text(colModified) = modified;
+    row.text(colAttributes) = image == imgDocument ? QStringLiteral("a") : QStringLiteral("d");
+    return row;
+}
+
+} // namespace
+
+class ReportListTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void modelShowsRows();
+    void sortFollowsTheSelectedRow();
+    void hundredThousandRows();
+};
+
+void ReportListTest::modelShowsRows()
+{
+    ImageList images;
+    ReportModel model(images);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setRows({makeRow("docs", imgClosedFolder, 20, "1/2/2024 10:00:00 AM"),
+                   makeRow("a.txt", imgDocument, 3, "1/3/2024 10:00:00 AM")});
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.columnCount(), 8);
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("docs"));
+    QCOMPARE(model.data(model.index(1, 2)).toString(), QStringLiteral("3KB"));
+    QVERIFY(!model.data(model.index(1, 0), Qt::DecorationRole).value<QIcon>().isNull());
+    QVERIFY(!model.data(model.index(1, 1), Qt::DecorationRole).isValid());
+    QCOMPARE(model.data(model.index(0, 4), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+             Qt::AlignRight);
+    QCOMPARE(model.data(model.index(0, 7), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+             Qt::AlignHCenter);
+    QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
+    model.clear();
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void ReportListTest::sortFollowsTheSelectedRow()
+{
+    ImageList images;
+    ReportModel model(images);
+    const LocaleFormat format(QLocale(QStringLiteral("en_US")));
+    // A real folder and the summary row share the name "(Files)".
+    model.setRows({makeRow("(Files)", imgClosedFolder, 5, QString()), makeRow("(Files)", imgClosedFolder, 50, "1/2/2024"),
+                   makeRow("b.txt", imgDocument, 7, "1/2/2024")});
+    QCOMPARE(model.sortRows(SortState{colActualSize, false}, format, 0), 2);
+    QCOMPARE(model.rows()[2].text(colModified), QString());
+    QCOMPARE(model.sortRows(SortState{colActualSize, true}, format, 2), 0);
+    QCOMPARE(model.sortRows(SortState{colName, true}, format, -1), -1);
+}
+
+void ReportListTest::hundredThousandRows()
+{
+    // Correctness of a big list, with the figures printed (not asserted).
+    constexpr int count = 100000;
+    ImageList images;
+    ReportModel model(images);
+    ReportListView view;
+    view.setModel(&model);
+    view.resize(600, 400);
+    view.show();
+    const LocaleFormat format(QLocale(QStringLiteral("en_US")));
+    ReportRows rows;
+    rows.reserve(count);
+    qint64 largest = 0;
+    for (int i = 0; i < count; ++i) {
+        const qint64 kilobytes = (qint64(i) * 104729) % 1000000;
+        largest = std::max(largest, kilobytes);
+        rows.push_back(makeRow(QStringLiteral("file%1.dat").arg((i * 7919) % count, 6, 10, QLatin1Char('0')),
+                               imgDocument, kilobytes, QStringLiteral("1/2/2024")));
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    model.setRows(std::move(rows));
+    view.viewport()->repaint();
+    const qint64 shown = clock.restart();
+    const int selected = model.sortRows(SortState{colName, true}, format, 500);
+    view.selectRow(selected);
+    view.viewport()->repaint();
+    const qint64 byName = clock.restart();
+    QCOMPARE(view.selectedRow(), selected);
+    QCOMPARE(model.rows()[selected].name, QStringLiteral("file%1.dat").arg((500 * 7919) % count, 6, 10, QLatin1Char('0')));
+    model.sortRows(SortState{colActualSize, false}, format);
+    view.viewport()->repaint();
+    const qint64 bySize = clock.restart();
+    view.scrollToBottom();
+    view.viewport()->repaint();
+    const qint64 scrolled = clock.elapsed();
+    qInfo("100,000 rows: shown in %lld ms, sorted by name in %lld ms, by size in %lld ms, scrolled to the end in %lld ms",
+          shown, byName, bySize, scrolled);
+
+    QCOMPARE(model.rowCount(), count);
+    QCOMPARE(model.rows().front().text(colActualSize),
+             QLocale(QStringLiteral("en_US")).toString(largest) + QStringLiteral("KB"));
+    model.sortRows(SortState{colName, true}, format);
+    QCOMPARE(model.rows().front().name, QStringLiteral("file000000.dat"));
+    QCOMPARE(model.rows().back().name, QStringLiteral("file099999.dat"));
+}
+
+QTEST_MAIN(ReportListTest)
+#include "tst_reportlist.moc"

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void noRowsAndNoDrive();
     void chartedColumn_data();
     void chartedColumn();
+    void germanTexts();
     void largeValues();
     void narrowBox();
     void hitTest_data();
@@ -149,6 +150,22 @@ void BarChartLayoutTest::chartedColumn()
     QCOMPARE(chart.title->text, title);
     QCOMPARE(chart.rows.first().valueText.text, valueText);
     QCOMPARE(chart.rows.first().value, value);
+}
+
+void BarChartLayoutTest::germanTexts()
+{
+    // Separators do not matter: only the digits are read, the texts shown as they are.
+    const ReportRows rows{ChartRow(QStringLiteral("a"), QStringLiteral("1.234KB"), QString(), QString(),
+                                   QStringLiteral("12,5%")),
+                          ChartRow(QStringLiteral("b"), QStringLiteral("2.468KB"), QString(), QString(),
+                                   QStringLiteral("25,0%"))};
+    const BarChart actual = LayoutBarChart({rows, colActualSize, QString()}, 367, metrics);
+    QCOMPARE(actual.rows.at(0).value, 1234);
+    QCOMPARE(actual.maximum, 2468);
+    const BarChart slice = LayoutBarChart({rows, colSlice, QString()}, 367, metrics);
+    QCOMPARE(slice.rows.at(0).value, 125);
+    QCOMPARE(slice.rows.at(0).valueText.text, QStringLiteral("12,5%"));
+    QCOMPARE(slice.rows.at(0).bar.width(), 1 + 235 * 125 / 250);
 }
 
 void BarChartLayoutTest::largeValues()

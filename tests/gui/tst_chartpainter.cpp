@@ -28,6 +28,7 @@ class ChartPainterTest : public QObject {
 
 private Q_SLOTS:
     void barChartPixels();
+    void barChartPartlyPainted();
     void pieChartPixels();
     void diskSummaryPixels();
     void aboutRampPixels();
@@ -61,6 +62,25 @@ void ChartPainterTest::barChartPixels()
     // Nothing above the title line's band but the title.
     QVERIFY(!AllPixelsOf(image, QRect(left, 0, 367 - left, 30), Qt::black));
     QVERIFY(AllPixelsOf(image, QRect(0, 0, left - 1, 30), Qt::black));
+}
+
+void ChartPainterTest::barChartPartlyPainted()
+{
+    // Painting only a few lines draws the rows that reach into them, whole.
+    const ReportRows rows = ChartRows(200, [](int i) { return 200 - i; });
+    const BarChart chart = LayoutBarChart({rows, colActualSize, QString()}, 367, ChartMetrics());
+    QImage image = BarChartImage(chart, 367, 0);
+    const QImage whole = image.copy();
+    image.fill(Qt::black);
+    const QRect area(0, chart.rows.at(100).bar.bottom(), 367, 3); // rows 100 and 101
+    {
+        QPainter painter(&image);
+        painter.setClipRect(area);
+        PaintBarChart(painter, chart);
+    }
+    QCOMPARE(image.copy(area), whole.copy(area));
+    QVERIFY(!AllPixelsOf(image, area, Qt::black));
+    QVERIFY(AllPixelsOf(image, QRect(0, 0, 367, area.top()), Qt::black));
 }
 
 void ChartPainterTest::pieChartPixels()

@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <limits>
+
 namespace {
 
 // Font, pen and brush of the chart texts; the brush stays off so texts never
@@ -67,7 +69,18 @@ void PaintBarChart(QPainter& painter, const BarChart& chart)
     beginTexts(painter);
     drawOptional(painter, chart.message);
     drawOptional(painter, chart.title);
+    // A long chart is mostly out of sight: rows whose lines lie outside the area
+    // being painted are left out (a row draws nothing outside its 15 lines).
+    int firstLine = std::numeric_limits<int>::min();
+    int lastLine = std::numeric_limits<int>::max();
+    if (painter.hasClipping()) {
+        const QRect area = painter.clipBoundingRect().toAlignedRect();
+        firstLine = area.top() - BarRowPitch;
+        lastLine = area.bottom() + BarRowPitch;
+    }
     for (const BarChartRow& row : chart.rows) {
+        if (row.bar.top() < firstLine || row.bar.top() > lastLine)
+            continue;
         DrawChartText(painter, row.name);
         if (!row.bar.isEmpty())
             painter.fillRect(row.bar, ToQColor(row.colour));

@@ -1,15 +1,18 @@
 #include "charts/gui/PaintBox.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent)
 {
 }
 
-void TPaintBox::paintEvent(QPaintEvent*)
+void TPaintBox::paintEvent(QPaintEvent* event)
 {
+    // Clipped to what is to be painted, so that a painter can tell what it may skip.
     QPainter painter(this);
+    painter.setClipRegion(event->region());
     Q_EMIT paint(painter);
 }
 

@@ -4,7 +4,8 @@
 
 class QPainter;
 
-// A plain area that its owner paints: it hands each paint, each mouse press and
+// A plain area that its owner paints: it hands each paint (with the painter
+// clipped to the area to be painted), each mouse press and
 // each double click of the left button to whoever listens. A double click is not
 // also reported as a press, so a listener keeps what the first click's press told it.
 class TPaintBox : public QWidget {

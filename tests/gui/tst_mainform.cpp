@@ -11,15 +11,19 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -84,6 +88,7 @@ private Q_SLOTS:
     void unreadableFolderGivesEmptyReport();
     void unavailableDriveShowsUnavailable();
     void folderWithInvalidUtf8Name();
+    void windowStaysLiveDuringScan();
     void chartButtonsAreExclusive();
     void linksOpenTheMakersPages();
 
@@ -485,6 +490,47 @@ void MainFormTest::folderWithInvalidUtf8Name()
     QCOMPARE(form.selectedNodePath(), m_fixture->root() + name + '/');
     QCOMPARE(rowNames(form), QStringList{"sub"});
     QCOMPARE(form.reportRows().front().text(colActualSize), QStringLiteral("2KB"));
+}
+
+void MainFormTest::windowStaysLiveDuringScan()
+{
+    TMainForm& form = openWindow();
+    form.VersionCheckBox->setChecked(true);
+    // The version reader runs on the scanning thread, once per file row: from
+    // there, ask the user-interface thread what its status line shows, and to
+    // close the window and tick the timer, while the scan still runs.
+    QMutex mutex;
+    QString statusDuringScan;
+    std::atomic<bool> answered{false};
+    std::atomic<int> calls{0};
+    form.FileVersion = [&](const QByteArray&) {
+        if (calls++ > 0)
+            return QString();
+        QMetaObject::invokeMethod(&form, [&] {
+            QMutexLocker lock(&mutex);
+            statusDuringScan = form.StatusBar->simpleText();
+            answered = true;
+        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&form, [&] { form.close(); }, Qt::QueuedConnection);
+        m_physical = 67108864;
+        QMetaObject::invokeMethod(&form, [&] { form.TimerTimer(); }, Qt::QueuedConnection);
+        QElapsedTimer clock;
+        clock.start();
+        while (!answered && clock.elapsed() < 10000)
+            QThread::msleep(1);
+        QThread::msleep(50); // time for the close and the tick to arrive
+        return QString();
+    };
+    selectDrive();
+    QVERIFY(answered);
+    QVERIFY2(statusDuringScan.startsWith(QStringLiteral("Scanning ")), qPrintable(statusDuringScan));
+    // The close and the tick waited for the scan: the window is still open, the
+    // memory label still shows the figure read when the selection began.
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.Summary->TotalPhysicalLabel->text(), QStringLiteral("32,768KB"));
+    QVERIFY(form.StatusBar->simpleText().startsWith(QStringLiteral("5 items in ")));
+    QTRY_VERIFY(!form.isVisible());
+    QCOMPARE(form.Summary->TotalPhysicalLabel->text(), QStringLiteral("65,536KB"));
 }
 
 void MainFormTest::chartButtonsAreExclusive()

@@ -7,6 +7,7 @@
 #include "navigation/gui/SummarySheet.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
+#include "support/RowNames.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -47,10 +48,7 @@ QStringList childTexts(const QTreeWidgetItem* node)
 
 QStringList rowNames(const TMainForm& form)
 {
-    QStringList names;
-    for (const ReportRow& row : form.reportRows())
-        names << row.name;
-    return names;
+    return RowNames(form.reportRows());
 }
 
 QTreeWidgetItem* childNamed(QTreeWidgetItem* node, const QString& text)

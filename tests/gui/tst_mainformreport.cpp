@@ -3,6 +3,7 @@
 #include "app/gui/MainForm.h"
 #include "app/gui/SaveReportDialog.h"
 #include "support/Fixture.h"
+#include "support/RowNames.h"
 #include "support/ProcessRun.h"
 
 #include <QFile>
@@ -36,10 +37,7 @@ QStringList savedNames(const QByteArray& csv)
 
 QStringList rowNames(const TMainForm& form)
 {
-    QStringList names;
-    for (const ReportRow& row : form.reportRows())
-        names << row.name;
-    return names;
+    return RowNames(form.reportRows());
 }
 
 QString pdfText(const QString& pdf)

@@ -74,6 +74,24 @@ void Fixture::sparse(const QByteArray& relative, int64_t size)
     QVERIFY2(rc == 0, reason() + ": " + relative);
 }
 
+void Fixture::write(const QByteArray& relative, const QByteArray& bytes)
+{
+    const int fd = ::open(path(relative).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY2(fd >= 0, reason() + ": " + relative);
+    const ssize_t written = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
+    ::close(fd);
+    QVERIFY2(written == bytes.size(), reason() + ": " + relative);
+}
+
+void Fixture::writeAt(const QByteArray& relative, int64_t offset, const QByteArray& bytes)
+{
+    const int fd = ::open(path(relative).constData(), O_WRONLY);
+    QVERIFY2(fd >= 0, reason() + ": " + relative);
+    const ssize_t written = ::pwrite(fd, bytes.constData(), static_cast<size_t>(bytes.size()), offset);
+    ::close(fd);
+    QVERIFY2(written == bytes.size(), reason() + ": " + relative);
+}
+
 void Fixture::symlink(const QByteArray& target, const QByteArray& relative)
 {
     QVERIFY2(::symlink(target.constData(), path(relative).constData()) == 0, reason() + ": " + relative);

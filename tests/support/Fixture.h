@@ -25,6 +25,10 @@ public:
     void file(const QByteArray& relative, int64_t size);
     // A sparse file: `size` bytes that take (almost) no disk space.
     void sparse(const QByteArray& relative, int64_t size);
+    // A file holding exactly `bytes`.
+    void write(const QByteArray& relative, const QByteArray& bytes);
+    // Writes `bytes` at `offset` into an existing file (which grows as needed).
+    void writeAt(const QByteArray& relative, int64_t offset, const QByteArray& bytes);
     void symlink(const QByteArray& target, const QByteArray& relative);
     void hardlink(const QByteArray& existing, const QByteArray& relative);
     void chmod(const QByteArray& relative, unsigned mode);

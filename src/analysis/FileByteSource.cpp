@@ -1,0 +1,50 @@
+#include "analysis/FileByteSource.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+FileByteSource::FileByteSource(const QByteArray& path)
+{
+    // Look before opening: opening some devices has effects of its own (a tape
+    // rewinds), and a FIFO would wait for a writer.
+    struct stat st {};
+    if (path.isEmpty() || ::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // The path may have been replaced between the look and the open.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        ::close(fd);
+        return;
+    }
+    m_fd = fd;
+    m_size = static_cast<uint64_t>(st.st_size);
+}
+
+FileByteSource::~FileByteSource()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool FileByteSource::read(uint64_t offset, size_t length, void* out) const
+{
+    if (m_fd < 0 || !contains(offset, length))
+        return false;
+    auto* bytes = static_cast<char*>(out);
+    while (length > 0) {
+        const ssize_t n = ::pread(m_fd, bytes, length, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false; // an error, or the file shrank meanwhile
+        bytes += n;
+        length -= static_cast<size_t>(n);
+        offset += static_cast<uint64_t>(n);
+    }
+    return true;
+}

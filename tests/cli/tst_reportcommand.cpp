@@ -1,5 +1,6 @@
 #include "app/cli/ReportCommand.h"
 #include "support/Fixture.h"
+#include "support/PeBuilder.h"
 #include "support/ProcessRun.h"
 
 #include <QFile>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void folderPaths_data();
     void folderPaths();
     void fileSystemRoots();
+    void versionInfo();
 };
 
 void ReportCommandTest::report_data()
@@ -203,6 +205,38 @@ void ReportCommandTest::fileSystemRoots()
     fx.mkdir("sub");
     QVERIFY(!IsFileSystemRoot(fx.path("sub/")));
     QVERIFY(!IsFileSystemRoot(fx.path("missing/")));
+}
+
+void ReportCommandTest::versionInfo()
+{
+    Fixture fx;
+    fx.write("app.exe", BuildVersionedPe(PeFormat::Pe32Plus, "040904E4", {{"ProductVersion", "4.00.950"}}));
+    fx.write("lib.dll", BuildVersionedPe(PeFormat::Pe32, "040904B0", {{"ProductVersion", "7.7"}}));
+    fx.write("notes.txt", "MZ");
+    fx.mkdir("sub");
+    fx.write("sub/inner.dll", BuildVersionedPe(PeFormat::Pe32, "040904E4", {{"ProductVersion", "9"}}));
+    const QStringList args{QString(fx.root())};
+
+    // Name and Version of every row, by name.
+    auto versions = [](const QByteArray& csv) {
+        QStringList lines;
+        for (const QByteArray& line : csv.split('\n').mid(1)) {
+            const QList<QByteArray> fields = line.split(',');
+            if (fields.size() == 8)
+                lines << QString::fromUtf8(fields[0] + ',' + fields[5]);
+        }
+        lines.sort();
+        return lines;
+    };
+    ProcessRun run = runReport(QStringList{"--version-info"} + args);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(versions(run.out),
+             (QStringList{"\"app.exe\",\"4.00.950\"", "\"lib.dll\",\"1.2.0.3\"", "\"notes.txt\",\"\"", "\"sub\",\"\""}));
+
+    run = runReport(args);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(versions(run.out),
+             (QStringList{"\"app.exe\",\"\"", "\"lib.dll\",\"\"", "\"notes.txt\",\"\"", "\"sub\",\"\""}));
 }
 
 QTEST_GUILESS_MAIN(ReportCommandTest)

@@ -1,6 +1,7 @@
 #include "app/cli/ReportCommand.h"
 
 #include "analysis/LocaleFormat.h"
+#include "analysis/Version.h"
 #include "app/cli/ChartCommand.h"
 #include "app/cli/PictureApplication.h"
 #include "report/CsvWriter.h"
@@ -120,7 +121,8 @@ QString ReportCommandUsage()
         "Options:\n"
         "  --files-folder          sum the folder's own files into one \"(Files)\" row\n"
         "  --free-space            add a \"(Free Space)\" row when PATH is a file system's root\n"
-        "  --version-info          fill the Version column of files\n"
+        "  --version-info          fill the Version column of files with the product\n"
+        "                          version of Windows programs and libraries\n"
         "  --megabytes             sizes in MB instead of KB\n"
         "  --sort COLUMN           name, actual, allocated, efficiency, slice, version,\n"
         "                          modified, attributes, or 0-7 (default: allocated)\n"
@@ -413,6 +415,8 @@ int RunReportCommand(int argc, const char* const* argv)
         g = DriveGeometry{};
     if (o.clusterSize)
         g.clusterSize = static_cast<long double>(*o.clusterSize);
+    if (o.scan.versionInfo)
+        request.version = ProductVersionCallback();
     request.unit = o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
     request.sort = o.sort;
 

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Sets up and builds Trovalix, then runs every test through CTest.
+# Sets up and builds Trovalix, runs the version reader's fuzz target over its
+# seed corpus (built with clang and the sanitizers, in build-fuzz/), then runs
+# every test through CTest.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/setup.sh"
+"$here/fuzz.sh"
 build="${TROVALIX_BUILD_DIR:-$here/../build}"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" "$@"

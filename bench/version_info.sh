@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What --version-info costs: scans a folder of 1,000 DLL-like PE files (made by
 # make_pe_folder.py) with trovalix-report, with and without the option, and
-# prints the wall time of each run and the median, with the page cache warm and
+# prints the median wall and processor time of the runs, with the page cache warm and
 # with these files' pages dropped from it (only theirs: posix_fadvise).
 #   bench/version_info.sh [COUNT] [RUNS]      (defaults: 1000 files, 5 runs)
 # Needs a build (scripts/setup.sh); TROVALIX_BUILD_DIR picks another one.
@@ -26,21 +26,23 @@ for name in os.listdir(sys.argv[1]):
 PY
 }
 
-# Prints the seconds of each run, then the median.
+# Prints the median wall and processor (user + system) seconds of the runs.
 measure() {
   local cache="$1"; shift
-  local times=()
+  local lines=() TIMEFORMAT='%R %U %S'
   for ((i = 0; i < runs; i++)); do
     [ "$cache" = cold ] && drop_cache
-    local start end
-    start=$(date +%s.%N)
-    "$report" "$@" "$folder/dlls" >"$folder/out.csv" 2>/dev/null
-    end=$(date +%s.%N)
-    times+=("$(awk -v a="$start" -v b="$end" "BEGIN { print b - a }")")
+    lines+=("$( { time "$report" "$@" "$folder/dlls" >"$folder/out.csv" 2>/dev/null; } 2>&1 )")
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk -v label="$cache $*" '
-    { t[NR] = $1; all = all sprintf(" %.3f", $1) }
-    END { printf "%-32s median %.3f s  (runs:%s)\n", label, t[int((NR + 1) / 2)], all }'
+  printf '%s\n' "${lines[@]}" | python3 -c '
+import statistics, sys
+label = sys.argv[1]
+runs = [[float(x) for x in line.split()] for line in sys.stdin if line.strip()]
+wall = [r[0] for r in runs]
+cpu = [r[1] + r[2] for r in runs]
+print("%-24s wall median %.3f s (min %.3f, max %.3f)   cpu median %.3f s"
+      % (label, statistics.median(wall), min(wall), max(wall), statistics.median(cpu)))
+' "$cache $*"
 }
 
 # Reading every file whole, for comparison.

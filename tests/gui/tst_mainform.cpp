@@ -7,6 +7,7 @@
 #include "navigation/gui/SummarySheet.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
+#include "support/PeBuilder.h"
 #include "support/RowNames.h"
 
 #include <QCheckBox>
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void windowStaysLiveDuringScan();
     void chartButtonsAreExclusive();
     void linksOpenTheMakersPages();
+    void versionColumnShowsProductVersions();
 
 private:
     TMainForm& openWindow();
@@ -560,6 +562,30 @@ void MainFormTest::linksOpenTheMakersPages()
     for (int i = 1; i < 5; ++i)
         QCOMPARE(catcher.urls[i].toString(), AboutSheet::makerSiteAddress());
     QCOMPARE(form.About->Label25->toolTip(), QStringLiteral("Click to visit the web site"));
+}
+
+void MainFormTest::versionColumnShowsProductVersions()
+{
+    m_fixture->write("app.exe", BuildVersionedPe(PeFormat::Pe32Plus, "040904E4", {{"ProductVersion", "4.00.950"}}));
+    m_fixture->write("lib.dll", BuildVersionedPe(PeFormat::Pe32, "040904B0", {{"ProductVersion", "7.7"}}));
+    TMainForm& form = openWindow();
+    auto versionCell = [&form](const QString& name) {
+        const int row = rowIndex(form, name);
+        return form.ListView->model()->index(row, colVersion).data().toString();
+    };
+    selectDrive();
+    QCOMPARE(versionCell("app.exe"), QString()); // the option is off by default
+
+    form.VersionCheckBox->setChecked(true);
+    form.refreshButton->click();
+    QCOMPARE(versionCell("app.exe"), QStringLiteral("4.00.950"));
+    QCOMPARE(versionCell("lib.dll"), QStringLiteral("1.2.0.3")); // no 040904E4 block: the fixed numbers
+    QCOMPARE(versionCell("top.txt"), QString());
+    QCOMPARE(versionCell("gamma"), QString());
+
+    form.VersionCheckBox->setChecked(false);
+    form.refreshButton->click();
+    QCOMPARE(versionCell("app.exe"), QString());
 }
 
 QTEST_MAIN(MainFormTest)

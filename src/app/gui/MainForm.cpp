@@ -1,6 +1,7 @@
 #include "app/gui/MainForm.h"
 
 #include "analysis/FolderScan.h"
+#include "analysis/Version.h"
 #include "app/gui/AboutSheet.h"
 #include "app/gui/BackgroundWork.h"
 #include "app/gui/BusyCursor.h"
@@ -77,6 +78,9 @@ TMainForm::TMainForm(MainFormSources sources, QWidget* parent)
         m_sources.memory = ReadMemoryFigures;
     if (!m_sources.system)
         m_sources.system = ReadSystemFigures;
+    // The form's one version reader, at its defaults (string block 040904E4);
+    // scans run one at a time, each on a worker thread.
+    FileVersion = ProductVersionCallback();
 
     setWindowTitle(QStringLiteral("Trovalix"));
     setWindowIcon(ProgramIcon());

@@ -141,7 +141,8 @@ public:
     QPrinter& printer();
 
     // Reads the version text of a file for the scan's Version column (called on
-    // the scanning thread). Empty: no reader, the column stays empty.
+    // the scanning thread): the product version from the file's version
+    // resource (ProductVersionCallback). Empty: no reader, the column stays empty.
     std::function<QString(const QByteArray& filePath)> FileVersion;
 
     static constexpr int timerInterval = 5000; // ms between memory refreshes

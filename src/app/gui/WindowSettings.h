@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+
+// What the main window remembers from one run to the next: its placement and
+// state, the four options, the chart kind, the sort state, the open page and
+// the widths of the report's columns. The defaults are the window's state when
+// it is first created.
+struct WindowSettings {
+    static constexpr int columnCount = 8;
+    static constexpr int defaultColumnWidth = 100;
+
+    // The window's size, and its position on the screen (of its frame).
+    int windowHeight = 445;
+    int windowWidth = 600;
+    int windowLeft = 20;
+    int windowTop = 20;
+    int windowState = 0; // 0 normal, 1 minimised, 2 maximised
+    bool showFreeFolder = false;
+    bool showFilesFolder = false;
+    bool showVersion = false;
+    bool showMegabytes = false;
+    bool showBarChart = true;
+    bool showPieChart = false;
+    int sortColumn = 2; // Allocated Size
+    bool sortAscending = false;
+    int tabPage = 4; // 0 Report, 1 Chart, 2 Summary, 3 Options, 4 About
+    std::array<int, columnCount> columnWidths{100, 100, 100, 100, 100, 100, 100, 100};
+
+    bool operator==(const WindowSettings&) const = default;
+};

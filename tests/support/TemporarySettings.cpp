@@ -1,0 +1,53 @@
+#include "support/TemporarySettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+TemporarySettings::TemporarySettings()
+{
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+}
+
+TemporarySettings::~TemporarySettings()
+{
+    // Back to the program's usual folder (the test program's own, see
+    // ConfigHome.cpp).
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+
+QString TemporarySettings::fileName() const
+{
+    return m_dir.path() + QStringLiteral("/Quenmark/Trovalix.ini");
+}
+
+bool TemporarySettings::exists() const
+{
+    return QFile::exists(fileName());
+}
+
+QByteArray TemporarySettings::text() const
+{
+    QFile file(fileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TemporarySettings::setText(const QByteArray& text)
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Quenmark")));
+    QFile file(fileName());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(text), text.size());
+}
+
+void TemporarySettings::makeUnwritable()
+{
+    const QString blocker = m_dir.path() + QStringLiteral("/not-a-folder");
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, blocker + QStringLiteral("/config"));
+}

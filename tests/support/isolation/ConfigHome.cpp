@@ -1,0 +1,34 @@
+// Compiled into every test program: before anything else runs, the program's
+// configuration folder (XDG_CONFIG_HOME) becomes a fresh temporary folder of
+// its own, removed at the end. No test reads or writes the settings of the
+// person running it, and no run sees what an earlier one saved.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct ConfigHome {
+    std::string path;
+
+    ConfigHome()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/trovalix-test-config-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort(); // running against the real settings would be worse
+        path = pattern;
+        ::setenv("XDG_CONFIG_HOME", path.c_str(), 1);
+    }
+
+    ~ConfigHome()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+const ConfigHome home;
+
+} // namespace

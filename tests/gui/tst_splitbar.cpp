@@ -1,8 +1,13 @@
+#include "app/gui/MainForm.h"
 #include "app/gui/SplitBar.h"
+#include "app/gui/TreePane.h"
+#include "support/TemporarySettings.h"
 
 #include <QBoxLayout>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWindow>
 
 namespace {
@@ -102,6 +107,8 @@ private Q_SLOTS:
     void lineIsInvertedAndLeavesNoTrace();
     void otherButtonsDragToo();
     void secondPressDuringDragIsIgnored();
+    void dragInTheMainWindow_data();
+    void dragInTheMainWindow();
 };
 
 void SplitBarTest::defaults()
@@ -283,6 +290,52 @@ void SplitBarTest::secondPressDuringDragIsIgnored()
     w.release(start + QPoint(80, 0));
     QCOMPARE(w.pane->width(), 237);
     QVERIFY(!w.line());
+}
+
+void SplitBarTest::dragInTheMainWindow_data()
+{
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<int>("expectedWidth"); // of the tree pane; -1: the window's full client width
+
+    QTest::newRow("no movement") << 0 << 217;
+    QTest::newRow("50 right") << 50 << 267;
+    QTest::newRow("50 left") << -50 << 167;
+    QTest::newRow("to the left edge: the bar alone") << -1000 << barWidth;
+    QTest::newRow("to the right edge: the whole width") << 5000 << -1;
+}
+
+void SplitBarTest::dragInTheMainWindow()
+{
+    QFETCH(int, delta);
+    QFETCH(int, expectedWidth);
+    TemporarySettings settings;
+    MainFormSources sources;
+    sources.drives = [] { return QVector<DriveEntry>(); };
+    sources.memory = [] { return MemoryFigures{}; };
+    sources.system = [] { return SystemFigures{}; };
+    TMainForm form(sources);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.SplitBar->Align(), alRight);
+    QCOMPARE(form.SplitBar->width(), barWidth);
+    QCOMPARE(form.SplitBar->height(), form.TreePanel->height());
+    const int pagesHeight = form.PageControl->height();
+
+    QWindow* window = form.windowHandle();
+    const QPoint start = form.SplitBar->mapTo(&form, QPoint(1, 40));
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    QTest::mouseMove(window, start + QPoint(delta / 2, 0));
+    QTest::mouseMove(window, start + QPoint(delta, 0));
+    QCOMPARE(form.TreePanel->width(), 217); // nothing moves before the release
+    QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(delta, 0));
+
+    const int clientWidth = form.centralWidget()->width();
+    QCOMPARE(form.TreePanel->width(), expectedWidth < 0 ? form.width() : expectedWidth);
+    // The tree fills the pane beside the bar; the pages fill the rest of the window.
+    QCOMPARE(form.TreeView->width(), form.TreePanel->width() - barWidth);
+    QCOMPARE(form.SplitBar->x(), form.TreePanel->width() - barWidth);
+    QCOMPARE(form.PageControl->x(), form.TreePanel->x() + form.TreePanel->width());
+    QCOMPARE(form.PageControl->width(), clientWidth - form.TreeView->width());
+    QCOMPARE(form.PageControl->height(), pagesHeight);
 }
 
 QTEST_MAIN(SplitBarTest)

@@ -11,6 +11,7 @@
 #include "app/gui/OptionsSheet.h"
 #include "app/gui/ReportExport.h"
 #include "app/gui/SansFont.h"
+#include "app/gui/SplitBar.h"
 #include "app/gui/SaveReportDialog.h"
 #include "app/gui/StatusLine.h"
 #include "app/gui/StatusRelay.h"
@@ -105,11 +106,9 @@ TMainForm::TMainForm(MainFormSources sources, QWidget* parent)
     TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView->setSelectionMode(QAbstractItemView::SingleSelection);
     TreeView->setToolTip(QStringLiteral("Click on an item to analyze it"));
-    auto* bar = new QFrame;
-    bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    bar->setLineWidth(1);
-    bar->resize(splitBarWidth, 0);
-    SplitBar = bar;
+    SplitBar = new TSplitBar;
+    SplitBar->setAlign(alRight);
+    SplitBar->resize(splitBarWidth, 0);
     TreePanel->setContent(TreeView, SplitBar);
 
     PageControl = new QTabWidget(client);
@@ -217,7 +216,7 @@ void TMainForm::FormCreate()
     m_sort = SortState{colAllocatedSize, false};
     m_unit = DisplayUnit::kilobytes();
     m_pageIndex = 4;
-    show();
+    ReadSettingsAndShow();
     PageControl->setCurrentIndex(m_pageIndex);
     m_geometry.clusterSize = 0;
     ListStatus->setText(SortStatusText(m_sort));
@@ -551,6 +550,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    FormClose();
     QMainWindow::closeEvent(event);
 }
 

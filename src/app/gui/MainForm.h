@@ -39,7 +39,9 @@ class StatusLine;
 class StatusRelay;
 class SummarySheet;
 class TPaintBox;
+class TSplitBar;
 class TreePane;
+struct WindowSettings;
 
 // Where the window reads the machine from. Each source left empty reads the real
 // one; tests give their own drives (a fixture folder as a drive) and figures.
@@ -76,6 +78,7 @@ public:
 
     // The window's operations and event handlers.
     void FormCreate();
+    void FormClose(); // saves the settings
     void FormResize();
     void TreePanelResize();
     void PageControlChange(int index);
@@ -119,7 +122,7 @@ public:
     QToolButton* refreshButton;
     TreePane* TreePanel;
     QTreeWidget* TreeView;
-    QWidget* SplitBar;
+    TSplitBar* SplitBar;
     QTabWidget* PageControl;
     ReportListView* ListView;
     ChartScrollArea* ChartScrollBox;
@@ -155,6 +158,11 @@ private:
     void buildToolPanel();
     void buildPages();
     void connectHandlers();
+    // Reads the settings and shows the window: what is applied before it
+    // shows, then the column widths.
+    void ReadSettingsAndShow();
+    // What the settings remember, as the window has it now.
+    WindowSettings currentSettings() const;
     // The geometry for scanning a folder node: the last drive's, or the folder's
     // own file system's when it lies elsewhere.
     DriveGeometry folderGeometry(const QByteArray& path) const;

@@ -1,0 +1,266 @@
+#include "app/gui/MainForm.h"
+#include "report/gui/ReportListView.h"
+#include "support/Fixture.h"
+#include "support/TemporarySettings.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+// The values of the file's [Settings] group, read back as plain text.
+QMap<QString, QString> storedValues(const TemporarySettings& temporary)
+{
+    QSettings file(temporary.fileName(), QSettings::IniFormat);
+    file.beginGroup(QStringLiteral("Settings"));
+    QMap<QString, QString> values;
+    for (const QString& key : file.childKeys())
+        values.insert(key, file.value(key).toString());
+    return values;
+}
+
+QList<int> columnWidths(const TMainForm& form)
+{
+    QList<int> widths;
+    for (int i = 0; i < 8; ++i)
+        widths << form.ListView->header()->sectionSize(i);
+    return widths;
+}
+
+} // namespace
+
+class MainFormSettingsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void firstStartAndFirstExit();
+    void maximisedIgnoresTheStoredBounds();
+    void storedMegabytesGiveTheFirstReportInMB();
+    void chartButtons_data();
+    void chartButtons();
+    void columnWidthThatIsNotANumber();
+    void damagedSettingsStartCleanly();
+    void roundTrip();
+    void unwritableStoreDoesNotBlockClosing();
+
+private:
+    TMainForm& openWindow();
+    // Closes the window as the user does, which saves the settings.
+    void closeWindow();
+
+    std::unique_ptr<TemporarySettings> m_settings;
+    std::unique_ptr<Fixture> m_fixture;
+    std::unique_ptr<TMainForm> m_form;
+};
+
+void MainFormSettingsTest::init()
+{
+    m_settings = std::make_unique<TemporarySettings>();
+    m_fixture = std::make_unique<Fixture>();
+    m_fixture->file("big.bin", 3 * 1048576);
+    m_fixture->file("small.txt", 3000);
+}
+
+void MainFormSettingsTest::cleanup()
+{
+    m_form.reset();
+    m_fixture.reset();
+    m_settings.reset();
+}
+
+TMainForm& MainFormSettingsTest::openWindow()
+{
+    m_form.reset();
+    MainFormSources sources;
+    const QByteArray root = m_fixture->root();
+    sources.drives = [root] {
+        return QVector<DriveEntry>{{root, DriveNodeText(root.chopped(1), dtFixed, QStringLiteral("Fixture"), {}), dtFixed}};
+    };
+    sources.memory = [] { return MemoryFigures{}; };
+    sources.system = [] { return SystemFigures{"Linux", "6.1", "GenuineIntel", "Test CPU"}; };
+    m_form = std::make_unique<TMainForm>(sources);
+    return *m_form;
+}
+
+void MainFormSettingsTest::closeWindow()
+{
+    QVERIFY(m_form->close());
+    QVERIFY(!m_form->isVisible());
+}
+
+void MainFormSettingsTest::firstStartAndFirstExit()
+{
+    TMainForm& form = openWindow();
+    QCOMPARE(form.windowState(), Qt::WindowNoState);
+    QCOMPARE(form.size(), QSize(600, 445));
+    QCOMPARE(form.pos(), QPoint(20, 20));
+    for (QCheckBox* box : {form.FreeFolderCheckBox, form.FilesFolderCheckBox, form.VersionCheckBox,
+                           form.MegabyteCheckBox})
+        QVERIFY(!box->isChecked());
+    QVERIFY(form.BarButton->isChecked());
+    QVERIFY(!form.PieButton->isChecked());
+    QCOMPARE(form.sortState(), (SortState{2, false}));
+    QCOMPARE(form.ListStatus->text(), QStringLiteral(" Items sorted by Allocated Size (descending)"));
+    QCOMPARE(form.PageControl->currentIndex(), 4);
+    QCOMPARE(columnWidths(form), QList<int>(8, 100));
+    QVERIFY(!m_settings->exists()); // nothing is written before the window closes
+
+    closeWindow();
+    const QMap<QString, QString> expected{
+        {"WindowHeight", "445"}, {"WindowWidth", "600"}, {"WindowLeft", "20"}, {"WindowTop", "20"},
+        {"WindowState", "0"}, {"ShowFreeFolder", "0"}, {"ShowFilesFolder", "0"}, {"ShowVersion", "0"},
+        {"ShowMegabytes", "0"}, {"ShowBarChart", "1"}, {"ShowPieChart", "0"}, {"SortColumn", "2"},
+        {"SortAscending", "0"}, {"TabPage", "4"}, {"Column0Width", "100"}, {"Column1Width", "100"},
+        {"Column2Width", "100"}, {"Column3Width", "100"}, {"Column4Width", "100"}, {"Column5Width", "100"},
+        {"Column6Width", "100"}, {"Column7Width", "100"}};
+    QCOMPARE(storedValues(*m_settings), expected);
+}
+
+void MainFormSettingsTest::maximisedIgnoresTheStoredBounds()
+{
+    m_settings->setValues("WindowState=2\nWindowHeight=300\nWindowWidth=400\nWindowLeft=60\nWindowTop=70\n");
+    TMainForm& form = openWindow();
+    QVERIFY(form.isMaximized());
+    // The normal placement is the one the window started with.
+    form.showNormal();
+    QCOMPARE(form.size(), QSize(600, 445));
+    QCOMPARE(form.pos(), QPoint(20, 20));
+}
+
+void MainFormSettingsTest::storedMegabytesGiveTheFirstReportInMB()
+{
+    m_settings->setValues("ShowMegabytes=1\n");
+    TMainForm& form = openWindow();
+    QVERIFY(form.MegabyteCheckBox->isChecked());
+    QCOMPARE(form.displayUnit(), DisplayUnit::megabytes());
+    form.TreeView->setCurrentItem(form.TreeView->topLevelItem(0)->child(0));
+    QCOMPARE(form.reportRows().size(), 2);
+    QCOMPARE(form.reportRows()[0].name, QStringLiteral("big.bin"));
+    QCOMPARE(form.reportRows()[0].text(colActualSize), QStringLiteral("3MB"));
+}
+
+void MainFormSettingsTest::chartButtons_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<bool>("pie");
+
+    QTest::newRow("neither stored") << QByteArray() << false;
+    QTest::newRow("both 0") << QByteArray("ShowBarChart=0\nShowPieChart=0\n") << false;
+    QTest::newRow("both 1") << QByteArray("ShowBarChart=1\nShowPieChart=1\n") << true;
+    QTest::newRow("pie only") << QByteArray("ShowBarChart=0\nShowPieChart=1\n") << true;
+    QTest::newRow("bar only") << QByteArray("ShowBarChart=1\nShowPieChart=0\n") << false;
+}
+
+void MainFormSettingsTest::chartButtons()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(bool, pie);
+    m_settings->setValues(lines);
+    TMainForm& form = openWindow();
+    QCOMPARE(form.PieButton->isChecked(), pie);
+    QCOMPARE(form.BarButton->isChecked(), !pie);
+}
+
+void MainFormSettingsTest::columnWidthThatIsNotANumber()
+{
+    m_settings->setValues("Column0Width=180\nColumn1Width=wide\nColumn2Width=0\nColumn7Width=64\n");
+    TMainForm& form = openWindow();
+    QCOMPARE(columnWidths(form), (QList<int>{180, 100, 0, 100, 100, 100, 100, 64}));
+}
+
+void MainFormSettingsTest::damagedSettingsStartCleanly()
+{
+    m_settings->setValues("WindowState=7\nWindowLeft=-9000\nWindowTop=-9000\nSortColumn=8\nSortAscending=x\n"
+                          "TabPage=5\nColumn3Width=-40\nShowVersion=\nShowFreeFolder=1,1\n");
+    TMainForm& form = openWindow();
+    QCOMPARE(form.windowState(), Qt::WindowNoState);
+    // Off every screen: the default bounds.
+    QCOMPARE(form.pos(), QPoint(20, 20));
+    QCOMPARE(form.size(), QSize(600, 445));
+    QCOMPARE(form.sortState(), (SortState{2, false}));
+    QCOMPARE(form.ListStatus->text(), QStringLiteral(" Items sorted by Allocated Size (descending)"));
+    QCOMPARE(form.PageControl->currentIndex(), 4);
+    QCOMPARE(form.pageIndex(), 4);
+    QCOMPARE(columnWidths(form), QList<int>(8, 100));
+    QVERIFY(!form.VersionCheckBox->isChecked());
+    QVERIFY(!form.FreeFolderCheckBox->isChecked());
+
+    // The exit replaces the damage with what the window holds.
+    closeWindow();
+    const QMap<QString, QString> stored = storedValues(*m_settings);
+    QCOMPARE(stored.size(), 22);
+    QCOMPARE(stored.value("WindowState"), QStringLiteral("0"));
+    QCOMPARE(stored.value("WindowLeft"), QStringLiteral("20"));
+    QCOMPARE(stored.value("SortColumn"), QStringLiteral("2"));
+    QCOMPARE(stored.value("TabPage"), QStringLiteral("4"));
+    QCOMPARE(stored.value("Column3Width"), QStringLiteral("100"));
+}
+
+void MainFormSettingsTest::roundTrip()
+{
+    m_fixture->mkdir("alpha");
+    m_fixture->file("alpha/large.bin", 5 * 1048576);
+    m_fixture->mkdir("zeta");
+    {
+        TMainForm& form = openWindow();
+        form.setGeometry(35, 45, 640, 480);
+        form.FilesFolderCheckBox->click();
+        form.MegabyteCheckBox->click();
+        QTest::mouseClick(form.PieButton, Qt::LeftButton);
+        form.ListViewColumnClick(0); // by name, ascending
+        form.PageControl->setCurrentIndex(1);
+        form.ListView->header()->resizeSection(0, 230);
+        form.ListView->header()->resizeSection(6, 42);
+        QCOMPARE(form.sortState(), (SortState{0, true}));
+        closeWindow();
+    }
+    QCOMPARE(storedValues(*m_settings).value("ShowPieChart"), QStringLiteral("1"));
+
+    TMainForm& form = openWindow();
+    QCOMPARE(form.geometry(), QRect(35, 45, 640, 480));
+    QVERIFY(!form.FreeFolderCheckBox->isChecked());
+    QVERIFY(form.FilesFolderCheckBox->isChecked());
+    QVERIFY(!form.VersionCheckBox->isChecked());
+    QVERIFY(form.MegabyteCheckBox->isChecked());
+    QCOMPARE(form.displayUnit(), DisplayUnit::megabytes());
+    QVERIFY(form.PieButton->isChecked());
+    QVERIFY(!form.BarButton->isChecked());
+    QCOMPARE(form.sortState(), (SortState{0, true}));
+    QCOMPARE(form.ListStatus->text(), QStringLiteral(" Items sorted by Name (ascending)"));
+    QCOMPARE(form.PageControl->currentIndex(), 1);
+    QCOMPARE(columnWidths(form), (QList<int>{230, 100, 100, 100, 100, 100, 42, 100}));
+
+    // The first scan follows the restored sort and options.
+    form.TreeView->setCurrentItem(form.TreeView->topLevelItem(0)->child(0));
+    QStringList names;
+    for (const ReportRow& row : form.reportRows())
+        names << row.name;
+    QCOMPARE(names, (QStringList{"(Files)", "alpha", "zeta"}));
+    QCOMPARE(form.reportRows()[1].text(colActualSize), QStringLiteral("5MB"));
+}
+
+void MainFormSettingsTest::unwritableStoreDoesNotBlockClosing()
+{
+    m_settings->setValues("TabPage=2\n");
+    TMainForm& form = openWindow();
+    QCOMPARE(form.PageControl->currentIndex(), 2);
+    m_settings->makeUnwritable();
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Trovalix: the settings could not be saved to .*/not-a-folder/"
+                                                           "config/Quenmark/Trovalix.ini$")));
+    closeWindow();
+}
+
+QTEST_MAIN(MainFormSettingsTest)
+#include "tst_mainformsettings.moc"

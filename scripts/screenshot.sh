@@ -43,5 +43,10 @@ make_file "archive.tar.gz" 1500000
 mkdir -p "$demo/Downloads"
 find "$demo" -exec touch -h -d '2024-05-17 09:30:00' {} +
 
+# The pictures show a first start, whatever settings the user has saved.
+config="$(mktemp -d)"
+trap 'rm -rf "$config"' EXIT
+export XDG_CONFIG_HOME="$config"
+
 export LANG=en_US.UTF-8 LC_ALL= TZ=UTC
 xvfb-run -a -s "-screen 0 1024x768x24" "$build/src/trovalix-screenshots" "$demo" "$out"

@@ -9,6 +9,7 @@
 #include "support/Fixture.h"
 #include "support/PeBuilder.h"
 #include "support/RowNames.h"
+#include "support/TemporarySettings.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -98,6 +99,7 @@ private:
     void selectDrive();
     void doubleClickRow(int row);
 
+    std::unique_ptr<TemporarySettings> m_settings; // each test starts as a first run
     std::unique_ptr<Fixture> m_fixture;
     std::unique_ptr<TMainForm> m_form;
     QVector<DriveEntry> m_drives;
@@ -106,6 +108,7 @@ private:
 
 void MainFormTest::init()
 {
+    m_settings = std::make_unique<TemporarySettings>();
     m_fixture = std::make_unique<Fixture>();
     Fixture& f = *m_fixture;
     f.mkdir("beta");
@@ -125,6 +128,7 @@ void MainFormTest::cleanup()
 {
     m_form.reset();
     m_fixture.reset();
+    m_settings.reset();
 }
 
 TMainForm& MainFormTest::openWindow()

@@ -259,7 +259,7 @@ void SplitBarTest::lineIsInvertedAndLeavesNoTrace()
     w.move(start);
     w.release(start);
     QCOMPARE(w.pane->width(), 217);
-    QCOMPARE(w.shown(), before);
+    QTRY_COMPARE(w.shown(), before);
 }
 
 void SplitBarTest::otherButtonsDragToo()

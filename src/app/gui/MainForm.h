@@ -76,7 +76,8 @@ public:
     // Makes `row` (display order) the selected report row; -1 clears the selection.
     void selectReportRow(int row);
 
-    // The window's operations and event handlers.
+    // The window's operations and event handlers (the tree, the selection
+    // pipeline and the summaries in MainFormNavigation.cpp).
     void FormCreate();
     void FormClose(); // saves the settings
     void FormResize();

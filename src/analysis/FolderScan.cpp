@@ -3,6 +3,7 @@
 #include "analysis/FolderWalker.h"
 #include "analysis/LocaleFormat.h"
 #include "analysis/ModifiedText.h"
+#include "analysis/WalkThreads.h"
 #include "report/ReportSort.h"
 
 #include <QFile>
@@ -103,7 +104,8 @@ ScanResult ScanFolder(const ScanRequest& request, const LocaleFormat& format)
     if (folder.fd < 0 || ::fstat(folder.fd, &folderStat) != 0) {
         result.listError = folder.fd < 0 ? errno : EIO;
     } else {
-        FolderWalker walker(cluster, folderStat.st_dev, folderStat.st_ino);
+        const int threads = request.walkThreads > 0 ? request.walkThreads : DefaultWalkThreads(folderStat.st_dev);
+        FolderWalker walker(cluster, folderStat.st_dev, folderStat.st_ino, threads);
         std::vector<char> buffer(listingBufferSize);
         struct stat st {};
         for (;;) {

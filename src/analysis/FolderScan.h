@@ -26,6 +26,9 @@ struct ScanRequest {
     DriveGeometry geometry;     // cluster size for the allocation rule, free bytes
     DisplayUnit unit;
     SortState sort;
+    // Threads that walk the sub-folders, the scanning one included; 0 picks
+    // DefaultWalkThreads (one per core, one on a rotating disk).
+    int walkThreads = 0;
     // Receives each status text at once ("Scanning items in ...", "Scanning ...").
     // Called on the scanning thread; may be empty.
     std::function<void(const QString&)> status;

@@ -1,195 +1,97 @@
 #include "analysis/FolderWalker.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <system_error>
 
 namespace {
 
 constexpr int dirOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-constexpr int statFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
-constexpr size_t bufferSize = 64 * 1024;
 
-bool isDotOrDotDot(const char* name)
+// Besides its stack, a thread may hold for a moment a folder it hands on and
+// two more while it reopens a level it had closed; the queue holds about one
+// per thread.
+constexpr int extraPerThread = 4;
+constexpr int minOpenPerThread = 3;
+
+// Half of what the process may open is for the walk; the rest stays for
+// everything else (the window, the files it writes).
+int descriptorBudget()
 {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 4096;
+    return static_cast<int>(std::min<rlim_t>(limit.rlim_cur / 2, 1 << 20));
 }
 
 } // namespace
 
-FolderWalker::FolderWalker(uint64_t clusterSize, dev_t device, ino_t rootInode)
-    : m_clusterSize(clusterSize), m_device(device), m_rootInode(rootInode), m_buffer(bufferSize)
+FolderWalker::FolderWalker(uint64_t clusterSize, dev_t device, ino_t rootInode, int threads)
+    : m_clusterSize(clusterSize), m_device(device), m_rootInode(rootInode)
 {
+    const int budget = descriptorBudget();
+    m_threads = std::clamp(threads, 1, std::max(1, budget / (minOpenPerThread + extraPerThread)));
+    m_openPerThread = std::clamp(budget / m_threads - extraPerThread, minOpenPerThread, maxOpenDescriptors);
+    m_stack = std::make_unique<WalkStack>(m_clusterSize, m_device, m_openPerThread, m_hardLinks, m_queue);
+    startHelpers(); // now, so that they wait for work by the time the first walk has some
 }
 
 FolderWalker::~FolderWalker()
 {
-    while (m_depth > 0)
-        pop();
+    m_queue.stop();
+    for (std::thread& helper : m_helpers)
+        helper.join();
 }
 
-const char* FolderWalker::pendingName(const Frame& parent, size_t offset)
+uint64_t FolderWalker::sharedFolders() const
 {
-    return parent.pending.data() + offset + sizeof(ino_t);
+    // Read only between walks, when the helpers are idle.
+    uint64_t shared = m_stack->shared();
+    for (const auto& stack : m_helperStacks)
+        shared += stack->shared();
+    return shared;
+}
+
+void FolderWalker::startHelpers()
+{
+    for (int i = 1; i < m_threads; ++i) {
+        m_helperStacks.push_back(std::make_unique<WalkStack>(m_clusterSize, m_device, m_openPerThread, m_hardLinks, m_queue));
+        try {
+            m_helpers.emplace_back(&FolderWalker::helperLoop, this, m_helperStacks.back().get());
+        } catch (const std::system_error&) {
+            m_helperStacks.pop_back(); // no more threads to be had: walk with those we have
+            break;
+        }
+    }
+    m_threads = static_cast<int>(m_helpers.size()) + 1;
+}
+
+void FolderWalker::helperLoop(WalkStack* stack)
+{
+    WalkTask task;
+    while (m_queue.next(task, false))
+        m_queue.finish(stack->walk(std::move(task)));
 }
 
 FolderSums FolderWalker::sumFolder(int parentFd, const char* name, ino_t inode)
 {
-    m_sums = {};
-    m_hardLinks.clear();
-    m_ancestors.clear();
-    m_ancestors.insert(m_rootInode);
-    if (m_ancestors.count(inode))
-        return m_sums;
-
+    if (inode == m_rootInode)
+        return {}; // the scanned folder itself, mounted inside itself
     const int fd = ::openat(parentFd, name, dirOpenFlags);
     if (fd < 0)
-        return m_sums;
-    m_baseFd = parentFd;
-    m_baseName = name;
-    push(fd, inode, 0);
-    readTop();
+        return {};
 
-    while (m_depth > 0) {
-        const size_t top = m_depth - 1;
-        Frame& frame = m_frames[top];
-        if (frame.next >= frame.pending.size()) {
-            pop();
-            continue;
-        }
-        const size_t offset = frame.next;
-        ino_t childInode;
-        std::memcpy(&childInode, frame.pending.data() + offset, sizeof childInode);
-        const char* childName = pendingName(frame, offset);
-        frame.next = offset + sizeof(ino_t) + std::strlen(childName) + 1;
-
-        const int childFd = ::openat(frame.fd, childName, dirOpenFlags);
-        if (childFd < 0)
-            continue; // unreadable or gone: adds nothing
-        push(childFd, childInode, offset);
-        readTop();
-    }
-    m_baseFd = -1;
-    m_baseName = nullptr;
-    return m_sums;
-}
-
-void FolderWalker::push(int fd, ino_t inode, size_t nameInParent)
-{
-    if (m_depth == m_frames.size())
-        m_frames.emplace_back();
-    Frame& frame = m_frames[m_depth];
-    frame.fd = fd;
-    frame.inode = inode;
-    frame.pending.clear();
-    frame.next = 0;
-    frame.nameInParent = nameInParent;
-    ++m_depth;
-    m_ancestors.insert(inode);
-
-    // Keep at most maxOpenDescriptors open: close the shallowest. Its listing has
-    // been read already; it is reopened only if the walk returns to it with
-    // sub-folders left to visit.
-    if (m_depth - m_lowestOpen > static_cast<size_t>(maxOpenDescriptors)) {
-        ::close(m_frames[m_lowestOpen].fd);
-        m_frames[m_lowestOpen].fd = -1;
-        ++m_lowestOpen;
-    }
-}
-
-void FolderWalker::pop()
-{
-    const size_t top = m_depth - 1;
-    Frame& frame = m_frames[top];
-    if (top > 0) {
-        Frame& parent = m_frames[top - 1];
-        if (parent.fd < 0 && parent.next < parent.pending.size() && frame.fd >= 0) {
-            if (reopen(top - 1, frame.fd))
-                m_lowestOpen = top - 1;
-            else
-                parent.next = parent.pending.size(); // cannot come back: skip the rest
-        }
-    }
-    if (frame.fd >= 0)
-        ::close(frame.fd);
-    frame.fd = -1;
-    m_ancestors.erase(frame.inode);
-    --m_depth;
-    if (m_lowestOpen > m_depth)
-        m_lowestOpen = m_depth;
-}
-
-// Reopens frame `index` from its open child: through "..", checked against the
-// inode we left; if that fails, down from the nearest open ancestor by name.
-bool FolderWalker::reopen(size_t index, int childFd)
-{
-    Frame& frame = m_frames[index];
-    struct stat st {};
-    int fd = ::openat(childFd, "..", dirOpenFlags & ~O_NOFOLLOW);
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == m_device && st.st_ino == frame.inode) {
-        frame.fd = fd;
-        return true;
-    }
-    if (fd >= 0)
-        ::close(fd);
-
-    // Nearest ancestor still open (the folder that holds the walk's top is always open).
-    size_t start = index;
-    while (start > 0 && m_frames[start - 1].fd < 0)
-        --start;
-    int parentFd = start == 0 ? m_baseFd : m_frames[start - 1].fd;
-    for (size_t i = start; i <= index; ++i) {
-        const char* name = i == 0 ? m_baseName : pendingName(m_frames[i - 1], m_frames[i].nameInParent);
-        fd = ::openat(parentFd, name, dirOpenFlags);
-        if (i != start && parentFd >= 0)
-            ::close(parentFd);
-        if (fd < 0)
-            return false;
-        if (::fstat(fd, &st) != 0 || st.st_dev != m_device || st.st_ino != m_frames[i].inode) {
-            ::close(fd);
-            return false;
-        }
-        parentFd = fd;
-    }
-    frame.fd = parentFd;
-    return true;
-}
-
-// Reads the whole listing of the top folder: files are summed at once, sub-folders
-// on the same file system that are not ancestors are queued by name.
-void FolderWalker::readTop()
-{
-    Frame& frame = m_frames[m_depth - 1];
-    struct stat st {};
-    for (;;) {
-        const ssize_t n = ::getdents64(frame.fd, m_buffer.data(), m_buffer.size());
-        if (n <= 0)
-            break;
-        for (ssize_t pos = 0; pos < n;) {
-            const auto* entry = reinterpret_cast<const struct dirent64*>(m_buffer.data() + pos);
-            pos += entry->d_reclen;
-            const char* name = entry->d_name;
-            if (isDotOrDotDot(name))
-                continue;
-            if (::fstatat(frame.fd, name, &st, statFlags) != 0)
-                continue; // vanished meanwhile
-            if (S_ISDIR(st.st_mode)) {
-                if (st.st_dev != m_device || m_ancestors.count(st.st_ino))
-                    continue; // another file system, or a way back up
-                const size_t length = std::strlen(name);
-                frame.pending.append(reinterpret_cast<const char*>(&st.st_ino), sizeof(ino_t));
-                frame.pending.append(name, length + 1);
-                continue;
-            }
-            if (st.st_nlink > 1 && !m_hardLinks.insert(st.st_ino).second)
-                continue; // another name of a file counted already
-            const uint64_t size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
-            m_sums.actual += size;
-            m_sums.allocated += AllocatedBytes(size, m_clusterSize);
-        }
-    }
+    m_hardLinks.clear();
+    m_queue.begin();
+    WalkTask task;
+    task.fd = fd;
+    task.inode = inode;
+    task.ancestors = {m_rootInode};
+    m_queue.finish(m_stack->walk(std::move(task)));
+    while (m_queue.next(task, true))
+        m_queue.finish(m_stack->walk(std::move(task)));
+    return m_queue.total();
 }

@@ -1,42 +1,31 @@
 #pragma once
 
+#include "analysis/FolderSums.h"
+#include "analysis/HardLinkSet.h"
+#include "analysis/WalkQueue.h"
+#include "analysis/WalkStack.h"
+
 #include <sys/types.h>
 
 #include <cstdint>
-#include <string>
-#include <unordered_set>
+#include <memory>
+#include <thread>
 #include <vector>
 
-// Bytes of a file once rounded up to whole clusters: one cluster more than the
-// whole clusters in the size, so an empty file takes one cluster and a size of
-// exactly n clusters takes n + 1. With no cluster size (0) a file takes its size.
-constexpr uint64_t AllocatedBytes(uint64_t size, uint64_t clusterSize)
-{
-    return clusterSize == 0 ? size : (size / clusterSize + 1) * clusterSize;
-}
-
-struct FolderSums {
-    uint64_t actual = 0;
-    uint64_t allocated = 0;
-};
-
-// Sums the files of a sub-folder's whole subtree. The walk keeps sums, not a
-// tree: its memory follows the depth of the folder and the names of the
-// sub-folders still to visit, never the number of files.
+// Sums the files of a sub-folder's whole subtree, with a few threads sharing the
+// sub-folders of one walk. The walk keeps sums, not a tree: its memory follows
+// the depth of the folder and the names of the sub-folders still to visit,
+// never the number of files. See WalkStack for what is counted and what is not;
+// the sums do not depend on the number of threads.
 //
-// - Directories are read relative to their descriptor (getdents64, fstatat); no
-//   path is built.
-// - Symbolic links are never followed: a link counts as a file of its own size.
-// - The walk stays on the scanned folder's file system and never enters a folder
-//   that is one of its own ancestors (a bind mount of a parent).
-// - Within one sumFolder call a file with several hard links counts once.
-// - Unreadable folders add nothing; entries that vanish meanwhile are skipped.
-// - No depth limit: open descriptors are capped, deeper levels are reopened
-//   when the walk comes back to them.
+// sumFolder() is called from one thread (the scanning one), which walks too and
+// returns once every thread is done with that sub-folder: nothing of one walk
+// overlaps the next. The helper threads start and end with the walker.
 class FolderWalker {
 public:
-    // device: the file system of the scanned folder; rootInode: the scanned folder itself.
-    FolderWalker(uint64_t clusterSize, dev_t device, ino_t rootInode);
+    // device: the file system of the scanned folder; rootInode: the scanned folder
+    // itself; threads: walking threads, the calling one included.
+    FolderWalker(uint64_t clusterSize, dev_t device, ino_t rootInode, int threads = 1);
     ~FolderWalker();
     FolderWalker(const FolderWalker&) = delete;
     FolderWalker& operator=(const FolderWalker&) = delete;
@@ -44,33 +33,29 @@ public:
     // The sums of the folder `name` (inode `inode`) inside the open folder `parentFd`.
     FolderSums sumFolder(int parentFd, const char* name, ino_t inode);
 
+    // Walking threads, the calling one included; fewer than asked when the
+    // process may not open enough descriptors for more.
+    int threads() const { return m_threads; }
+    // Descriptors each walking thread keeps open at most.
+    int openPerThread() const { return m_openPerThread; }
+    // Sub-folders handed from one thread to another so far.
+    uint64_t sharedFolders() const;
+
+    // Descriptors one walking thread keeps open at most, whatever the limit.
     static constexpr int maxOpenDescriptors = 48;
 
 private:
-    struct Frame {
-        int fd = -1;
-        ino_t inode = 0;
-        std::string pending;     // sub-folders still to walk: [inode][name]\0 ...
-        size_t next = 0;         // offset of the next pending entry
-        size_t nameInParent = 0; // offset of this folder's entry in the parent's pending
-    };
-
-    void push(int fd, ino_t inode, size_t nameInParent);
-    void pop();
-    void readTop();
-    bool reopen(size_t index, int childFd);
-    static const char* pendingName(const Frame& parent, size_t offset);
+    void startHelpers();
+    void helperLoop(WalkStack* stack);
 
     uint64_t m_clusterSize;
     dev_t m_device;
     ino_t m_rootInode;
-    int m_baseFd = -1;
-    const char* m_baseName = nullptr;
-    FolderSums m_sums;
-    std::vector<Frame> m_frames;
-    size_t m_depth = 0;
-    size_t m_lowestOpen = 0; // the open frames are [m_lowestOpen, m_depth)
-    std::unordered_set<ino_t> m_ancestors;
-    std::unordered_set<ino_t> m_hardLinks;
-    std::vector<char> m_buffer;
+    int m_threads;
+    int m_openPerThread;
+    HardLinkSet m_hardLinks;
+    WalkQueue m_queue;
+    std::unique_ptr<WalkStack> m_stack; // the calling thread's
+    std::vector<std::unique_ptr<WalkStack>> m_helperStacks;
+    std::vector<std::thread> m_helpers;
 };

@@ -64,6 +64,12 @@ void ReportCommandTest::report_data()
                     "\"empty\",\"0KB\",\"4KB\",\"0%\",\"14.3%\",\"\",\"3/4/2001\",\"a\"\r\n"
                     "\"notes.txt\",\"2KB\",\"4KB\",\"38%\",\"14.3%\",\"\",\"12/31/1999\",\"a\"\r\n"
         << QByteArray("3 items in %; actual size 15KB; allocated size 28KB; efficiency 55%\n");
+    QTest::newRow("one walking thread: the same")
+        << QStringList{"--threads", "1"} << QByteArray("en_US.UTF-8")
+        << header + "\"docs\",\"14KB\",\"20KB\",\"69%\",\"71.4%\",\"\",\"3/4/2001 1:02:03 PM\",\"d\"\r\n"
+                    "\"empty\",\"0KB\",\"4KB\",\"0%\",\"14.3%\",\"\",\"3/4/2001\",\"a\"\r\n"
+                    "\"notes.txt\",\"2KB\",\"4KB\",\"38%\",\"14.3%\",\"\",\"12/31/1999\",\"a\"\r\n"
+        << QByteArray("3 items in %; actual size 15KB; allocated size 28KB; efficiency 55%\n");
     QTest::newRow("by name, ascending, files folded, German")
         << QStringList{"--sort", "name", "--ascending", "--files-folder"} << QByteArray("de_DE.UTF-8")
         << header + "\"(Files)\",\"2KB\",\"8KB\",\"19%\",\"28,6%\",\"\",\"\",\"\"\r\n"
@@ -122,6 +128,8 @@ void ReportCommandTest::usageErrors_data()
     QTest::newRow("missing value") << QStringList{"/", "--sort"} << QByteArray("option '--sort' needs a value");
     QTest::newRow("zero cluster") << QStringList{"--cluster-size", "0", "/"} << QByteArray("bad cluster size '0'");
     QTest::newRow("text cluster") << QStringList{"--cluster-size", "4k", "/"} << QByteArray("bad cluster size '4k'");
+    QTest::newRow("no threads") << QStringList{"--threads", "0", "/"} << QByteArray("bad thread count '0'");
+    QTest::newRow("text threads") << QStringList{"--threads=two", "/"} << QByteArray("bad thread count 'two'");
     QTest::newRow("flag with value") << QStringList{"--megabytes=yes", "/"} << QByteArray("option '--megabytes' takes no value");
     QTest::newRow("no path") << QStringList{"--megabytes"} << QByteArray("no PATH given");
     QTest::newRow("two paths") << QStringList{"/", "/tmp"} << QByteArray("only one PATH can be given");

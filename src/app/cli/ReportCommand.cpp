@@ -129,6 +129,8 @@ QString ReportCommandUsage()
         "  --ascending             sort in ascending order\n"
         "  --descending            sort in descending order (the default)\n"
         "  --cluster-size BYTES    allocation unit to assume instead of the file system's\n"
+        "  --threads N             threads that walk the sub-folders (default: one per\n"
+        "                          core, one on a rotating disk)\n"
         "  -o, --output FILE       write the report to FILE instead of standard output\n"
         "  --chart bar|pie|disk    write a chart as a PNG picture instead of the report:\n"
         "                          the Chart page's bar or pie chart of the report, or\n"
@@ -230,6 +232,19 @@ ParsedCommand ParseReportCommand(int argc, const char* const* argv)
                     ok = false;
                 } else {
                     o.clusterSize = bytes;
+                }
+            }
+        } else if (name == "--threads") {
+            ok = value(text);
+            if (ok) {
+                bool numberOk = false;
+                const int threads = text.toInt(&numberOk);
+                if (!numberOk || threads < 1 || threads > 1024) {
+                    parsed.error = QStringLiteral("bad thread count '%1': a number from 1 to 1024 is needed")
+                                       .arg(QString::fromLocal8Bit(text));
+                    ok = false;
+                } else {
+                    o.threads = threads;
                 }
             }
         } else if (name == "--output" || name == "-o") {
@@ -419,6 +434,7 @@ int RunReportCommand(int argc, const char* const* argv)
         request.version = ProductVersionCallback();
     request.unit = o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
     request.sort = o.sort;
+    request.walkThreads = o.threads;
 
     ProgressLine progress;
     if (progress.enabled())

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "analysis/FolderSums.h"
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+// A folder handed from one walking thread to another: open already, so the
+// thread that takes it needs no path.
+struct WalkTask {
+    int fd = -1;                 // the folder; whoever takes the task closes it
+    ino_t inode = 0;             // the folder's own inode
+    std::vector<ino_t> ancestors; // from the scanned folder down to the folder's parent
+};
+
+// The small queue through which walking threads share the sub-folders of one
+// walk, and the count that tells when the walk is over: the queue is empty and
+// no thread is walking.
+//
+// The thread that starts a walk calls begin(), walks, finish()es, then takes
+// tasks with next(task, true) until it returns false: everything is summed.
+// Helper threads loop on next(task, false) until stop().
+class WalkQueue {
+public:
+    // True while more threads wait for work than tasks wait for a thread. Cheap
+    // enough to ask between any two folders; a hint, not a promise.
+    bool wantsWork() const noexcept
+    {
+        return m_hungry.load(std::memory_order_relaxed) > m_queued.load(std::memory_order_relaxed);
+    }
+
+    void give(WalkTask task);
+
+    // The calling thread starts a walk and counts as walking.
+    void begin();
+    // Adds the sums of a finished task (or of the starting thread's own part).
+    void finish(const FolderSums& sums);
+    // Waits for a task and counts the caller as walking. Returns false on stop(),
+    // and, with untilDone, as soon as the walk is over.
+    bool next(WalkTask& task, bool untilDone);
+    // The sums of the walk, once next(task, true) has returned false.
+    FolderSums total() const;
+    // Ends every next(); closes the descriptors of tasks nobody took.
+    void stop();
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<WalkTask> m_tasks;
+    std::atomic<int> m_hungry{0}; // threads waiting in next()
+    std::atomic<int> m_queued{0}; // m_tasks.size(), readable without the lock
+    int m_walking = 0;
+    bool m_stopping = false;
+    FolderSums m_total;
+};

@@ -1,0 +1,234 @@
+#include "analysis/WalkStack.h"
+
+#include "analysis/HardLinkSet.h"
+#include "analysis/WalkQueue.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int dirOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+constexpr int statFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
+constexpr size_t bufferSize = 64 * 1024;
+
+bool isDotOrDotDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+} // namespace
+
+WalkStack::WalkStack(uint64_t clusterSize, dev_t device, int maxOpen, HardLinkSet& hardLinks, WalkQueue& queue)
+    : m_clusterSize(clusterSize)
+    , m_device(device)
+    , m_maxOpen(static_cast<size_t>(std::max(maxOpen, 3)))
+    , m_hardLinks(hardLinks)
+    , m_queue(queue)
+    , m_buffer(bufferSize)
+{
+}
+
+WalkStack::~WalkStack()
+{
+    while (m_depth > 0)
+        pop();
+}
+
+const char* WalkStack::pendingName(const Frame& parent, size_t offset)
+{
+    return parent.pending.data() + offset + sizeof(ino_t);
+}
+
+// Takes the next pending sub-folder of `frame`: its inode, name and offset.
+ino_t WalkStack::takePending(Frame& frame, const char*& name, size_t& offset)
+{
+    offset = frame.next;
+    ino_t inode;
+    std::memcpy(&inode, frame.pending.data() + offset, sizeof inode);
+    name = pendingName(frame, offset);
+    frame.next = offset + sizeof(ino_t) + std::strlen(name) + 1;
+    --frame.left;
+    return inode;
+}
+
+FolderSums WalkStack::walk(WalkTask task)
+{
+    m_sums = {};
+    m_base = std::move(task.ancestors);
+    m_ancestors.clear();
+    m_ancestors.insert(m_base.begin(), m_base.end());
+    m_lowestOpen = 1;
+    push(task.fd, task.inode, 0);
+    readTop();
+
+    while (m_depth > 0) {
+        if (m_queue.wantsWork())
+            share();
+        Frame& frame = m_frames[m_depth - 1];
+        if (frame.left == 0) {
+            pop();
+            continue;
+        }
+        const char* childName;
+        size_t offset;
+        const ino_t childInode = takePending(frame, childName, offset);
+        const int childFd = ::openat(frame.fd, childName, dirOpenFlags);
+        if (childFd < 0)
+            continue; // unreadable or gone: adds nothing
+        push(childFd, childInode, offset);
+        readTop();
+    }
+    return m_sums;
+}
+
+// Hands one sub-folder to the queue: the next one of the shallowest open level
+// that keeps at least one more for this thread, since shallow folders tend to
+// hold the most work. Levels past maxSharedDepth keep theirs.
+void WalkStack::share()
+{
+    // The open levels: the task's folder, then [m_lowestOpen, m_depth).
+    for (size_t i = 0; i < m_depth && m_base.size() + i < maxSharedDepth; i = i == 0 ? m_lowestOpen : i + 1) {
+        Frame& frame = m_frames[i];
+        if (frame.left < 2)
+            continue;
+        const char* name;
+        size_t offset;
+        const ino_t inode = takePending(frame, name, offset);
+        const int fd = ::openat(frame.fd, name, dirOpenFlags);
+        if (fd < 0)
+            return; // unreadable or gone: adds nothing, as in walk()
+        WalkTask task;
+        task.fd = fd;
+        task.inode = inode;
+        task.ancestors.reserve(m_base.size() + i + 1);
+        task.ancestors = m_base;
+        for (size_t k = 0; k <= i; ++k)
+            task.ancestors.push_back(m_frames[k].inode);
+        m_queue.give(std::move(task));
+        ++m_shared;
+        return;
+    }
+}
+
+void WalkStack::push(int fd, ino_t inode, size_t nameInParent)
+{
+    if (m_depth == m_frames.size())
+        m_frames.emplace_back();
+    Frame& frame = m_frames[m_depth];
+    frame.fd = fd;
+    frame.inode = inode;
+    frame.pending.clear();
+    frame.next = 0;
+    frame.left = 0;
+    frame.nameInParent = nameInParent;
+    ++m_depth;
+    m_ancestors.insert(inode);
+
+    // Keep at most m_maxOpen open: the task's folder and the deepest levels. The
+    // level closed is the shallowest of the others; its listing has been read
+    // already, and it is reopened only if the walk returns to it with sub-folders
+    // left to visit.
+    if (1 + m_depth - m_lowestOpen > m_maxOpen) {
+        ::close(m_frames[m_lowestOpen].fd);
+        m_frames[m_lowestOpen].fd = -1;
+        ++m_lowestOpen;
+    }
+}
+
+void WalkStack::pop()
+{
+    const size_t top = m_depth - 1;
+    Frame& frame = m_frames[top];
+    if (top > 0) {
+        Frame& parent = m_frames[top - 1];
+        if (parent.fd < 0 && parent.left > 0) {
+            if (reopen(top - 1, frame.fd))
+                m_lowestOpen = top - 1;
+            else
+                parent.left = 0; // cannot come back: skip the rest
+        }
+    }
+    if (frame.fd >= 0)
+        ::close(frame.fd);
+    frame.fd = -1;
+    m_ancestors.erase(frame.inode);
+    --m_depth;
+    if (m_lowestOpen > m_depth)
+        m_lowestOpen = std::max<size_t>(m_depth, 1);
+}
+
+// Reopens frame `index` (never 0, which stays open) from its child: through "..",
+// checked against the inode we left; if that fails, down from the nearest open
+// ancestor by name, each step checked likewise.
+bool WalkStack::reopen(size_t index, int childFd)
+{
+    Frame& frame = m_frames[index];
+    struct stat st {};
+    int fd = childFd >= 0 ? ::openat(childFd, "..", dirOpenFlags & ~O_NOFOLLOW) : -1;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == m_device && st.st_ino == frame.inode) {
+        frame.fd = fd;
+        return true;
+    }
+    if (fd >= 0)
+        ::close(fd);
+
+    size_t start = index;
+    while (m_frames[start - 1].fd < 0)
+        --start; // ends at 1 at the latest: frame 0 is open
+    int parentFd = m_frames[start - 1].fd;
+    for (size_t i = start; i <= index; ++i) {
+        fd = ::openat(parentFd, pendingName(m_frames[i - 1], m_frames[i].nameInParent), dirOpenFlags);
+        if (i != start)
+            ::close(parentFd);
+        if (fd < 0)
+            return false;
+        if (::fstat(fd, &st) != 0 || st.st_dev != m_device || st.st_ino != m_frames[i].inode) {
+            ::close(fd);
+            return false;
+        }
+        parentFd = fd;
+    }
+    frame.fd = parentFd;
+    return true;
+}
+
+// Reads the whole listing of the top folder: files are summed at once, sub-folders
+// on the same file system that are not ancestors are queued by name.
+void WalkStack::readTop()
+{
+    Frame& frame = m_frames[m_depth - 1];
+    struct stat st {};
+    for (;;) {
+        const ssize_t n = ::getdents64(frame.fd, m_buffer.data(), m_buffer.size());
+        if (n <= 0)
+            break;
+        for (ssize_t pos = 0; pos < n;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(m_buffer.data() + pos);
+            pos += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (isDotOrDotDot(name))
+                continue;
+            if (::fstatat(frame.fd, name, &st, statFlags) != 0)
+                continue; // vanished meanwhile
+            if (S_ISDIR(st.st_mode)) {
+                if (st.st_dev != m_device || m_ancestors.count(st.st_ino))
+                    continue; // another file system, or a way back up
+                frame.pending.append(reinterpret_cast<const char*>(&st.st_ino), sizeof(ino_t));
+                frame.pending.append(name, std::strlen(name) + 1);
+                ++frame.left;
+                continue;
+            }
+            if (st.st_nlink > 1 && !m_hardLinks.firstSight(st.st_ino))
+                continue; // another name of a file counted already
+            const uint64_t size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+            m_sums.actual += size;
+            m_sums.allocated += AllocatedBytes(size, m_clusterSize);
+        }
+    }
+}

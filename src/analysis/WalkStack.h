@@ -1,0 +1,81 @@
+#pragma once
+
+#include "analysis/FolderSums.h"
+
+#include <sys/types.h>
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+class HardLinkSet;
+class WalkQueue;
+struct WalkTask;
+
+// One thread's depth-first walk of a folder's subtree, kept as a stack of open
+// directories (no recursion, no paths). It sums files and hands sub-folders to
+// other threads whenever the queue says some are waiting for work.
+//
+// - Each folder is read whole with getdents64 into one buffer and every entry
+//   is looked at with fstatat relative to the folder's descriptor.
+// - Symbolic links are never followed: a link counts as a file of its own size.
+// - Folders of another file system and folders that are one of their own
+//   ancestors (a bind mount of a parent) are not entered.
+// - A file with several links counts once per walk (the shared HardLinkSet).
+// - Unreadable folders add nothing; entries that vanish meanwhile are skipped.
+// - No depth limit: at most maxOpen descriptors stay open; the levels between the
+//   task's folder and the deepest ones are closed and reopened when the walk
+//   comes back to them.
+class WalkStack {
+public:
+    // device: the scanned folder's file system; maxOpen: descriptors this stack
+    // may keep open (at least 3).
+    WalkStack(uint64_t clusterSize, dev_t device, int maxOpen, HardLinkSet& hardLinks, WalkQueue& queue);
+    ~WalkStack();
+    WalkStack(const WalkStack&) = delete;
+    WalkStack& operator=(const WalkStack&) = delete;
+
+    // Walks the task's folder (and closes its descriptor); returns the sums of
+    // what this thread walked, without the sub-folders it handed on.
+    FolderSums walk(WalkTask task);
+
+    // Sub-folders this stack has handed to other threads so far.
+    uint64_t shared() const { return m_shared; }
+
+    // Folders deeper than this below the scanned folder are never handed on, so
+    // the ancestors a task carries stay short.
+    static constexpr size_t maxSharedDepth = 64;
+
+private:
+    struct Frame {
+        int fd = -1;
+        ino_t inode = 0;
+        std::string pending;     // sub-folders still to walk: [inode][name]\0 ...
+        size_t next = 0;         // offset of the next pending entry
+        size_t left = 0;         // pending entries not taken yet
+        size_t nameInParent = 0; // offset of this folder's entry in the parent's pending
+    };
+
+    void push(int fd, ino_t inode, size_t nameInParent);
+    void pop();
+    void readTop();
+    bool reopen(size_t index, int childFd);
+    void share();
+    static ino_t takePending(Frame& frame, const char*& name, size_t& offset);
+    static const char* pendingName(const Frame& parent, size_t offset);
+
+    uint64_t m_clusterSize;
+    dev_t m_device;
+    size_t m_maxOpen;
+    HardLinkSet& m_hardLinks;
+    WalkQueue& m_queue;
+
+    FolderSums m_sums;
+    std::vector<ino_t> m_base;  // the ancestors of the task's folder
+    std::vector<Frame> m_frames; // m_frames[0] is the task's folder, always open
+    size_t m_depth = 0;
+    size_t m_lowestOpen = 1; // frames [1, m_lowestOpen) are closed, [m_lowestOpen, m_depth) open
+    std::unordered_set<ino_t> m_ancestors;
+    std::vector<char> m_buffer;
+    uint64_t m_shared = 0;
+};

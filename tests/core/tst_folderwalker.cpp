@@ -1,0 +1,325 @@
+#include "analysis/FolderScan.h"
+#include "analysis/FolderWalker.h"
+#include "analysis/LocaleFormat.h"
+#include "analysis/WalkThreads.h"
+#include "support/Fixture.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QTest>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+constexpr uint64_t cluster = 4096;
+
+struct Walk {
+    FolderSums sums;
+    uint64_t shared = 0; // sub-folders handed between threads
+    int threads = 0;
+};
+
+// Sums `name` inside `root` with a walker of `threads` threads, `rounds` times
+// over with the same walker; every round must give the same sums.
+Walk walkFolder(const QByteArray& root, const QByteArray& name, int threads, int rounds = 1)
+{
+    Walk walk;
+    const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return walk;
+    struct stat self {}, folder {};
+    ::fstat(fd, &self);
+    ::fstatat(fd, name.constData(), &folder, AT_SYMLINK_NOFOLLOW);
+    {
+        FolderWalker walker(cluster, self.st_dev, self.st_ino, threads);
+        for (int i = 0; i < rounds; ++i) {
+            const FolderSums sums = walker.sumFolder(fd, name.constData(), folder.st_ino);
+            if (i > 0 && (sums.actual != walk.sums.actual || sums.allocated != walk.sums.allocated))
+                return {};
+            walk.sums = sums;
+        }
+        walk.shared = walker.sharedFolders();
+        walk.threads = walker.threads();
+    }
+    ::close(fd);
+    return walk;
+}
+
+// Repeats a walk until sub-folders have been handed between threads, so that
+// the shared path is what gets checked: a thread only hands work to threads that
+// wait for it, and on a busy machine they may not be waiting yet.
+Walk walkSharing(const QByteArray& root, const QByteArray& name, int threads)
+{
+    Walk walk;
+    for (int attempt = 0; attempt < 50 && walk.shared == 0; ++attempt)
+        walk = walkFolder(root, name, threads, 4);
+    return walk;
+}
+
+// A chain of `depth` folders "d" below `at`; every level also holds a folder "s"
+// with one file of (level + 1) bytes. Built through descriptors: the paths are
+// longer than the system takes. Returns the sums of the files.
+FolderSums deepChain(const QByteArray& at, int depth)
+{
+    FolderSums sums;
+    int fd = ::open(at.constData(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < depth && fd >= 0; ++i) {
+        if (::mkdirat(fd, "s", 0755) == 0) {
+            const int f = ::openat(fd, "s/f", O_WRONLY | O_CREAT, 0644);
+            if (f >= 0 && ::ftruncate(f, i + 1) == 0)
+                sums += FolderSums{static_cast<uint64_t>(i + 1), AllocatedBytes(static_cast<uint64_t>(i + 1), cluster)};
+            if (f >= 0)
+                ::close(f);
+        }
+        const int next = ::mkdirat(fd, "d", 0755) == 0 ? ::openat(fd, "d", O_RDONLY | O_DIRECTORY) : -1;
+        ::close(fd);
+        fd = next;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return sums;
+}
+
+// `count` folders below `at`, each with `files` files of 100 bytes.
+FolderSums wideFolders(Fixture& fx, const QByteArray& at, int count, int files)
+{
+    FolderSums sums;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray folder = at + "/w" + QByteArray::number(i);
+        fx.mkdir(folder);
+        for (int f = 0; f < files; ++f) {
+            fx.sparse(folder + "/f" + QByteArray::number(f), 100);
+            sums += FolderSums{100, AllocatedBytes(100, cluster)};
+        }
+    }
+    return sums;
+}
+
+int openDescriptors()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+// The names of a folder's entries in the order the system lists them.
+QStringList listingOrder(const QByteArray& path)
+{
+    QStringList names;
+    DIR* dir = ::opendir(path.constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names << QString::fromUtf8(entry->d_name);
+    ::closedir(dir);
+    return names;
+}
+
+} // namespace
+
+class FolderWalkerTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void sameSumsWithAnyThreads_data();
+    void sameSumsWithAnyThreads();
+    void deepTreeWithManyThreads();
+    void descriptorsStayWithinTheLimit();
+    void bindLoopsWithManyThreads();
+    void statusFromOneThreadInListingOrder();
+    void threadCount();
+
+private:
+    Fixture m_wide;
+    FolderSums m_wideSums;
+};
+
+// A wide tree, so that threads have sub-folders to share: 12 branches of 6
+// folders of 4 files; one file linked into every branch (it counts once), a
+// symbolic link back up in every folder (not followed, 2 bytes each).
+void FolderWalkerTest::initTestCase()
+{
+    Fixture& fx = m_wide;
+    fx.mkdir("top");
+    fx.file("top/linked", 10000);
+    m_wideSums.actual += 10000;
+    m_wideSums.allocated += AllocatedBytes(10000, cluster);
+    for (int b = 0; b < 12; ++b) {
+        const QByteArray branch = "top/b" + QByteArray::number(b);
+        fx.mkdir(branch);
+        fx.hardlink("top/linked", branch + "/linked");
+        for (int s = 0; s < 6; ++s) {
+            const QByteArray folder = branch + "/s" + QByteArray::number(s);
+            fx.mkdir(folder);
+            fx.symlink("..", folder + "/up");
+            m_wideSums.actual += 2;
+            m_wideSums.allocated += AllocatedBytes(2, cluster);
+            for (int f = 0; f < 4; ++f) {
+                const uint64_t size = static_cast<uint64_t>(b * 1000 + s * 100 + f * 10 + 1);
+                fx.sparse(folder + "/f" + QByteArray::number(f), static_cast<int64_t>(size));
+                m_wideSums.actual += size;
+                m_wideSums.allocated += AllocatedBytes(size, cluster);
+            }
+        }
+    }
+}
+
+void FolderWalkerTest::sameSumsWithAnyThreads_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("1") << 1;
+    QTest::newRow("2") << 2;
+    QTest::newRow("4") << 4;
+    QTest::newRow("8") << 8;
+}
+
+void FolderWalkerTest::sameSumsWithAnyThreads()
+{
+    QFETCH(int, threads);
+    const Walk walk = threads == 1 ? walkFolder(m_wide.root(), "top", 1, 4) : walkSharing(m_wide.root(), "top", threads);
+    QCOMPARE(walk.threads, threads);
+    QCOMPARE(walk.sums.actual, m_wideSums.actual);
+    QCOMPARE(walk.sums.allocated, m_wideSums.allocated);
+    if (threads == 1)
+        QCOMPARE(walk.shared, uint64_t(0));
+    else
+        QVERIFY2(walk.shared > 0, "no sub-folder was ever handed to another thread");
+}
+
+void FolderWalkerTest::deepTreeWithManyThreads()
+{
+    // Sub-folders near the top are shared out; one of them is a 10,000-deep chain
+    // with a side folder at every level, walked by whichever thread takes it,
+    // which must close and reopen levels on the way.
+    Fixture fx;
+    fx.mkdir("deep");
+    fx.mkdir("deep/chain");
+    FolderSums expected = deepChain(fx.path("deep/chain"), 10000);
+    QCOMPARE(expected.actual, uint64_t(10000) * 10001 / 2);
+    expected += wideFolders(fx, "deep", 16, 3);
+    const int before = openDescriptors();
+    const Walk walk = walkSharing(fx.root(), "deep", 8);
+    QVERIFY(walk.shared > 0);
+    QCOMPARE(walk.sums.actual, expected.actual);
+    QCOMPARE(walk.sums.allocated, expected.allocated);
+    QCOMPARE(openDescriptors(), before);
+}
+
+void FolderWalkerTest::descriptorsStayWithinTheLimit()
+{
+    // With few descriptors allowed, the walker takes fewer threads and keeps
+    // fewer levels open; if it went past the limit, folders would fail to open
+    // and the sums would come out short.
+    Fixture fx;
+    fx.mkdir("tree");
+    fx.mkdir("tree/one");
+    fx.mkdir("tree/two");
+    FolderSums expected = deepChain(fx.path("tree/one"), 300);
+    expected += deepChain(fx.path("tree/two"), 300);
+    expected += wideFolders(fx, "tree", 8, 2);
+    struct rlimit saved {};
+    QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
+    const int used = openDescriptors();
+    struct rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(used + 40);
+    QVERIFY(::setrlimit(RLIMIT_NOFILE, &tight) == 0);
+    const Walk walk = walkSharing(fx.root(), "tree", 8);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    QVERIFY(walk.threads > 1 && walk.threads < 8);
+    QVERIFY(walk.shared > 0);
+    QCOMPARE(walk.sums.actual, expected.actual);
+    QCOMPARE(walk.sums.allocated, expected.allocated);
+    QCOMPARE(openDescriptors(), used);
+}
+
+void FolderWalkerTest::bindLoopsWithManyThreads()
+{
+    // Each branch holds, two levels down, the whole tree mounted again: a thread
+    // that was handed a branch must still know the tree is its ancestor.
+    Fixture fx;
+    fx.mkdir("tree");
+    uint64_t bytes = 0;
+    QList<QByteArray> mounts;
+    for (int b = 0; b < 8; ++b) {
+        const QByteArray branch = "tree/b" + QByteArray::number(b);
+        fx.mkdir(branch);
+        fx.mkdir(branch + "/inner");
+        fx.mkdir(branch + "/inner/loop");
+        fx.sparse(branch + "/inner/data", 1000 + b);
+        bytes += static_cast<uint64_t>(1000 + b);
+        for (int s = 0; s < 4; ++s) {
+            fx.mkdir(branch + "/s" + QByteArray::number(s));
+            fx.sparse(branch + "/s" + QByteArray::number(s) + "/f", 10);
+            bytes += 10;
+        }
+        mounts << fx.path(branch + "/inner/loop");
+    }
+    for (const QByteArray& target : mounts) {
+        if (::mount(fx.path("tree").constData(), target.constData(), nullptr, MS_BIND, nullptr) != 0) {
+            for (const QByteArray& done : mounts)
+                ::umount2(done.constData(), MNT_DETACH);
+            QSKIP(qPrintable("cannot mount here: " + QString::fromLocal8Bit(std::strerror(errno))));
+        }
+    }
+    const Walk walk = walkSharing(fx.root(), "tree", 4);
+    for (const QByteArray& target : mounts)
+        ::umount2(target.constData(), MNT_DETACH);
+    QVERIFY(walk.shared > 0);
+    QCOMPARE(walk.sums.actual, bytes);
+}
+
+void FolderWalkerTest::statusFromOneThreadInListingOrder()
+{
+    Fixture fx;
+    QStringList expected;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray name = "entry" + QByteArray::number(i * 7919 % 1000);
+        fx.mkdir(name);
+        for (int s = 0; s < 5; ++s) {
+            fx.mkdir(name + "/s" + QByteArray::number(s));
+            fx.sparse(name + "/s" + QByteArray::number(s) + "/f", 100);
+        }
+        fx.sparse("file" + QByteArray::number(i), 10);
+    }
+    for (const QString& name : listingOrder(fx.root()))
+        expected << "Scanning " + QString(fx.root()) + name;
+
+    ScanRequest request;
+    request.path = fx.root();
+    request.geometry.clusterSize = cluster;
+    request.walkThreads = 4;
+    QStringList statuses;
+    const std::thread::id scanning = std::this_thread::get_id();
+    bool otherThread = false;
+    request.status = [&](const QString& text) {
+        statuses << text;
+        otherThread = otherThread || std::this_thread::get_id() != scanning;
+    };
+    const ScanResult result = ScanFolder(request, LocaleFormat(QLocale(QStringLiteral("en_US"))));
+    QVERIFY(!otherThread);
+    QCOMPARE(statuses.value(0), "Scanning items in " + QString(fx.root()));
+    QCOMPARE(statuses.mid(1), expected);
+    QCOMPARE(static_cast<double>(result.grandActual), 40 * (5 * 100.0 + 10));
+}
+
+void FolderWalkerTest::threadCount()
+{
+    QVERIFY(UsableCores() >= 1);
+    struct stat st {};
+    QVERIFY(::stat("/proc", &st) == 0);
+    QVERIFY(!IsRotatingDisk(st.st_dev)); // no block device beneath
+    QCOMPARE(DefaultWalkThreads(st.st_dev), std::min(UsableCores(), maxWalkThreads));
+}
+
+QTEST_GUILESS_MAIN(FolderWalkerTest)
+#include "tst_folderwalker.moc"

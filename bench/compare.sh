@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# Times trovalix-report against du -sb, ncdu and gdu on generated folder trees,
+# warm cache, the tools run in turn round after round, and prints for each tool
+# the median time, its ratio to trovalix-report and its peak memory.
+#
+#   bench/compare.sh [--rounds N] [--sizes small,large,flat] [--dir DIR]
+#
+#   small  200,000 files in 60,000 folders
+#   large  1,000,000 files in 300,000 folders
+#   flat   10,000 files and 10,000 empty folders in one folder: the cost of
+#          many rows, of the version option and of the tree's subfolder loading
+#
+# The trees are made once under DIR (default /var/tmp/trovalix-bench, a path
+# without blanks; about
+# 1.5 GB of folders for the large one, the files are sparse) and kept for later
+# runs. Installs what it needs (ncdu, gdu, GNU time) and builds Trovalix first.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+top="$(cd "$here/.." && pwd)"
+build="${TROVALIX_BUILD_DIR:-$top/build}"
+
+rounds=11
+sizes="small,large,flat"
+dir=/var/tmp/trovalix-bench
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --rounds) rounds="$2"; shift 2 ;;
+    --sizes) sizes="$2"; shift 2 ;;
+    --dir) dir="$2"; shift 2 ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "compare.sh: unknown argument '$1'" >&2; exit 2 ;;
+  esac
+done
+
+# --- what the benchmark needs --------------------------------------------------
+need=()
+for pkg in ncdu gdu time pkg-config; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || need+=("$pkg")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  echo "Installing: ${need[*]}" >&2
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}" >&2
+fi
+"$top/scripts/setup.sh" >&2
+report="$build/src/trovalix-report"
+
+mkdir -p "$dir"
+maker="$dir/make_tree"
+if [ ! -x "$maker" ] || [ "$here/make_tree.cpp" -nt "$maker" ]; then
+  g++ -O2 -std=c++20 -o "$maker" "$here/make_tree.cpp"
+fi
+loader="$dir/load_subfolders"
+# shellcheck disable=SC2046
+g++ -O2 -std=c++20 -fPIC -I"$top/src" -o "$loader" "$here/load_subfolders.cpp" "$build/src/libtrovalix_core.a" \
+  $(pkg-config --cflags --libs Qt6Core)
+
+# make_tree NAME FILES FOLDERS [flat]: builds the tree once; a marker beside it
+# says it is complete.
+make_tree() {
+  local tree="$dir/$1" marker="$dir/$1.done" spec="$2 files, $3 folders, seed 1 ${4:-}"
+  if [ "$(cat "$marker" 2>/dev/null)" != "$spec" ]; then
+    echo "Making $tree ($spec)..." >&2
+    rm -rf "$tree" "$marker"
+    "$maker" "$tree" "$2" "$3" 1 ${4:-}
+    echo "$spec" > "$marker"
+  fi
+}
+
+# --- measuring -----------------------------------------------------------------
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# bench TITLE NAME=COMMAND...: every round runs each command once, starting with
+# a different one each round; one round before the first warms the caches.
+bench() {
+  local title="$1"; shift
+  local names=() commands=() n i r k
+  for spec in "$@"; do names+=("${spec%%=*}"); commands+=("${spec#*=}"); done
+  n=${#names[@]}
+  local times mem
+  times="$(mktemp -d)"
+  for ((r = 0; r <= rounds; r++)); do
+    for ((k = 0; k < n; k++)); do
+      i=$(( (k + r) % n ))
+      local start end argv
+      read -r -a argv <<< "${commands[$i]}"
+      start=$EPOCHREALTIME
+      /usr/bin/time -f %M -o "$times/mem" "${argv[@]}" >/dev/null 2>&1
+      end=$EPOCHREALTIME
+      if [ "$r" -gt 0 ]; then
+        awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", e - s }' >> "$times/$i.time"
+        cat "$times/mem" >> "$times/$i.mem"
+      fi
+    done
+  done
+
+  echo
+  echo "### $title"
+  echo
+  echo "$rounds rounds, warm cache; median wall time, ratio = tool's median / trovalix-report's median"
+  echo
+  printf '| %-34s | %9s | %9s | %9s | %7s | %12s |\n' "command" "median s" "min s" "max s" "ratio" "peak memory"
+  printf '|%s|%s|%s|%s|%s|%s|\n' "------------------------------------" "-----------" "-----------" "-----------" "---------" "--------------"
+  local base
+  base="$(median < "$times/0.time")"
+  for ((i = 0; i < n; i++)); do
+    local med lo hi peak
+    med="$(median < "$times/$i.time")"
+    lo="$(sort -g "$times/$i.time" | head -1)"
+    hi="$(sort -g "$times/$i.time" | tail -1)"
+    peak="$(sort -n "$times/$i.mem" | tail -1)"
+    printf '| %-34s | %9.3f | %9.3f | %9.3f | %6.2fx | %9.1f MB |\n' \
+      "${names[$i]}" "$med" "$lo" "$hi" "$(awk -v a="$med" -v b="$base" 'BEGIN { print a / b }')" \
+      "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
+  done
+  rm -rf "$times"
+}
+
+peers() {
+  local tree="$1"
+  bench "$2" \
+    "trovalix-report=$report $tree" \
+    "trovalix-report --threads 1=$report --threads 1 $tree" \
+    "du -sb=du -sb $tree" \
+    "ncdu -0 -x -o /dev/null=ncdu -0 -x -o /dev/null $tree" \
+    "gdu -n -p=gdu -n -p $tree"
+}
+
+# --- the machine -----------------------------------------------------------------
+echo "## Machine"
+echo
+echo "- CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(nproc) cores usable"
+echo "- Memory: $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)"
+echo "- Kernel: $(uname -sr); $(. /etc/os-release && echo "$PRETTY_NAME")"
+echo "- Trees on: $(df -T "$dir" | awk 'NR == 2 { print $2 " (" $1 ")" }')"
+echo "- Tools: $(du --version | head -1); $(ncdu -v); gdu $(gdu -v | awk '/Version/ { print $2 }')"
+echo "- Load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+IFS=, read -r -a wanted <<< "$sizes"
+for size in "${wanted[@]}"; do
+  case "$size" in
+    small)
+      make_tree small 200000 60000
+      peers "$dir/small" "200,000 files in 60,000 folders" ;;
+    large)
+      make_tree large 1000000 300000
+      peers "$dir/large" "1,000,000 files in 300,000 folders" ;;
+    flat)
+      make_tree flat 10000 10001 flat
+      bench "10,000 files and 10,000 empty folders in one folder: rows and the version option" \
+        "trovalix-report=$report $dir/flat" \
+        "trovalix-report --version-info=$report --version-info $dir/flat" \
+        "du -sb=du -sb $dir/flat"
+      echo
+      echo "The tree's subfolder loading (median of $rounds):"
+      echo
+      echo "- one folder of 10,000 folders: $("$loader" "$dir/flat" "$rounds" | paste -sd ';' | sed 's/;/; /')"
+      if [ -d "$dir/small" ]; then
+        echo "- the 200,000-file tree: $("$loader" "$dir/small" "$rounds" | paste -sd ';' | sed 's/;/; /')"
+      fi ;;
+    *) echo "compare.sh: unknown size '$size'" >&2; exit 2 ;;
+  esac
+done
+echo
+echo "- Load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

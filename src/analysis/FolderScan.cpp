@@ -84,11 +84,8 @@ ScanResult ScanFolder(const ScanRequest& request, const LocaleFormat& format)
     ScanResult result;
     const QString displayPath = DisplayPath(request.path);
     const DisplayUnit& unit = request.unit;
-    auto status = [&](const QString& text) {
-        if (request.status)
-            request.status(text);
-    };
-    status(QStringLiteral("Scanning items in ") + displayPath);
+    if (request.status)
+        request.status(QStringLiteral("Scanning items in ") + displayPath);
 
     long double filesActual = 0, filesAllocated = 0;
     long double grandActual = 0, grandAllocated = 0;
@@ -126,7 +123,8 @@ ScanResult ScanFolder(const ScanRequest& request, const LocaleFormat& format)
 
                 const QByteArray rawName(name);
                 const QString displayName = QFile::decodeName(rawName);
-                status(QStringLiteral("Scanning ") + displayPath + displayName);
+                if (request.status)
+                    request.status(QStringLiteral("Scanning ") + displayPath + displayName);
 
                 const bool isFolder = S_ISDIR(st.st_mode);
                 long double actual = 0, allocated = 0;

@@ -15,6 +15,7 @@ struct FolderSums {
     uint64_t actual = 0;
     uint64_t allocated = 0;
 
+    bool operator==(const FolderSums&) const = default;
     FolderSums& operator+=(const FolderSums& other)
     {
         actual += other.actual;

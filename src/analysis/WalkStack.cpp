@@ -45,16 +45,16 @@ const char* WalkStack::pendingName(const Frame& parent, size_t offset)
     return parent.pending.data() + offset + sizeof(ino_t);
 }
 
-// Takes the next pending sub-folder of `frame`: its inode, name and offset.
-ino_t WalkStack::takePending(Frame& frame, const char*& name, size_t& offset)
+// Takes the next pending sub-folder of `frame` and opens it: its descriptor
+// (-1 when it is unreadable or gone, which adds nothing), inode and offset.
+int WalkStack::openPending(Frame& frame, ino_t& inode, size_t& offset)
 {
     offset = frame.next;
-    ino_t inode;
     std::memcpy(&inode, frame.pending.data() + offset, sizeof inode);
-    name = pendingName(frame, offset);
+    const char* name = pendingName(frame, offset);
     frame.next = offset + sizeof(ino_t) + std::strlen(name) + 1;
     --frame.left;
-    return inode;
+    return ::openat(frame.fd, name, dirOpenFlags);
 }
 
 FolderSums WalkStack::walk(WalkTask task)
@@ -75,14 +75,13 @@ FolderSums WalkStack::walk(WalkTask task)
             pop();
             continue;
         }
-        const char* childName;
+        ino_t childInode;
         size_t offset;
-        const ino_t childInode = takePending(frame, childName, offset);
-        const int childFd = ::openat(frame.fd, childName, dirOpenFlags);
-        if (childFd < 0)
-            continue; // unreadable or gone: adds nothing
-        push(childFd, childInode, offset);
-        readTop();
+        const int childFd = openPending(frame, childInode, offset);
+        if (childFd >= 0) {
+            push(childFd, childInode, offset);
+            readTop();
+        }
     }
     return m_sums;
 }
@@ -97,12 +96,11 @@ void WalkStack::share()
         Frame& frame = m_frames[i];
         if (frame.left < 2)
             continue;
-        const char* name;
+        ino_t inode;
         size_t offset;
-        const ino_t inode = takePending(frame, name, offset);
-        const int fd = ::openat(frame.fd, name, dirOpenFlags);
+        const int fd = openPending(frame, inode, offset);
         if (fd < 0)
-            return; // unreadable or gone: adds nothing, as in walk()
+            return;
         WalkTask task;
         task.fd = fd;
         task.inode = inode;

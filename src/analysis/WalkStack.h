@@ -61,7 +61,7 @@ private:
     void readTop();
     bool reopen(size_t index, int childFd);
     void share();
-    static ino_t takePending(Frame& frame, const char*& name, size_t& offset);
+    static int openPending(Frame& frame, ino_t& inode, size_t& offset);
     static const char* pendingName(const Frame& parent, size_t offset);
 
     uint64_t m_clusterSize;

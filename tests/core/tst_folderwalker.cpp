@@ -19,6 +19,12 @@
 #include <cstring>
 #include <thread>
 
+// How QCOMPARE shows sums that differ.
+char* toString(const FolderSums& sums)
+{
+    return QTest::toString(QStringLiteral("actual %1, allocated %2").arg(sums.actual).arg(sums.allocated));
+}
+
 namespace {
 
 constexpr uint64_t cluster = 4096;
@@ -44,7 +50,7 @@ Walk walkFolder(const QByteArray& root, const QByteArray& name, int threads, int
         FolderWalker walker(cluster, self.st_dev, self.st_ino, threads);
         for (int i = 0; i < rounds; ++i) {
             const FolderSums sums = walker.sumFolder(fd, name.constData(), folder.st_ino);
-            if (i > 0 && (sums.actual != walk.sums.actual || sums.allocated != walk.sums.allocated))
+            if (i > 0 && sums != walk.sums)
                 return {};
             walk.sums = sums;
         }
@@ -188,8 +194,7 @@ void FolderWalkerTest::sameSumsWithAnyThreads()
     QFETCH(int, threads);
     const Walk walk = threads == 1 ? walkFolder(m_wide.root(), "top", 1, 4) : walkSharing(m_wide.root(), "top", threads);
     QCOMPARE(walk.threads, threads);
-    QCOMPARE(walk.sums.actual, m_wideSums.actual);
-    QCOMPARE(walk.sums.allocated, m_wideSums.allocated);
+    QCOMPARE(walk.sums, m_wideSums);
     if (threads == 1)
         QCOMPARE(walk.shared, uint64_t(0));
     else
@@ -210,8 +215,7 @@ void FolderWalkerTest::deepTreeWithManyThreads()
     const int before = openDescriptors();
     const Walk walk = walkSharing(fx.root(), "deep", 8);
     QVERIFY(walk.shared > 0);
-    QCOMPARE(walk.sums.actual, expected.actual);
-    QCOMPARE(walk.sums.allocated, expected.allocated);
+    QCOMPARE(walk.sums, expected);
     QCOMPARE(openDescriptors(), before);
 }
 
@@ -237,8 +241,7 @@ void FolderWalkerTest::descriptorsStayWithinTheLimit()
     ::setrlimit(RLIMIT_NOFILE, &saved);
     QVERIFY(walk.threads > 1 && walk.threads < 8);
     QVERIFY(walk.shared > 0);
-    QCOMPARE(walk.sums.actual, expected.actual);
-    QCOMPARE(walk.sums.allocated, expected.allocated);
+    QCOMPARE(walk.sums, expected);
     QCOMPARE(openDescriptors(), used);
 }
 

@@ -60,12 +60,12 @@ g++ -O2 -std=c++20 -fPIC -I"$top/src" -o "$loader" "$here/load_subfolders.cpp" "
 # make_tree NAME FILES FOLDERS [flat]: builds the tree once; a marker beside it
 # says it is complete.
 make_tree() {
-  local tree="$dir/$1" marker="$dir/$1.done" spec="$2 files, $3 folders, seed 1 ${4:-}"
-  if [ "$(cat "$marker" 2>/dev/null)" != "$spec" ]; then
-    echo "Making $tree ($spec)..." >&2
+  local tree="$dir/$1" marker="$dir/$1.done" shape="$2 files, $3 folders, seed 1 ${4:-}"
+  if [ "$(cat "$marker" 2>/dev/null)" != "$shape" ]; then
+    echo "Making $tree ($shape)..." >&2
     rm -rf "$tree" "$marker"
     "$maker" "$tree" "$2" "$3" 1 ${4:-}
-    echo "$spec" > "$marker"
+    echo "$shape" > "$marker"
   fi
 }
 
@@ -77,7 +77,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 bench() {
   local title="$1"; shift
   local names=() commands=() n i r k
-  for spec in "$@"; do names+=("${spec%%=*}"); commands+=("${spec#*=}"); done
+  for entry in "$@"; do names+=("${entry%%=*}"); commands+=("${entry#*=}"); done
   n=${#names[@]}
   local times mem
   times="$(mktemp -d)"

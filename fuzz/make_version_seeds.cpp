@@ -36,12 +36,12 @@ VersionResourceSpec typical()
 
 QByteArray pe(PeFormat format, const VersionResourceSpec* version, bool resources = true)
 {
-    PeSpec spec;
-    spec.format = format;
-    spec.resourceSection = resources;
+    PeLayout layout;
+    layout.format = format;
+    layout.resourceSection = resources;
     if (version)
-        spec.versionResource = BuildVersionResource(*version);
-    return BuildPeFile(spec).bytes;
+        layout.versionResource = BuildVersionResource(*version);
+    return BuildPeFile(layout).bytes;
 }
 
 } // namespace

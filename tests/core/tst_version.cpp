@@ -59,10 +59,10 @@ const char* typicalDump = "CompanyName=Quenmark\nFileVersion=4.0.0.950\nProductV
 
 PeFile typicalPe(PeFormat format = PeFormat::Pe32)
 {
-    PeSpec spec;
-    spec.format = format;
-    spec.versionResource = BuildVersionResource(typicalVersion());
-    return BuildPeFile(spec);
+    PeLayout layout;
+    layout.format = format;
+    layout.versionResource = BuildVersionResource(typicalVersion());
+    return BuildPeFile(layout);
 }
 
 TVersionInfo readBytes(const QByteArray& bytes, uint16_t language = 0x0409, uint16_t codePage = 1252)
@@ -196,10 +196,10 @@ void VersionTest::values()
     QFETCH(int, language);
     QFETCH(int, codePage);
     QFETCH(QString, expected);
-    PeSpec spec;
-    spec.format = format;
-    spec.versionResource = BuildVersionResource(version);
-    QCOMPARE(dump(readBytes(BuildPeFile(spec).bytes, uint16_t(language), uint16_t(codePage))), expected);
+    PeLayout layout;
+    layout.format = format;
+    layout.versionResource = BuildVersionResource(version);
+    QCOMPARE(dump(readBytes(BuildPeFile(layout).bytes, uint16_t(language), uint16_t(codePage))), expected);
 }
 
 void VersionTest::fixedPartTexts_data()
@@ -306,11 +306,11 @@ void VersionTest::notVersionedFiles()
     fx.write("mz", "MZ");
     fx.mkdir("folder");
     QCOMPARE(::mkfifo(fx.path("fifo").constData(), 0644), 0);
-    PeSpec spec;
-    spec.resourceSection = false;
-    fx.write("plain.dll", BuildPeFile(spec).bytes);
-    spec.resourceSection = true;
-    fx.write("manifest.dll", BuildPeFile(spec).bytes);
+    PeLayout layout;
+    layout.resourceSection = false;
+    fx.write("plain.dll", BuildPeFile(layout).bytes);
+    layout.resourceSection = true;
+    fx.write("manifest.dll", BuildPeFile(layout).bytes);
     const PeFile full = typicalPe();
     fx.write("cut.dll", full.bytes.left(qsizetype(full.versionOffset + 60)));
     fx.write("locked.dll", full.bytes);
@@ -368,9 +368,9 @@ void VersionTest::changesReadAgain()
     VersionResourceSpec v = typicalVersion();
     v.blocks.push_back({QStringLiteral("040704E4"), {{QStringLiteral("ProductVersion"), QStringLiteral("4,00,950")}}});
     v.blocks.push_back({QStringLiteral("040904B0"), {{QStringLiteral("ProductVersion"), QStringLiteral("4.00.950 U")}}});
-    PeSpec spec;
-    spec.versionResource = BuildVersionResource(v);
-    fx.write("app.exe", BuildPeFile(spec).bytes);
+    PeLayout layout;
+    layout.versionResource = BuildVersionResource(v);
+    fx.write("app.exe", BuildPeFile(layout).bytes);
 
     TVersionResource resource;
     QSignalSpy changes(&resource, &TVersionResource::OnChange);
@@ -384,8 +384,8 @@ void VersionTest::changesReadAgain()
 
     // The same name again reads the file again and fires again.
     v.blocks[0].values.last().second = QStringLiteral("5.0");
-    spec.versionResource = BuildVersionResource(v);
-    fx.write("app.exe", BuildPeFile(spec).bytes);
+    layout.versionResource = BuildVersionResource(v);
+    fx.write("app.exe", BuildPeFile(layout).bytes);
     resource.setFileName(fx.path("app.exe"));
     QCOMPARE(resource.VersionInfo().ProductVersion, "5.0");
     QCOMPARE(changes.count(), 2);
@@ -540,17 +540,17 @@ void VersionTest::damaged()
 void VersionTest::readsOnlyWhatItNeeds()
 {
     // 16 MiB of code before the resources: none of it is read.
-    PeSpec spec;
-    spec.format = PeFormat::Pe32Plus;
-    spec.codeSize = 16 * 1024 * 1024;
-    spec.versionResource = BuildVersionResource(typicalVersion());
-    const PeFile pe = BuildPeFile(spec);
+    PeLayout layout;
+    layout.format = PeFormat::Pe32Plus;
+    layout.codeSize = 16 * 1024 * 1024;
+    layout.versionResource = BuildVersionResource(typicalVersion());
+    const PeFile pe = BuildPeFile(layout);
     const CountingSource source(pe.bytes.constData(), size_t(pe.bytes.size()));
     QCOMPARE(dump(ReadVersionInfo(source, 0x0409, 1252)), QString::fromLatin1(typicalDump));
     // DOS header, PE headers, section table, three directories (header and
     // entries each), the data entry, the resource.
     QVERIFY2(source.reads <= 11, qPrintable(QString::number(source.reads)));
-    QVERIFY2(source.bytes <= 1024 + uint64_t(spec.versionResource.size()), qPrintable(QString::number(source.bytes)));
+    QVERIFY2(source.bytes <= 1024 + uint64_t(layout.versionResource.size()), qPrintable(QString::number(source.bytes)));
     for (const auto& [from, to] : source.ranges)
         QVERIFY(to <= 0x200 || from >= pe.resourceOffset);
 
@@ -565,13 +565,13 @@ void VersionTest::beyondFourGigabytes()
 {
     // The resources of a sparse 4 GiB file lie at its end.
     Fixture fx;
-    PeSpec spec;
-    spec.resourceFileOffset = 0xFFFFF000u;
-    spec.versionResource = BuildVersionResource(typicalVersion());
-    const PeFile pe = BuildPeFile(spec);
-    fx.sparse("big.dll", int64_t(spec.resourceFileOffset));
+    PeLayout layout;
+    layout.resourceFileOffset = 0xFFFFF000u;
+    layout.versionResource = BuildVersionResource(typicalVersion());
+    const PeFile pe = BuildPeFile(layout);
+    fx.sparse("big.dll", int64_t(layout.resourceFileOffset));
     fx.writeAt("big.dll", 0, pe.bytes);
-    fx.writeAt("big.dll", int64_t(spec.resourceFileOffset), pe.resources);
+    fx.writeAt("big.dll", int64_t(layout.resourceFileOffset), pe.resources);
     TVersionResource resource;
     resource.setFileName(fx.path("big.dll"));
     QCOMPARE(dump(resource.VersionInfo()), QString::fromLatin1(typicalDump));

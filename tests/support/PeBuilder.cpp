@@ -65,16 +65,16 @@ uint32_t alignUp(uint64_t v, uint32_t a)
 
 } // namespace
 
-QByteArray BuildVersionResource(const VersionResourceSpec& spec)
+QByteArray BuildVersionResource(const VersionResourceSpec& layout)
 {
     QByteArray fixed;
-    if (spec.fixedPart) {
-        for (uint32_t v : {0xFEEF04BDu, 0x00010000u, spec.fileVersionMS, spec.fileVersionLS, spec.productVersionMS,
-                           spec.productVersionLS, 0x3Fu, 0u, spec.fileOS, spec.fileType, spec.fileSubType, 0u, 0u})
+    if (layout.fixedPart) {
+        for (uint32_t v : {0xFEEF04BDu, 0x00010000u, layout.fileVersionMS, layout.fileVersionLS, layout.productVersionMS,
+                           layout.productVersionLS, 0x3Fu, 0u, layout.fileOS, layout.fileType, layout.fileSubType, 0u, 0u})
             append32(fixed, v);
     }
     QList<QByteArray> tables;
-    for (const VersionStringBlock& block : spec.blocks) {
+    for (const VersionStringBlock& block : layout.blocks) {
         QList<QByteArray> strings;
         for (const auto& [name, value] : block.values)
             strings.push_back(versionNode(name, utf16z(value), uint16_t(value.size() + 1), 1));
@@ -91,12 +91,12 @@ QByteArray BuildVersionResource(const VersionResourceSpec& spec)
     return versionNode(QStringLiteral("VS_VERSION_INFO"), fixed, uint16_t(fixed.size()), 0, children);
 }
 
-PeFile BuildPeFile(const PeSpec& spec)
+PeFile BuildPeFile(const PeLayout& layout)
 {
     constexpr uint32_t fileAlignment = 0x200, sectionAlignment = 0x1000;
-    const bool plus = spec.format == PeFormat::Pe32Plus;
+    const bool plus = layout.format == PeFormat::Pe32Plus;
     const uint32_t optionalSize = plus ? 240 : 224;
-    const uint32_t sectionCount = spec.resourceSection ? 2 : 1;
+    const uint32_t sectionCount = layout.resourceSection ? 2 : 1;
     PeFile pe;
 
     // DOS header; the PE header follows at 0x80.
@@ -113,15 +113,15 @@ PeFile BuildPeFile(const PeSpec& spec)
     put16(coff, 18, 0x2102);
     b += coff;
 
-    const uint32_t codeRaw = alignUp(spec.codeSize, fileAlignment);
+    const uint32_t codeRaw = alignUp(layout.codeSize, fileAlignment);
     const uint32_t codeVa = sectionAlignment;
-    const uint32_t resourceVa = codeVa + alignUp(spec.codeSize, sectionAlignment);
+    const uint32_t resourceVa = codeVa + alignUp(layout.codeSize, sectionAlignment);
 
     // The resource section, laid out from its own start.
     QByteArray r;
     uint32_t versionAt = 0;
-    if (spec.resourceSection) {
-        const bool version = !spec.versionResource.isEmpty();
+    if (layout.resourceSection) {
+        const bool version = !layout.versionResource.isEmpty();
         // Type directory: a named type first, then (by ID) the version and a manifest.
         auto directory = [&](uint32_t named, uint32_t ids) {
             QByteArray d(16, '\0');
@@ -145,13 +145,13 @@ PeFile BuildPeFile(const PeSpec& spec)
         append32(r, 24); // RT_MANIFEST, here sharing the version's subtree
         append32(r, 0x80000000u | nameDirAt);
         r += directory(0, 1);
-        append32(r, spec.versionNameId);
+        append32(r, layout.versionNameId);
         append32(r, 0x80000000u | languageDirAt);
         r += directory(0, 1);
         append32(r, 0x0409);
         append32(r, dataEntryAt);
         append32(r, resourceVa + dataAt);
-        append32(r, uint32_t(version ? spec.versionResource.size() : 4));
+        append32(r, uint32_t(version ? layout.versionResource.size() : 4));
         append32(r, 0);
         append32(r, 0);
         QByteArray name;
@@ -160,7 +160,7 @@ PeFile BuildPeFile(const PeSpec& spec)
         name.resize(16, '\0');
         r += name;
         versionAt = uint32_t(r.size());
-        r += version ? spec.versionResource : QByteArray(4, '\0');
+        r += version ? layout.versionResource : QByteArray(4, '\0');
         pe.typeDirectoryOffset = 0;
         pe.nameDirectoryOffset = nameDirAt;
         pe.languageDirectoryOffset = languageDirAt;
@@ -179,7 +179,7 @@ PeFile BuildPeFile(const PeSpec& spec)
     put32(o, 60, fileAlignment);                                         // SizeOfHeaders
     const uint32_t directoriesAt = plus ? 112 : 96;
     put32(o, directoriesAt - 4, 16);
-    if (spec.resourceSection) {
+    if (layout.resourceSection) {
         put32(o, directoriesAt + 16, resourceVa);
         put32(o, directoriesAt + 20, resourceSize);
     }
@@ -187,7 +187,7 @@ PeFile BuildPeFile(const PeSpec& spec)
     b += o;
 
     // Section table.
-    const uint64_t resourceRaw = spec.resourceFileOffset ? spec.resourceFileOffset : fileAlignment + codeRaw;
+    const uint64_t resourceRaw = layout.resourceFileOffset ? layout.resourceFileOffset : fileAlignment + codeRaw;
     auto section = [&](const char* name, uint32_t va, uint32_t virtualSize, uint32_t rawSize, uint64_t rawAt,
                        uint32_t flags) {
         QByteArray s(40, '\0');
@@ -201,20 +201,20 @@ PeFile BuildPeFile(const PeSpec& spec)
         return s;
     };
     pe.sectionTableOffset = uint32_t(b.size());
-    b += section(".text", codeVa, spec.codeSize, codeRaw, fileAlignment, 0x60000020);
-    if (spec.resourceSection)
+    b += section(".text", codeVa, layout.codeSize, codeRaw, fileAlignment, 0x60000020);
+    if (layout.resourceSection)
         b += section(".rsrc", resourceVa, resourceSize, uint32_t(pe.resources.size()), resourceRaw, 0x40000040);
     b.resize(fileAlignment, '\0');
     b += QByteArray(codeRaw, char(0xCC));
 
     pe.resourceOffset = resourceRaw;
-    if (spec.resourceSection) {
+    if (layout.resourceSection) {
         pe.typeDirectoryOffset += resourceRaw;
         pe.nameDirectoryOffset += resourceRaw;
         pe.languageDirectoryOffset += resourceRaw;
         pe.dataEntryOffset += resourceRaw;
         pe.versionOffset = resourceRaw + versionAt;
-        if (!spec.resourceFileOffset)
+        if (!layout.resourceFileOffset)
             b += pe.resources;
     }
     pe.bytes = b;
@@ -225,8 +225,8 @@ QByteArray BuildVersionedPe(PeFormat format, const QString& key, const QList<std
 {
     VersionResourceSpec version;
     version.blocks = {{key, values}};
-    PeSpec spec;
-    spec.format = format;
-    spec.versionResource = BuildVersionResource(version);
-    return BuildPeFile(spec).bytes;
+    PeLayout layout;
+    layout.format = format;
+    layout.versionResource = BuildVersionResource(version);
+    return BuildPeFile(layout).bytes;
 }

@@ -31,11 +31,11 @@ struct VersionResourceSpec {
 
 // The VS_VERSIONINFO block: root, fixed part, StringFileInfo with the blocks,
 // and a VarFileInfo with a translation.
-QByteArray BuildVersionResource(const VersionResourceSpec& spec);
+QByteArray BuildVersionResource(const VersionResourceSpec& layout);
 
 enum class PeFormat { Pe32, Pe32Plus };
 
-struct PeSpec {
+struct PeLayout {
     PeFormat format = PeFormat::Pe32;
     QByteArray versionResource;    // empty: no RT_VERSION resource
     bool resourceSection = true;   // false: no resources at all
@@ -60,7 +60,7 @@ struct PeFile {
     uint64_t versionOffset = 0;  // the version resource's first byte
 };
 
-PeFile BuildPeFile(const PeSpec& spec);
+PeFile BuildPeFile(const PeLayout& layout);
 
 // A PE file of the given format with one string block `key` holding `values`.
 QByteArray BuildVersionedPe(PeFormat format, const QString& key, const QList<std::pair<QString, QString>>& values);

@@ -38,4 +38,12 @@ LocaleFormat::LocaleFormat(const QLocale& loc)
     collator.setCaseSensitivity(Qt::CaseSensitive);
     collator.setNumericMode(false);
     collator.setIgnorePunctuation(false);
+    if (loc.zeroDigit() == QLatin1String("0")) {
+        datePattern = DateTimePattern::compile(dateFormat, loc.amText(), loc.pmText());
+        timePattern = DateTimePattern::compile(timeFormat, loc.amText(), loc.pmText());
+        if (!datePattern || !timePattern) {
+            datePattern.reset();
+            timePattern.reset();
+        }
+    }
 }

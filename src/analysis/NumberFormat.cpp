@@ -2,28 +2,24 @@
 
 #include "analysis/LocaleFormat.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace {
 
-// The "%.0n" / "%.1n" rule: 18 significant digits first, then cut after the
-// decimals with the first cut-off digit deciding (5 or more rounds away from zero).
-QString formatNumber(long double value, int decimals, const LocaleFormat& format)
+// The digits of |value| * 10^decimals rounded by the rule, without separators:
+// the exact way, through the value's 18 significant digits.
+std::string roundedDigitsExactly(long double magnitude, int decimals)
 {
-    if (!std::isfinite(value))
-        return QStringLiteral("0");
-
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17Le", value);
+    std::snprintf(buf, sizeof buf, "%.17Le", magnitude);
 
-    // buf: [-]d.ddddddddddddddddde[+-]xx
+    // buf: d.ddddddddddddddddde[+-]xx
     const char* p = buf;
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
     char digits[20];
     int count = 0;
     for (; *p && *p != 'e'; ++p)
@@ -36,7 +32,6 @@ QString formatNumber(long double value, int decimals, const LocaleFormat& format
     const int intDigits = exponent + 1;
     const int keep = intDigits + decimals; // digits kept from the front
 
-    // kept: the digits of |value| * 10^decimals, rounded, as a decimal string
     std::string kept;
     if (keep >= count) {
         kept.assign(digits, count);
@@ -57,20 +52,51 @@ QString formatNumber(long double value, int decimals, const LocaleFormat& format
                 kept.insert(kept.begin(), '1');
         }
     } // keep < 0: every digit lies beyond the cut, and the first cut digit is a 0
+    return kept;
+}
 
+// The same digits the quick way, for values below 10^14 whose part beyond the
+// kept decimals is not within 10^-3 of a half: there the 18-digit step cannot
+// change the outcome (it moves the value by less than 10^-4 of a unit). Returns
+// false when it cannot decide.
+bool roundedDigitsQuickly(long double magnitude, int decimals, std::string& out)
+{
+    if (!(magnitude < 1e14L))
+        return false;
+    const long double whole = std::floor(magnitude);
+    long double rest = magnitude - whole; // exact
+    uint64_t units = static_cast<uint64_t>(whole);
+    if (decimals == 1) {
+        rest *= 10;
+        const long double tenth = std::floor(rest);
+        rest -= tenth;
+        units = units * 10 + static_cast<uint64_t>(tenth);
+    }
+    if (std::fabs(rest - 0.5L) < 1e-3L)
+        return false;
+    if (rest > 0.5L)
+        ++units;
+    char buf[24];
+    const std::to_chars_result end = std::to_chars(buf, buf + sizeof buf, units);
+    out.assign(buf, end.ptr);
+    return true;
+}
+
+QString render(std::string kept, bool negative, int decimals, const LocaleFormat& format)
+{
     // Split into integer and fraction digits.
     std::string fraction;
     if (decimals > 0) {
-        if (kept.size() < static_cast<size_t>(decimals))
-            kept.insert(kept.begin(), decimals - kept.size(), '0');
+        if (kept.size() < static_cast<size_t>(decimals) + 1)
+            kept.insert(kept.begin(), decimals + 1 - kept.size(), '0');
         fraction = kept.substr(kept.size() - decimals);
         kept.resize(kept.size() - decimals);
     }
-    size_t firstNonZero = kept.find_first_not_of('0');
-    std::string integer = firstNonZero == std::string::npos ? std::string("0") : kept.substr(firstNonZero);
+    const size_t firstNonZero = kept.find_first_not_of('0');
+    const std::string integer = firstNonZero == std::string::npos ? std::string("0") : kept.substr(firstNonZero);
 
     QString out;
-    out.reserve(static_cast<int>(integer.size() + integer.size() / 3 + decimals + 3));
+    out.reserve(static_cast<qsizetype>(integer.size() + integer.size() / 3 + decimals + 3));
     if (negative)
         out += QLatin1Char('-');
     for (size_t i = 0; i < integer.size(); ++i) {
@@ -85,6 +111,19 @@ QString formatNumber(long double value, int decimals, const LocaleFormat& format
     return out;
 }
 
+// The "%.0n" / "%.1n" rule: 18 significant digits first, then cut after the
+// decimals with the first cut-off digit deciding (5 or more rounds away from zero).
+QString formatNumber(long double value, int decimals, const LocaleFormat& format)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    const long double magnitude = std::fabs(value);
+    std::string kept;
+    if (!roundedDigitsQuickly(magnitude, decimals, kept))
+        kept = roundedDigitsExactly(magnitude, decimals);
+    return render(std::move(kept), std::signbit(value), decimals, format);
+}
+
 } // namespace
 
 QString FormatSize(long double value, const LocaleFormat& format) { return formatNumber(value, 0, format); }
@@ -94,6 +133,13 @@ QString FormatCount(int32_t value, const LocaleFormat& format)
     return formatNumber(static_cast<double>(value), 0, format);
 }
 QString FormatTenths(double value, const LocaleFormat& format) { return formatNumber(value, 1, format); }
+
+QString FormatNumberExactly(long double value, int decimals, const LocaleFormat& format)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    return render(roundedDigitsExactly(std::fabs(value), decimals), std::signbit(value), decimals, format);
+}
 
 QString SizeText(long double bytes, const DisplayUnit& unit, const LocaleFormat& format)
 {

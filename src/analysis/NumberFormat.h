@@ -24,6 +24,10 @@ QString FormatWhole(double value, const LocaleFormat& format);
 QString FormatCount(int32_t value, const LocaleFormat& format);
 QString FormatTenths(double value, const LocaleFormat& format);
 
+// The rule worked out through the decimal expansion in every case: the reference
+// the renderings above agree with (they take a quicker way where it cannot differ).
+QString FormatNumberExactly(long double value, int decimals, const LocaleFormat& format);
+
 // A byte count as a size text: FormatSize(bytes / divisor) followed at once by the suffix.
 QString SizeText(long double bytes, const DisplayUnit& unit, const LocaleFormat& format);
 

@@ -8,13 +8,36 @@ namespace {
 
 constexpr qsizetype flushThreshold = 64 * 1024;
 
-void appendField(QByteArray& line, const QByteArray& bytes)
+void appendField(QByteArray& line, QByteArrayView bytes)
 {
-    for (char c : bytes) {
-        if (c == '"')
-            line += '"';
-        line += c;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '"') {
+            line.append(bytes.sliced(start, i + 1 - start)); // the quote, then its double
+            start = i;
+        }
     }
+    line.append(bytes.sliced(start));
+}
+
+// Texts other than names are written as UTF-8; most are plain ASCII, which
+// needs no conversion.
+void appendText(QByteArray& line, const QString& text)
+{
+    char ascii[64];
+    if (text.size() <= qsizetype(sizeof ascii)) {
+        qsizetype n = 0;
+        for (QChar c : text) {
+            if (c.unicode() >= 0x80)
+                break;
+            ascii[n++] = static_cast<char>(c.unicode());
+        }
+        if (n == text.size()) {
+            appendField(line, QByteArrayView(ascii, n));
+            return;
+        }
+    }
+    appendField(line, text.toUtf8());
 }
 
 } // namespace
@@ -33,7 +56,7 @@ QByteArray CsvLine(const ReportRow& row)
     appendField(line, row.rawName);
     for (const QString& text : row.texts) {
         line += "\",\"";
-        appendField(line, text.toUtf8());
+        appendText(line, text);
     }
     line += "\"\r\n";
     return line;

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void readBack();
     void centuryOrder();
     void unreadable();
+    void sameTextsAsTheLocale_data();
+    void sameTextsAsTheLocale();
 };
 
 namespace {
@@ -96,6 +98,37 @@ void ModifiedTextTest::unreadable()
     QVERIFY(!ParseModified(u"", format));
     QVERIFY(!ParseModified(u"yesterday", format));
     QVERIFY(!ParseModified(u"13/45/2001", format));
+}
+
+void ModifiedTextTest::sameTextsAsTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    const char* locales[] = {"en_US", "de_DE", "en_GB", "fr_FR", "ja_JP", "ko_KR", "zh_CN", "es_ES", "it_IT", "pl_PL",
+                             "ru_RU", "sv_SE", "nl_NL", "pt_BR", "hi_IN", "ar_EG", "fa_IR", "he_IL", "C"};
+    for (const char* l : locales)
+        QTest::newRow(l) << QString::fromLatin1(l);
+}
+
+// The Modified text is written (and read) without the locale's general routines
+// where the format allows; it must be the very text those routines write.
+void ModifiedTextTest::sameTextsAsTheLocale()
+{
+    QFETCH(QString, locale);
+    const LocaleFormat format{QLocale(locale)};
+    const time_t moments[] = {utc(1999, 12, 31, 23, 59, 59), utc(2001, 1, 1, 0, 0, 0), utc(2001, 1, 1, 0, 30, 0),
+                              utc(2001, 1, 1, 12, 0, 0),     utc(2001, 7, 9, 12, 30, 5), utc(2024, 2, 29, 7, 8, 9),
+                              utc(2026, 10, 11, 11, 59, 59)};
+    for (time_t t : moments) {
+        const QDateTime moment = QDateTime::fromSecsSinceEpoch(t, Qt::UTC);
+        QString expected = format.locale.toString(moment.date(), format.dateFormat);
+        if (moment.time() != QTime(0, 0))
+            expected += QLatin1Char(' ') + format.locale.toString(moment.time(), format.timeFormat);
+        const QString text = FormatModified(t, format);
+        QCOMPARE(text, expected);
+        const std::optional<int64_t> back = ParseModified(text, format);
+        QVERIFY2(back.has_value(), qPrintable(text));
+        QCOMPARE(*back, moment.date().toJulianDay() * 86400 + moment.time().msecsSinceStartOfDay() / 1000);
+    }
 }
 
 QTEST_GUILESS_MAIN(ModifiedTextTest)

@@ -1,7 +1,11 @@
 #include "analysis/LocaleFormat.h"
 #include "analysis/NumberFormat.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <cmath>
+#include <vector>
 
 class NumberFormatTest : public QObject {
     Q_OBJECT
@@ -14,6 +18,7 @@ private Q_SLOTS:
     void readers_data();
     void readers();
     void largeToFloat();
+    void quickWayAgreesWithExactWay();
 };
 
 void NumberFormatTest::renderings_data()
@@ -117,6 +122,34 @@ void NumberFormatTest::largeToFloat()
     QCOMPARE(LargeToFloat(4294967295u, 0), 4294967295.0L);
     QCOMPARE(LargeToFloat(0, 2), 8589934592.0L);
     QCOMPARE(LargeToFloat(3221225472u, 0), 3221225472.0L);
+}
+
+// The renderings take a quick way for most values; it must give the very texts
+// that the rule's long way (18 significant digits, then the cut) gives.
+void NumberFormatTest::quickWayAgreesWithExactWay()
+{
+    const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
+    std::vector<long double> values;
+    for (long double bytes : {0.0L, 1.0L, 511.0L, 512.0L, 513.0L, 1536.0L, 524288.0L, 1e12L, 123456789012.0L})
+        for (long double divisor : {1.0L, 1024.0L, 1048576.0L})
+            values.push_back(bytes / divisor);
+    for (long double v : {0.05L, 0.15L, 0.25L, 0.35L, 0.45L, 12.25L, 99.95L, 99.96L, 0.4999999999999999L,
+                          0.5000000000000001L, 1e14L - 0.5L, 1e14L + 0.5L, 1e15L + 0.5L, 4503599627370495.5L,
+                          99999999999999.95L, 0.0004999L, 1234.4995L, 1234.5005L})
+        values.push_back(v);
+    QRandomGenerator random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const uint64_t bytes = random.generate64() >> random.bounded(1, 60);
+        values.push_back(static_cast<long double>(bytes) / (i % 2 ? 1024.0L : 1048576.0L));
+        values.push_back(static_cast<long double>(bytes) * 102400.0L / static_cast<long double>(bytes + random.bounded(1, 1000000)));
+        values.push_back(random.generateDouble() * std::pow(10.0, random.bounded(-3, 17)));
+    }
+    for (long double v : values) {
+        QCOMPARE(FormatSize(v, format), FormatNumberExactly(v, 0, format));
+        const double d = static_cast<double>(v);
+        QCOMPARE(FormatTenths(d, format), FormatNumberExactly(d, 1, format));
+        QCOMPARE(FormatWhole(d, format), FormatNumberExactly(d, 0, format));
+    }
 }
 
 QTEST_GUILESS_MAIN(NumberFormatTest)

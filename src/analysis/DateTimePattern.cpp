@@ -1,0 +1,234 @@
+#include "analysis/DateTimePattern.h"
+
+namespace {
+
+bool isLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+void appendNumber(QString& out, int value, int width)
+{
+    char16_t digits[12];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0 && n < 12);
+    while (n < width && n < 12)
+        digits[n++] = u'0';
+    while (n > 0)
+        out += QChar(digits[--n]);
+}
+
+} // namespace
+
+std::optional<DateTimePattern> DateTimePattern::compile(const QString& format, const QString& amText,
+                                                        const QString& pmText)
+{
+    DateTimePattern pattern;
+    std::vector<Token>& tokens = pattern.m_tokens;
+    auto literal = [&](QChar c) {
+        if (tokens.empty() || tokens.back().field != Field::literal)
+            tokens.push_back({Field::literal, 0, QString(), QString()});
+        tokens.back().text += c;
+    };
+
+    // An AM/PM field anywhere makes "h" a 12-hour field.
+    bool twelveHours = false;
+    for (qsizetype i = 0, quoted = 0; i < format.size(); ++i) {
+        if (format[i] == QLatin1Char('\''))
+            quoted ^= 1;
+        else if (!quoted && (format[i] == QLatin1Char('a') || format[i] == QLatin1Char('A')))
+            twelveHours = true;
+    }
+
+    qsizetype i = 0;
+    while (i < format.size()) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\'')) { // quoted literal; '' is a quote
+            if (i + 1 < format.size() && format[i + 1] == QLatin1Char('\'')) {
+                literal(c);
+                i += 2;
+                continue;
+            }
+            qsizetype j = i + 1;
+            for (; j < format.size(); ++j) {
+                if (format[j] == QLatin1Char('\'')) {
+                    if (j + 1 < format.size() && format[j + 1] == QLatin1Char('\'')) {
+                        literal(QLatin1Char('\''));
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                literal(format[j]);
+            }
+            i = j + 1;
+            continue;
+        }
+        if (!isLetter(c)) {
+            literal(c);
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
+        const int width = static_cast<int>(run);
+        switch (c.unicode()) {
+        case u'd':
+            if (run > 2)
+                return std::nullopt; // day names
+            tokens.push_back({Field::day, width, QString(), QString()});
+            break;
+        case u'M':
+            if (run > 2)
+                return std::nullopt; // month names
+            tokens.push_back({Field::month, width, QString(), QString()});
+            break;
+        case u'y':
+            if (run != 4)
+                return std::nullopt;
+            tokens.push_back({Field::year, 4, QString(), QString()});
+            break;
+        case u'h':
+            if (run > 2)
+                return std::nullopt;
+            tokens.push_back({twelveHours ? Field::hour12 : Field::hour24, width, QString(), QString()});
+            break;
+        case u'H':
+            if (run > 2)
+                return std::nullopt;
+            tokens.push_back({Field::hour24, width, QString(), QString()});
+            break;
+        case u'm':
+            if (run > 2)
+                return std::nullopt;
+            tokens.push_back({Field::minute, width, QString(), QString()});
+            break;
+        case u's':
+            if (run > 2)
+                return std::nullopt;
+            tokens.push_back({Field::second, width, QString(), QString()});
+            break;
+        case u'A':
+        case u'a': {
+            // "AP", "A" upper case; "ap", "a" lower case
+            const bool upper = c == QLatin1Char('A');
+            qsizetype length = 1;
+            if (run == 1 && i + 1 < format.size() && (format[i + 1] == QLatin1Char('P') || format[i + 1] == QLatin1Char('p'))) {
+                if ((format[i + 1] == QLatin1Char('P')) != upper)
+                    return std::nullopt; // mixed case keeps the locale's own case
+                length = 2;
+            } else if (run != 1) {
+                return std::nullopt;
+            }
+            if (upper)
+                tokens.push_back({Field::amPm, 0, amText.toUpper(), pmText.toUpper()});
+            else
+                tokens.push_back({Field::amPm, 0, amText.toLower(), pmText.toLower()});
+            i += length;
+            continue;
+        }
+        default:
+            return std::nullopt; // fractions of seconds, time zones, eras...
+        }
+        i += run;
+    }
+    return pattern;
+}
+
+void DateTimePattern::write(QString& out, const DateTimeFields& f) const
+{
+    for (const Token& token : m_tokens) {
+        switch (token.field) {
+        case Field::literal:
+            out += token.text;
+            break;
+        case Field::day:
+            appendNumber(out, f.day, token.width);
+            break;
+        case Field::month:
+            appendNumber(out, f.month, token.width);
+            break;
+        case Field::year:
+            appendNumber(out, f.year, 4);
+            break;
+        case Field::hour12:
+            appendNumber(out, f.hour % 12 == 0 ? 12 : f.hour % 12, token.width);
+            break;
+        case Field::hour24:
+            appendNumber(out, f.hour, token.width);
+            break;
+        case Field::minute:
+            appendNumber(out, f.minute, token.width);
+            break;
+        case Field::second:
+            appendNumber(out, f.second, token.width);
+            break;
+        case Field::amPm:
+            out += f.hour < 12 ? token.text : token.pmText;
+            break;
+        }
+    }
+}
+
+bool DateTimePattern::read(QStringView text, qsizetype& pos, DateTimeFields& f) const
+{
+    auto number = [&](int maxDigits, int& out) {
+        int value = 0, n = 0;
+        while (n < maxDigits && pos < text.size() && text[pos] >= QLatin1Char('0') && text[pos] <= QLatin1Char('9')) {
+            value = value * 10 + (text[pos].unicode() - u'0');
+            ++pos;
+            ++n;
+        }
+        out = value;
+        return n > 0;
+    };
+    for (const Token& token : m_tokens) {
+        bool ok = true;
+        switch (token.field) {
+        case Field::literal:
+            ok = text.mid(pos).startsWith(token.text);
+            if (ok)
+                pos += token.text.size();
+            break;
+        case Field::day:
+            ok = number(2, f.day);
+            break;
+        case Field::month:
+            ok = number(2, f.month);
+            break;
+        case Field::year:
+            ok = number(4, f.year);
+            break;
+        case Field::hour12:
+        case Field::hour24:
+            ok = number(2, f.hour);
+            break;
+        case Field::minute:
+            ok = number(2, f.minute);
+            break;
+        case Field::second:
+            ok = number(2, f.second);
+            break;
+        case Field::amPm: {
+            const QStringView rest = text.mid(pos);
+            if (!token.text.isEmpty() && rest.startsWith(token.text, Qt::CaseInsensitive)) {
+                pos += token.text.size();
+                f.pm = 0;
+            } else if (!token.pmText.isEmpty() && rest.startsWith(token.pmText, Qt::CaseInsensitive)) {
+                pos += token.pmText.size();
+                f.pm = 1;
+            } else {
+                ok = false;
+            }
+            break;
+        }
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+// The parts of a date and time of day, as written or read by a pattern.
+struct DateTimeFields {
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0;
+    int pm = -1; // -1: no AM/PM field was read; 0: AM; 1: PM
+};
+
+// A locale's date or time format compiled once into its fields. Numeric formats
+// (the ones locales use for short dates and long times) are written and read
+// without parsing the format again for every row. Formats with day or month
+// names, two-digit years or fractions of a second do not compile: their texts
+// go through the locale's own (slower) routines.
+class DateTimePattern {
+public:
+    // amText and pmText: the locale's texts for the AM/PM field.
+    static std::optional<DateTimePattern> compile(const QString& format, const QString& amText, const QString& pmText);
+
+    // Appends `fields` in this pattern.
+    void write(QString& out, const DateTimeFields& fields) const;
+    // Reads this pattern from text at pos (advanced past it); false if it does not fit.
+    bool read(QStringView text, qsizetype& pos, DateTimeFields& fields) const;
+
+private:
+    enum class Field { literal, day, month, year, hour12, hour24, minute, second, amPm };
+    struct Token {
+        Field field;
+        int width;      // 1: no leading zero, 2: two digits, 4: the year
+        QString text;   // the literal, or the AM text in the field's case
+        QString pmText; // the PM text in the field's case
+    };
+    std::vector<Token> m_tokens;
+};

@@ -1,6 +1,7 @@
 #include "analysis/ReportRow.h"
 #include "report/CsvWriter.h"
 #include "support/Fixture.h"
+#include "support/TestRows.h"
 
 #include <QFile>
 #include <QTest>
@@ -12,16 +13,9 @@
 
 namespace {
 
-ReportRow makeRow(const QByteArray& rawName, QStringList texts, int image = imgDocument)
+ReportRow makeRow(const QByteArray& rawName, const QStringList& texts, int image = imgDocument)
 {
-    ReportRow row;
-    row.rawName = rawName;
-    row.name = QFile::decodeName(rawName);
-    row.imageIndex = image;
-    texts.resize(7);
-    for (int c = 1; c <= 7; ++c)
-        row.text(c) = texts[c - 1];
-    return row;
+    return TestRow(rawName, image, texts);
 }
 
 QByteArray readAll(const QByteArray& path)

@@ -1,6 +1,8 @@
 #include "analysis/LocaleFormat.h"
 #include "analysis/ReportRow.h"
 #include "report/ReportSort.h"
+#include "support/RowNames.h"
+#include "support/TestRows.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
@@ -8,24 +10,9 @@
 
 namespace {
 
-ReportRow row(const QString& name, int image, QStringList columns)
+ReportRow row(const QString& name, int image, const QStringList& columns)
 {
-    ReportRow r;
-    r.name = name;
-    r.rawName = name.toUtf8();
-    r.imageIndex = image;
-    columns.resize(7);
-    for (int c = 1; c <= 7; ++c)
-        r.text(c) = columns[c - 1];
-    return r;
-}
-
-QStringList names(const ReportRows& rows)
-{
-    QStringList list;
-    for (const ReportRow& r : rows)
-        list << r.name;
-    return list;
+    return TestRow(name.toUtf8(), image, columns);
 }
 
 ReportRows sampleRows()
@@ -99,7 +86,7 @@ void ReportSortTest::columns()
         QCOMPARE(rows[3].name, "docs"); // "d" ties keep name order
         QCOMPARE(rows[4].name, "Zeta");
     } else {
-        QCOMPARE(names(rows), expected);
+        QCOMPARE(RowNames(rows), expected);
     }
 }
 
@@ -155,7 +142,7 @@ void ReportSortTest::sameRowsSameOrder()
     for (int column = 0; column < ReportColumnCount; ++column) {
         SortReportRows(a, {column, false}, format);
         SortReportRows(b, {column, false}, format);
-        QCOMPARE(names(a), names(b));
+        QCOMPARE(RowNames(a), RowNames(b));
     }
 }
 
@@ -167,7 +154,7 @@ void ReportSortTest::emptyAndSingle()
     QVERIFY(none.isEmpty());
     ReportRows one{row("only", imgDocument, {"1KB"})};
     SortReportRows(one, {4, false}, format);
-    QCOMPARE(names(one), QStringList{"only"});
+    QCOMPARE(RowNames(one), QStringList{"only"});
 }
 
 void ReportSortTest::statusAndClicks()

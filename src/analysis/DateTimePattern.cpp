@@ -76,41 +76,30 @@ std::optional<DateTimePattern> DateTimePattern::compile(const QString& format, c
         while (i + run < format.size() && format[i + run] == c)
             ++run;
         const int width = static_cast<int>(run);
+        // Numeric fields: one or two letters (no leading zero, two digits); the
+        // year only as four. Longer runs are names (days, months) or unknown.
+        std::optional<Field> numeric;
         switch (c.unicode()) {
-        case u'd':
+        case u'd': numeric = Field::day; break;
+        case u'M': numeric = Field::month; break;
+        case u'h': numeric = twelveHours ? Field::hour12 : Field::hour24; break;
+        case u'H': numeric = Field::hour24; break;
+        case u'm': numeric = Field::minute; break;
+        case u's': numeric = Field::second; break;
+        default: break;
+        }
+        if (numeric) {
             if (run > 2)
-                return std::nullopt; // day names
-            tokens.push_back({Field::day, width, QString(), QString()});
-            break;
-        case u'M':
-            if (run > 2)
-                return std::nullopt; // month names
-            tokens.push_back({Field::month, width, QString(), QString()});
-            break;
+                return std::nullopt;
+            tokens.push_back({*numeric, width, QString(), QString()});
+            i += run;
+            continue;
+        }
+        switch (c.unicode()) {
         case u'y':
             if (run != 4)
                 return std::nullopt;
             tokens.push_back({Field::year, 4, QString(), QString()});
-            break;
-        case u'h':
-            if (run > 2)
-                return std::nullopt;
-            tokens.push_back({twelveHours ? Field::hour12 : Field::hour24, width, QString(), QString()});
-            break;
-        case u'H':
-            if (run > 2)
-                return std::nullopt;
-            tokens.push_back({Field::hour24, width, QString(), QString()});
-            break;
-        case u'm':
-            if (run > 2)
-                return std::nullopt;
-            tokens.push_back({Field::minute, width, QString(), QString()});
-            break;
-        case u's':
-            if (run > 2)
-                return std::nullopt;
-            tokens.push_back({Field::second, width, QString(), QString()});
             break;
         case u'A':
         case u'a': {

@@ -121,10 +121,13 @@ ScanResult ScanFolder(const ScanRequest& request, const LocaleFormat& format)
                 if (::fstatat(folder.fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
                     continue; // vanished meanwhile
 
-                const QByteArray rawName(name);
-                const QString displayName = QFile::decodeName(rawName);
-                if (request.status)
+                // Decoded only for a status text or a row: files summed into
+                // "(Files)" with nobody reading the status need no name at all.
+                QString displayName;
+                if (request.status) {
+                    displayName = QFile::decodeName(name);
                     request.status(QStringLiteral("Scanning ") + displayPath + displayName);
+                }
 
                 const bool isFolder = S_ISDIR(st.st_mode);
                 long double actual = 0, allocated = 0;
@@ -148,9 +151,10 @@ ScanResult ScanFolder(const ScanRequest& request, const LocaleFormat& format)
                 if (!isFolder && request.options.filesFolder)
                     continue;
 
+                const QByteArray rawName(name);
                 ReportRow row;
                 row.rawName = rawName;
-                row.name = displayName;
+                row.name = request.status ? displayName : QFile::decodeName(rawName);
                 row.imageIndex = isFolder ? imgClosedFolder : imgDocument;
                 row.text(colActualSize) = sizeText(actual);
                 row.text(colAllocatedSize) = sizeText(allocated);

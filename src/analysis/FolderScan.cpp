@@ -95,6 +95,7 @@ ScanResult ScanFolder(const ScanRequest& request, const LocaleFormat& format)
 
     ReportRows& rows = result.rows;
     bool listed = false;
+    auto cancelled = [&request] { return request.cancel && request.cancel->load(std::memory_order_relaxed); };
 
     Descriptor folder(::open(request.path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
     struct stat folderStat {};
@@ -102,17 +103,17 @@ ScanResult ScanFolder(const ScanRequest& request, const LocaleFormat& format)
         result.listError = folder.fd < 0 ? errno : EIO;
     } else {
         const int threads = request.walkThreads > 0 ? request.walkThreads : DefaultWalkThreads(folderStat.st_dev);
-        FolderWalker walker(cluster, folderStat.st_dev, folderStat.st_ino, threads);
+        FolderWalker walker(cluster, folderStat.st_dev, folderStat.st_ino, threads, request.cancel);
         std::vector<char> buffer(listingBufferSize);
         struct stat st {};
-        for (;;) {
+        while (!cancelled()) {
             const ssize_t n = ::getdents64(folder.fd, buffer.data(), buffer.size());
             if (n < 0 && !listed)
                 result.listError = errno;
             if (n <= 0)
                 break;
             listed = true;
-            for (ssize_t pos = 0; pos < n;) {
+            for (ssize_t pos = 0; pos < n && !cancelled();) {
                 const auto* entry = reinterpret_cast<const struct dirent64*>(buffer.data() + pos);
                 pos += entry->d_reclen;
                 const char* name = entry->d_name;
@@ -166,6 +167,12 @@ ScanResult ScanFolder(const ScanRequest& request, const LocaleFormat& format)
                 rows.push_back(std::move(row));
             }
         }
+    }
+
+    if (cancelled()) {
+        result.rows.clear();
+        result.cancelled = true;
+        return result;
     }
 
     if (listed) {

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 struct LocaleFormat;
@@ -35,6 +36,9 @@ struct ScanRequest {
     // The product version of a file, given its path; used for file rows when
     // options.versionInfo is set. Called on the scanning thread; may be empty.
     std::function<QString(const QByteArray& filePath)> version;
+    // When set (from any thread), the scan stops: every walking thread leaves
+    // within a listing batch and the result is marked cancelled. May be null.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct ScanResult {
@@ -43,11 +47,14 @@ struct ScanResult {
     long double grandActual = 0;
     long double grandAllocated = 0;
     int listError = 0;         // errno when the folder itself could not be listed
+    bool cancelled = false;    // stopped by the cancel flag: no rows, no summary line
 };
 
 // Lists the folder, sums every sub-folder's subtree, makes one row per entry and
 // the summary rows the options ask for, fills the slices, sorts the rows and
 // makes the summary line. A plain function: safe to run on a worker thread.
+// Out of memory in any walking thread is thrown here (std::bad_alloc) once
+// every thread has stopped.
 ScanResult ScanFolder(const ScanRequest& request, const LocaleFormat& format);
 
 // Bytes that a file of `bytes` occupies with clusters of `clusterSize` bytes

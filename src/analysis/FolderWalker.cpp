@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <system_error>
+#include <exception>
 
 namespace {
 
@@ -16,6 +16,8 @@ constexpr int dirOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O
 // per thread.
 constexpr int extraPerThread = 4;
 constexpr int minOpenPerThread = 3;
+
+std::atomic<int> helpersRunning{0};
 
 // Half of what the process may open is for the walk; the rest stays for
 // everything else (the window, the files it writes).
@@ -29,9 +31,11 @@ int descriptorBudget()
 
 } // namespace
 
-FolderWalker::FolderWalker(uint64_t clusterSize, dev_t device, ino_t rootInode, int threads)
+FolderWalker::FolderWalker(uint64_t clusterSize, dev_t device, ino_t rootInode, int threads,
+                           const std::atomic<bool>* cancel)
     : m_clusterSize(clusterSize), m_device(device), m_rootInode(rootInode)
 {
+    m_queue.setCancelFlag(cancel);
     const int budget = descriptorBudget();
     m_threads = std::clamp(threads, 1, std::max(1, budget / (minOpenPerThread + extraPerThread)));
     m_openPerThread = std::clamp(budget / m_threads - extraPerThread, minOpenPerThread, maxOpenDescriptors);
@@ -55,25 +59,54 @@ uint64_t FolderWalker::sharedFolders() const
     return shared;
 }
 
+int FolderWalker::runningHelpers()
+{
+    return helpersRunning.load();
+}
+
 void FolderWalker::startHelpers()
 {
+    m_helperStacks.reserve(static_cast<size_t>(m_threads));
+    m_helpers.reserve(static_cast<size_t>(m_threads));
     for (int i = 1; i < m_threads; ++i) {
-        m_helperStacks.push_back(std::make_unique<WalkStack>(m_clusterSize, m_device, m_openPerThread, m_hardLinks, m_queue));
+        // No more threads to be had (or no memory for one): walk with those we have.
+        try {
+            m_helperStacks.push_back(
+                std::make_unique<WalkStack>(m_clusterSize, m_device, m_openPerThread, m_hardLinks, m_queue));
+        } catch (const std::exception&) {
+            break;
+        }
+        ++helpersRunning;
         try {
             m_helpers.emplace_back(&FolderWalker::helperLoop, this, m_helperStacks.back().get());
-        } catch (const std::system_error&) {
-            m_helperStacks.pop_back(); // no more threads to be had: walk with those we have
+        } catch (const std::exception&) {
+            --helpersRunning;
+            m_helperStacks.pop_back();
             break;
         }
     }
     m_threads = static_cast<int>(m_helpers.size()) + 1;
 }
 
+// Walks `task` on this thread and adds its sums; a failure stops the whole
+// walk and is kept for sumFolder() to throw, so that no exception leaves a thread.
+void FolderWalker::runTask(WalkStack& stack, WalkTask&& task)
+{
+    FolderSums sums;
+    try {
+        sums = stack.walk(std::move(task));
+    } catch (...) {
+        m_queue.abandon(std::current_exception());
+    }
+    m_queue.finish(sums);
+}
+
 void FolderWalker::helperLoop(WalkStack* stack)
 {
     WalkTask task;
     while (m_queue.next(task, false))
-        m_queue.finish(stack->walk(std::move(task)));
+        runTask(*stack, std::move(task));
+    --helpersRunning;
 }
 
 FolderSums FolderWalker::sumFolder(int parentFd, const char* name, ino_t inode)
@@ -84,14 +117,20 @@ FolderSums FolderWalker::sumFolder(int parentFd, const char* name, ino_t inode)
     if (fd < 0)
         return {};
 
-    m_hardLinks.clear();
-    m_queue.begin();
     WalkTask task;
     task.fd = fd;
     task.inode = inode;
-    task.ancestors = {m_rootInode};
-    m_queue.finish(m_stack->walk(std::move(task)));
+    try {
+        task.ancestors = {m_rootInode};
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    m_hardLinks.clear();
+    m_queue.begin();
+    runTask(*m_stack, std::move(task));
     while (m_queue.next(task, true))
-        m_queue.finish(m_stack->walk(std::move(task)));
+        runTask(*m_stack, std::move(task));
+    m_queue.rethrowFailure();
     return m_queue.total();
 }

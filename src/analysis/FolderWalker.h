@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -24,13 +25,18 @@
 class FolderWalker {
 public:
     // device: the file system of the scanned folder; rootInode: the scanned folder
-    // itself; threads: walking threads, the calling one included.
-    FolderWalker(uint64_t clusterSize, dev_t device, ino_t rootInode, int threads = 1);
+    // itself; threads: walking threads, the calling one included; cancel: when
+    // set (from any thread), every walk ends within a listing batch and sums
+    // only what it had read (may be null).
+    FolderWalker(uint64_t clusterSize, dev_t device, ino_t rootInode, int threads = 1,
+                 const std::atomic<bool>* cancel = nullptr);
     ~FolderWalker();
     FolderWalker(const FolderWalker&) = delete;
     FolderWalker& operator=(const FolderWalker&) = delete;
 
     // The sums of the folder `name` (inode `inode`) inside the open folder `parentFd`.
+    // A failure of any walking thread (out of memory) ends the walk and is
+    // thrown here, once every thread has left it.
     FolderSums sumFolder(int parentFd, const char* name, ino_t inode);
 
     // Walking threads, the calling one included; fewer than asked when the
@@ -43,10 +49,13 @@ public:
 
     // Descriptors one walking thread keeps open at most, whatever the limit.
     static constexpr int maxOpenDescriptors = 48;
+    // Helper threads of every walker of the process that have not ended yet.
+    static int runningHelpers();
 
 private:
     void startHelpers();
     void helperLoop(WalkStack* stack);
+    void runTask(WalkStack& stack, WalkTask&& task);
 
     uint64_t m_clusterSize;
     dev_t m_device;

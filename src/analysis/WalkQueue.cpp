@@ -6,10 +6,34 @@ void WalkQueue::give(WalkTask task)
 {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        m_tasks.push_back(std::move(task));
+        try {
+            m_tasks.push_back(std::move(task));
+        } catch (...) {
+            ::close(task.fd);
+            throw;
+        }
         m_queued.store(static_cast<int>(m_tasks.size()), std::memory_order_relaxed);
     }
     m_changed.notify_one();
+}
+
+void WalkQueue::abandon(std::exception_ptr failure)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_failure)
+        m_failure = std::move(failure);
+    m_abandoned.store(true, std::memory_order_relaxed);
+}
+
+void WalkQueue::rethrowFailure() const
+{
+    std::exception_ptr failure;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        failure = m_failure;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void WalkQueue::begin()

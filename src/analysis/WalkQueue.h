@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <vector>
 
@@ -34,6 +35,23 @@ public:
         return m_hungry.load(std::memory_order_relaxed) > m_queued.load(std::memory_order_relaxed);
     }
 
+    // True once the walk is to end early: the caller's cancel flag is set, or a
+    // walking thread failed. Walking threads ask between folders and between
+    // listing batches, and leave what is left.
+    bool stopped() const noexcept
+    {
+        return m_abandoned.load(std::memory_order_relaxed)
+            || (m_cancel && m_cancel->load(std::memory_order_relaxed));
+    }
+    // The flag that cancels every walk of this queue (may be null); set before
+    // any thread walks.
+    void setCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
+    // Keeps the first failure of a walking thread and stops the walk.
+    void abandon(std::exception_ptr failure);
+    // Throws the failure kept by abandon(), if any.
+    void rethrowFailure() const;
+
+    // Hands a sub-folder on; its descriptor is closed if that fails.
     void give(WalkTask task);
 
     // The calling thread starts a walk and counts as walking.
@@ -57,4 +75,7 @@ private:
     int m_walking = 0;
     bool m_stopping = false;
     FolderSums m_total;
+    const std::atomic<bool>* m_cancel = nullptr;
+    std::atomic<bool> m_abandoned{false};
+    std::exception_ptr m_failure;
 };

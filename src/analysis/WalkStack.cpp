@@ -36,8 +36,18 @@ WalkStack::WalkStack(uint64_t clusterSize, dev_t device, int maxOpen, HardLinkSe
 
 WalkStack::~WalkStack()
 {
-    while (m_depth > 0)
-        pop();
+    closeAll();
+}
+
+void WalkStack::closeAll()
+{
+    for (size_t i = 0; i < m_depth; ++i) {
+        if (m_frames[i].fd >= 0)
+            ::close(m_frames[i].fd);
+        m_frames[i].fd = -1;
+    }
+    m_depth = 0;
+    m_lowestOpen = 1;
 }
 
 const char* WalkStack::pendingName(const Frame& parent, size_t offset)
@@ -60,29 +70,44 @@ int WalkStack::openPending(Frame& frame, ino_t& inode, size_t& offset)
 FolderSums WalkStack::walk(WalkTask task)
 {
     m_sums = {};
-    m_base = std::move(task.ancestors);
-    m_ancestors.clear();
-    m_ancestors.insert(m_base.begin(), m_base.end());
-    m_lowestOpen = 1;
-    push(task.fd, task.inode, 0);
-    readTop();
-
-    while (m_depth > 0) {
-        if (m_queue.wantsWork())
-            share();
-        Frame& frame = m_frames[m_depth - 1];
-        if (frame.left == 0) {
-            pop();
-            continue;
-        }
-        ino_t childInode;
-        size_t offset;
-        const int childFd = openPending(frame, childInode, offset);
-        if (childFd >= 0) {
-            push(childFd, childInode, offset);
-            readTop();
-        }
+    if (m_queue.stopped()) {
+        ::close(task.fd);
+        return m_sums;
     }
+    try {
+        m_base = std::move(task.ancestors);
+        m_ancestors.clear();
+        m_ancestors.insert(m_base.begin(), m_base.end());
+        m_lowestOpen = 1;
+    } catch (...) {
+        ::close(task.fd);
+        throw;
+    }
+    try {
+        push(task.fd, task.inode, 0);
+        readTop();
+
+        while (m_depth > 0 && !m_queue.stopped()) {
+            if (m_queue.wantsWork())
+                share();
+            Frame& frame = m_frames[m_depth - 1];
+            if (frame.left == 0) {
+                pop();
+                continue;
+            }
+            ino_t childInode;
+            size_t offset;
+            const int childFd = openPending(frame, childInode, offset);
+            if (childFd >= 0) {
+                push(childFd, childInode, offset);
+                readTop();
+            }
+        }
+    } catch (...) {
+        closeAll();
+        throw;
+    }
+    closeAll(); // levels left open by a stopped walk
     return m_sums;
 }
 
@@ -96,28 +121,32 @@ void WalkStack::share()
         Frame& frame = m_frames[i];
         if (frame.left < 2)
             continue;
-        ino_t inode;
-        size_t offset;
-        const int fd = openPending(frame, inode, offset);
-        if (fd < 0)
-            return;
         WalkTask task;
-        task.fd = fd;
-        task.inode = inode;
         task.ancestors.reserve(m_base.size() + i + 1);
         task.ancestors = m_base;
         for (size_t k = 0; k <= i; ++k)
             task.ancestors.push_back(m_frames[k].inode);
+        size_t offset;
+        task.fd = openPending(frame, task.inode, offset);
+        if (task.fd < 0)
+            return;
         m_queue.give(std::move(task));
         ++m_shared;
         return;
     }
 }
 
+// Takes `fd` over: it is closed if the level cannot be added.
 void WalkStack::push(int fd, ino_t inode, size_t nameInParent)
 {
-    if (m_depth == m_frames.size())
-        m_frames.emplace_back();
+    try {
+        m_ancestors.insert(inode);
+        if (m_depth == m_frames.size())
+            m_frames.emplace_back();
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     Frame& frame = m_frames[m_depth];
     frame.fd = fd;
     frame.inode = inode;
@@ -126,7 +155,6 @@ void WalkStack::push(int fd, ino_t inode, size_t nameInParent)
     frame.left = 0;
     frame.nameInParent = nameInParent;
     ++m_depth;
-    m_ancestors.insert(inode);
 
     // Keep at most m_maxOpen open: the task's folder and the deepest levels. The
     // level closed is the shallowest of the others; its listing has been read
@@ -202,7 +230,7 @@ void WalkStack::readTop()
 {
     Frame& frame = m_frames[m_depth - 1];
     struct stat st {};
-    for (;;) {
+    while (!m_queue.stopped()) {
         const ssize_t n = ::getdents64(frame.fd, m_buffer.data(), m_buffer.size());
         if (n <= 0)
             break;

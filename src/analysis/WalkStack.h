@@ -26,6 +26,9 @@ struct WalkTask;
 // - No depth limit: at most maxOpen descriptors stay open; the levels between the
 //   task's folder and the deepest ones are closed and reopened when the walk
 //   comes back to them.
+// - The walk ends early, leaving the rest, once the queue says it is stopped
+//   (asked before every listing batch and between folders). A failure (out of
+//   memory) closes every descriptor the walk holds and is thrown on.
 class WalkStack {
 public:
     // device: the scanned folder's file system; maxOpen: descriptors this stack
@@ -57,6 +60,7 @@ private:
     };
 
     void push(int fd, ino_t inode, size_t nameInParent);
+    void closeAll();
     void pop();
     void readTop();
     bool reopen(size_t index, int childFd);

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -143,6 +144,8 @@ private Q_SLOTS:
     void descriptorsStayWithinTheLimit();
     void bindLoopsWithManyThreads();
     void statusFromOneThreadInListingOrder();
+    void cancelledWalkReadsNothing();
+    void cancelStopsTheScan();
     void threadCount();
 
 private:
@@ -313,6 +316,62 @@ void FolderWalkerTest::statusFromOneThreadInListingOrder()
     QCOMPARE(statuses.value(0), "Scanning items in " + QString(fx.root()));
     QCOMPARE(statuses.mid(1), expected);
     QCOMPARE(static_cast<double>(result.grandActual), 40 * (5 * 100.0 + 10));
+}
+
+void FolderWalkerTest::cancelledWalkReadsNothing()
+{
+    // Set before the walk, the flag stops it at once: nothing is summed and no
+    // descriptor stays open; cleared, the same walker sums everything.
+    const int fd = ::open(m_wide.root().constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    struct stat self {}, top {};
+    QVERIFY(::fstat(fd, &self) == 0 && ::fstatat(fd, "top", &top, AT_SYMLINK_NOFOLLOW) == 0);
+    const int before = openDescriptors();
+    std::atomic<bool> cancel{true};
+    {
+        FolderWalker walker(cluster, self.st_dev, self.st_ino, 4, &cancel);
+        QCOMPARE(walker.sumFolder(fd, "top", top.st_ino), FolderSums{});
+        QCOMPARE(openDescriptors(), before);
+        cancel = false;
+        QCOMPARE(walker.sumFolder(fd, "top", top.st_ino), m_wideSums);
+    }
+    QCOMPARE(FolderWalker::runningHelpers(), 0);
+    ::close(fd);
+}
+
+void FolderWalkerTest::cancelStopsTheScan()
+{
+    // The flag is set while the scan is at its first entry: that entry's walk
+    // and every later entry are left, and the result says so, with no rows.
+    Fixture fx;
+    for (int i = 0; i < 6; ++i) {
+        fx.mkdir("e" + QByteArray::number(i));
+        wideFolders(fx, "e" + QByteArray::number(i), 4, 3);
+    }
+    ScanRequest request;
+    request.path = fx.root();
+    request.geometry.clusterSize = cluster;
+    request.walkThreads = 4;
+    std::atomic<bool> cancel{false};
+    request.cancel = &cancel;
+    int entries = 0;
+    request.status = [&](const QString& text) {
+        if (!text.startsWith(QStringLiteral("Scanning items in ")) && ++entries == 1)
+            cancel = true;
+    };
+    const int before = openDescriptors();
+    const ScanResult result = ScanFolder(request, LocaleFormat(QLocale(QStringLiteral("en_US"))));
+    QVERIFY(result.cancelled);
+    QCOMPARE(entries, 1);
+    QVERIFY(result.rows.isEmpty());
+    QVERIFY(result.summaryLine.isEmpty());
+    QCOMPARE(FolderWalker::runningHelpers(), 0);
+    QCOMPARE(openDescriptors(), before);
+
+    cancel = false;
+    const ScanResult full = ScanFolder(request, LocaleFormat(QLocale(QStringLiteral("en_US"))));
+    QVERIFY(!full.cancelled);
+    QCOMPARE(full.rows.size(), 6);
 }
 
 void FolderWalkerTest::threadCount()

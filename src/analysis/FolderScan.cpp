@@ -4,6 +4,7 @@
 #include "analysis/LocaleFormat.h"
 #include "analysis/ModifiedText.h"
 #include "analysis/WalkThreads.h"
+#include "analysis/WalkVisitor.h"
 #include "report/ReportSort.h"
 
 #include <QFile>
@@ -79,103 +80,123 @@ QString DisplayPath(const QByteArray& path)
     return QFile::decodeName(path);
 }
 
-ScanResult ScanFolder(const ScanRequest& request, const LocaleFormat& format)
+FolderListing ListFolder(const ScanRequest& request)
 {
-    ScanResult result;
-    const QString displayPath = DisplayPath(request.path);
-    const DisplayUnit& unit = request.unit;
+    FolderListing listing;
+    const QString displayPath = request.status ? DisplayPath(request.path) : QString();
     if (request.status)
         request.status(QStringLiteral("Scanning items in ") + displayPath);
-
-    long double filesActual = 0, filesAllocated = 0;
-    long double grandActual = 0, grandAllocated = 0;
     const uint64_t cluster = clusterBytes(request.geometry.clusterSize);
-    auto sizeText = [&](long double bytes) { return SizeText(bytes, unit, format); };
-    auto percentText = [&](int32_t percent) { return FormatCount(percent, format) + QLatin1Char('%'); };
-
-    ReportRows& rows = result.rows;
-    bool listed = false;
     auto cancelled = [&request] { return request.cancel && request.cancel->load(std::memory_order_relaxed); };
 
     Descriptor folder(::open(request.path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
     struct stat folderStat {};
     if (folder.fd < 0 || ::fstat(folder.fd, &folderStat) != 0) {
-        result.listError = folder.fd < 0 ? errno : EIO;
-    } else {
-        const int threads = request.walkThreads > 0 ? request.walkThreads : DefaultWalkThreads(folderStat.st_dev);
-        FolderWalker walker(cluster, folderStat.st_dev, folderStat.st_ino, threads, request.cancel);
-        std::vector<char> buffer(listingBufferSize);
-        struct stat st {};
-        while (!cancelled()) {
-            const ssize_t n = ::getdents64(folder.fd, buffer.data(), buffer.size());
-            if (n < 0 && !listed)
-                result.listError = errno;
-            if (n <= 0)
-                break;
-            listed = true;
-            for (ssize_t pos = 0; pos < n && !cancelled();) {
-                const auto* entry = reinterpret_cast<const struct dirent64*>(buffer.data() + pos);
-                pos += entry->d_reclen;
-                const char* name = entry->d_name;
-                if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-                    continue;
-                if (::fstatat(folder.fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
-                    continue; // vanished meanwhile
+        listing.listError = folder.fd < 0 ? errno : EIO;
+        return listing;
+    }
+    WalkVisitor* const visitor = request.visitor;
+    const int threads = visitor ? 1 : request.walkThreads > 0 ? request.walkThreads : DefaultWalkThreads(folderStat.st_dev);
+    FolderWalker walker(cluster, folderStat.st_dev, folderStat.st_ino, threads, request.cancel);
+    if (visitor) {
+        walker.setVisitor(visitor);
+        const QByteArray topName = request.path.size() > 1 && request.path.endsWith('/') ? request.path.chopped(1) : request.path;
+        visitor->enterFolder(topName.constData(), folderStat);
+    }
+    std::vector<char> buffer(listingBufferSize);
+    struct stat st {};
+    while (!cancelled()) {
+        const ssize_t n = ::getdents64(folder.fd, buffer.data(), buffer.size());
+        if (n < 0 && !listing.listed)
+            listing.listError = errno;
+        if (n <= 0)
+            break;
+        listing.listed = true;
+        for (ssize_t pos = 0; pos < n && !cancelled();) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer.data() + pos);
+            pos += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                continue;
+            if (::fstatat(folder.fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+                continue; // vanished meanwhile
+            if (request.status)
+                request.status(QStringLiteral("Scanning ") + displayPath + QFile::decodeName(name));
 
-                // Decoded only for a status text or a row: files summed into
-                // "(Files)" with nobody reading the status need no name at all.
-                QString displayName;
-                if (request.status) {
-                    displayName = QFile::decodeName(name);
-                    request.status(QStringLiteral("Scanning ") + displayPath + displayName);
-                }
-
-                const bool isFolder = S_ISDIR(st.st_mode);
-                long double actual = 0, allocated = 0;
-                if (isFolder) {
-                    // A folder of another file system (a mount point) adds nothing.
-                    if (st.st_dev == folderStat.st_dev) {
-                        const FolderSums sums = walker.sumFolder(folder.fd, name, st.st_ino);
-                        actual = static_cast<long double>(sums.actual);
-                        allocated = static_cast<long double>(sums.allocated);
-                    }
-                } else {
-                    const uint64_t size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
-                    actual = static_cast<long double>(size);
-                    allocated = static_cast<long double>(AllocatedBytes(size, cluster));
-                    filesActual += actual;
-                    filesAllocated += allocated;
-                }
-                grandActual += actual;
-                grandAllocated += allocated;
-
-                if (!isFolder && request.options.filesFolder)
-                    continue;
-
-                const QByteArray rawName(name);
-                ReportRow row;
-                row.rawName = rawName;
-                row.name = request.status ? displayName : QFile::decodeName(rawName);
-                row.imageIndex = isFolder ? imgClosedFolder : imgDocument;
-                row.text(colActualSize) = sizeText(actual);
-                row.text(colAllocatedSize) = sizeText(allocated);
-                row.text(colEfficiency) = percentText(EfficiencyPercent(actual, allocated));
-                if (!isFolder && request.options.versionInfo && request.version)
-                    row.text(colVersion) = request.version(request.path + rawName);
-                row.text(colModified) = FormatModified(st.st_mtime, format);
-                row.text(colAttributes) = AttributeLetters(st.st_mode, name[0] == '.');
-                rows.push_back(std::move(row));
+            FolderEntry item;
+            item.name = QByteArray(name);
+            item.isFolder = S_ISDIR(st.st_mode);
+            item.hasModified = item.hasMode = true;
+            item.modified = st.st_mtime;
+            item.mode = st.st_mode;
+            if (item.isFolder) {
+                // A folder of another file system (a mount point) adds nothing.
+                if (st.st_dev == folderStat.st_dev)
+                    item.sums = walker.sumFolder(folder.fd, name, st.st_ino);
+                else if (visitor)
+                    visitor->skippedFolder(name, st, WalkVisitor::Skipped::otherFileSystem);
+            } else {
+                if (visitor)
+                    visitor->file(name, st);
+                const uint64_t size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+                item.sums = {size, AllocatedBytes(size, cluster)};
             }
+            listing.entries.push_back(std::move(item));
         }
     }
+    listing.cancelled = cancelled();
+    if (visitor)
+        visitor->leaveFolder();
+    return listing;
+}
 
-    if (cancelled()) {
-        result.rows.clear();
+ScanResult ReportFromListing(const FolderListing& listing, const ScanRequest& request, const LocaleFormat& format)
+{
+    ScanResult result;
+    result.listError = listing.listError;
+    if (listing.cancelled) {
         result.cancelled = true;
         return result;
     }
+    const QString displayPath = DisplayPath(request.path);
+    const DisplayUnit& unit = request.unit;
 
-    if (listed) {
+    long double filesActual = 0, filesAllocated = 0;
+    long double grandActual = 0, grandAllocated = 0;
+    auto sizeText = [&](long double bytes) { return SizeText(bytes, unit, format); };
+    auto percentText = [&](int32_t percent) { return FormatCount(percent, format) + QLatin1Char('%'); };
+
+    ReportRows& rows = result.rows;
+    for (const FolderEntry& item : listing.entries) {
+        const long double actual = static_cast<long double>(item.sums.actual);
+        const long double allocated = static_cast<long double>(item.sums.allocated);
+        if (!item.isFolder) {
+            filesActual += actual;
+            filesAllocated += allocated;
+        }
+        grandActual += actual;
+        grandAllocated += allocated;
+
+        if (!item.isFolder && request.options.filesFolder)
+            continue;
+
+        ReportRow row;
+        row.rawName = item.name;
+        row.name = QFile::decodeName(item.name);
+        row.imageIndex = item.isFolder ? imgClosedFolder : imgDocument;
+        row.text(colActualSize) = sizeText(actual);
+        row.text(colAllocatedSize) = sizeText(allocated);
+        row.text(colEfficiency) = percentText(EfficiencyPercent(actual, allocated));
+        if (!item.isFolder && request.options.versionInfo && request.version)
+            row.text(colVersion) = request.version(request.path + item.name);
+        if (item.hasModified)
+            row.text(colModified) = FormatModified(static_cast<time_t>(item.modified), format);
+        if (item.hasMode)
+            row.text(colAttributes) = AttributeLetters(item.mode, item.name.startsWith('.'));
+        rows.push_back(std::move(row));
+    }
+
+    if (listing.listed) {
         if (request.options.filesFolder) {
             ReportRow row;
             row.rawName = FilesRowName.toUtf8();
@@ -215,4 +236,9 @@ ScanResult ScanFolder(const ScanRequest& request, const LocaleFormat& format)
         + sizeText(grandAllocated) + QStringLiteral("; efficiency ")
         + percentText(EfficiencyPercent(grandActual, grandAllocated));
     return result;
+}
+
+ScanResult ScanFolder(const ScanRequest& request, const LocaleFormat& format)
+{
+    return ReportFromListing(ListFolder(request), request, format);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/DriveGeometry.h"
+#include "analysis/FolderEntry.h"
 #include "analysis/NumberFormat.h"
 #include "analysis/ReportRow.h"
 #include "report/SortState.h"
@@ -12,6 +13,7 @@
 #include <functional>
 
 struct LocaleFormat;
+class WalkVisitor;
 
 // The three options of the Options page that the scan reads.
 struct ScanOptions {
@@ -39,6 +41,10 @@ struct ScanRequest {
     // When set (from any thread), the scan stops: every walking thread leaves
     // within a listing batch and the result is marked cancelled. May be null.
     const std::atomic<bool>* cancel = nullptr;
+    // Told of every entry of the whole tree, the folder itself first (named by
+    // its path without the final "/"), on the scanning thread. Not owned; with
+    // one, the walk runs on one thread.
+    WalkVisitor* visitor = nullptr;
 };
 
 struct ScanResult {
@@ -50,11 +56,19 @@ struct ScanResult {
     bool cancelled = false;    // stopped by the cancel flag: no rows, no summary line
 };
 
-// Lists the folder, sums every sub-folder's subtree, makes one row per entry and
-// the summary rows the options ask for, fills the slices, sorts the rows and
-// makes the summary line. A plain function: safe to run on a worker thread.
-// Out of memory in any walking thread is thrown here (std::bad_alloc) once
-// every thread has stopped.
+// Lists the folder on disk and sums every sub-folder's subtree: the live source
+// of a report. Sends the status texts. A plain function: safe to run on a worker
+// thread. Out of memory in any walking thread is thrown here (std::bad_alloc)
+// once every thread has stopped.
+FolderListing ListFolder(const ScanRequest& request);
+
+// Makes one row per entry of `listing` and the summary rows the options ask for,
+// fills the slices, sorts the rows and makes the summary line. The listing may
+// come from a walk or from an imported export: the rows do not depend on which.
+ScanResult ReportFromListing(const FolderListing& listing, const ScanRequest& request, const LocaleFormat& format);
+
+// ReportFromListing(ListFolder(request)); a cancelled listing gives a result
+// marked cancelled, without rows.
 ScanResult ScanFolder(const ScanRequest& request, const LocaleFormat& format);
 
 // Bytes that a file of `bytes` occupies with clusters of `clusterSize` bytes

@@ -1,7 +1,10 @@
 #include "analysis/FolderWalker.h"
 
+#include "analysis/WalkVisitor.h"
+
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -109,13 +112,32 @@ void FolderWalker::helperLoop(WalkStack* stack)
     --helpersRunning;
 }
 
+void FolderWalker::setVisitor(WalkVisitor* visitor)
+{
+    m_visitor = visitor;
+    m_stack->setVisitor(visitor);
+}
+
 FolderSums FolderWalker::sumFolder(int parentFd, const char* name, ino_t inode)
 {
-    if (inode == m_rootInode)
+    struct stat st {};
+    const int statFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
+    if (inode == m_rootInode) {
+        if (m_visitor && ::fstatat(parentFd, name, &st, statFlags) == 0)
+            m_visitor->skippedFolder(name, st, WalkVisitor::Skipped::ancestor);
         return {}; // the scanned folder itself, mounted inside itself
+    }
     const int fd = ::openat(parentFd, name, dirOpenFlags);
-    if (fd < 0)
+    if (fd < 0) {
+        if (m_visitor && ::fstatat(parentFd, name, &st, statFlags) == 0)
+            m_visitor->unreadFolder(name, st);
         return {};
+    }
+    if (m_visitor) {
+        if (::fstat(fd, &st) != 0)
+            st.st_mode = S_IFDIR;
+        m_visitor->enterFolder(name, st);
+    }
 
     WalkTask task;
     task.fd = fd;

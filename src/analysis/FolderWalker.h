@@ -8,6 +8,8 @@
 #include <sys/types.h>
 
 #include <atomic>
+class WalkVisitor;
+
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -39,6 +41,10 @@ public:
     // thrown here, once every thread has left it.
     FolderSums sumFolder(int parentFd, const char* name, ino_t inode);
 
+    // Tells `visitor` (not owned; null: nobody) of every entry that sumFolder()
+    // meets, the sub-folder itself first. Needs a walker of one thread.
+    void setVisitor(WalkVisitor* visitor);
+
     // Walking threads, the calling one included; fewer than asked when the
     // process may not open enough descriptors for more.
     int threads() const { return m_threads; }
@@ -67,4 +73,5 @@ private:
     std::unique_ptr<WalkStack> m_stack; // the calling thread's
     std::vector<std::unique_ptr<WalkStack>> m_helperStacks;
     std::vector<std::thread> m_helpers;
+    WalkVisitor* m_visitor = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "analysis/HardLinkSet.h"
 #include "analysis/WalkQueue.h"
+#include "analysis/WalkVisitor.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -98,6 +99,8 @@ FolderSums WalkStack::walk(WalkTask task)
             ino_t childInode;
             size_t offset;
             const int childFd = openPending(frame, childInode, offset);
+            if (m_visitor)
+                visitPending(frame, offset, childFd);
             if (childFd >= 0) {
                 push(childFd, childInode, offset);
                 readTop();
@@ -167,10 +170,26 @@ void WalkStack::push(int fd, ino_t inode, size_t nameInParent)
     }
 }
 
+// Tells the visitor of the sub-folder just taken from `parent`'s pending ones.
+void WalkStack::visitPending(const Frame& parent, size_t offset, int fd)
+{
+    const char* name = pendingName(parent, offset);
+    struct stat st {};
+    if (fd >= 0) {
+        if (::fstat(fd, &st) != 0)
+            st.st_mode = S_IFDIR;
+        m_visitor->enterFolder(name, st);
+    } else if (::fstatat(parent.fd, name, &st, statFlags) == 0) {
+        m_visitor->unreadFolder(name, st); // gone meanwhile: not told
+    }
+}
+
 void WalkStack::pop()
 {
     const size_t top = m_depth - 1;
     Frame& frame = m_frames[top];
+    if (m_visitor)
+        m_visitor->leaveFolder();
     if (top > 0) {
         Frame& parent = m_frames[top - 1];
         if (parent.fd < 0 && parent.left > 0) {
@@ -243,13 +262,19 @@ void WalkStack::readTop()
             if (::fstatat(frame.fd, name, &st, statFlags) != 0)
                 continue; // vanished meanwhile
             if (S_ISDIR(st.st_mode)) {
-                if (st.st_dev != m_device || m_ancestors.count(st.st_ino))
+                if (st.st_dev != m_device || m_ancestors.count(st.st_ino)) {
+                    if (m_visitor)
+                        m_visitor->skippedFolder(name, st, st.st_dev != m_device ? WalkVisitor::Skipped::otherFileSystem
+                                                                                 : WalkVisitor::Skipped::ancestor);
                     continue; // another file system, or a way back up
+                }
                 frame.pending.append(reinterpret_cast<const char*>(&st.st_ino), sizeof(ino_t));
                 frame.pending.append(name, std::strlen(name) + 1);
                 ++frame.left;
                 continue;
             }
+            if (m_visitor)
+                m_visitor->file(name, st);
             if (st.st_nlink > 1 && !m_hardLinks.firstSight(st.st_ino))
                 continue; // another name of a file counted already
             const uint64_t size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;

@@ -10,6 +10,7 @@
 
 class HardLinkSet;
 class WalkQueue;
+class WalkVisitor;
 struct WalkTask;
 
 // One thread's depth-first walk of a folder's subtree, kept as a stack of open
@@ -42,6 +43,10 @@ public:
     // what this thread walked, without the sub-folders it handed on.
     FolderSums walk(WalkTask task);
 
+    // Tells `visitor` (or nobody: null) of every entry from now on. Only for a
+    // walk on one thread: the calls of several would interleave.
+    void setVisitor(WalkVisitor* visitor) { m_visitor = visitor; }
+
     // Sub-folders this stack has handed to other threads so far.
     uint64_t shared() const { return m_shared; }
 
@@ -63,6 +68,7 @@ private:
     void closeAll();
     void pop();
     void readTop();
+    void visitPending(const Frame& parent, size_t offset, int fd);
     bool reopen(size_t index, int childFd);
     void share();
     static int openPending(Frame& frame, ino_t& inode, size_t& offset);
@@ -82,4 +88,5 @@ private:
     std::unordered_set<ino_t> m_ancestors;
     std::vector<char> m_buffer;
     uint64_t m_shared = 0;
+    WalkVisitor* m_visitor = nullptr; // not owned
 };

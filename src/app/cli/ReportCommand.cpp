@@ -3,6 +3,8 @@
 #include "analysis/LocaleFormat.h"
 #include "analysis/Version.h"
 #include "app/cli/ChartCommand.h"
+#include "app/cli/ExportCommand.h"
+#include "app/cli/ImportCommand.h"
 #include "app/cli/PictureApplication.h"
 #include "report/CsvWriter.h"
 #include "report/FileBytes.h"
@@ -64,7 +66,7 @@ std::optional<QSize> chartSizeFromText(const QByteArray& text)
 
 void printError(const QString& text)
 {
-    std::fprintf(stderr, "%s: %s\n", programName, text.toLocal8Bit().constData());
+    PrintReportError(text);
 }
 
 QString systemReason(int error)
@@ -110,10 +112,16 @@ private:
 
 } // namespace
 
+void PrintReportError(const QString& text)
+{
+    std::fprintf(stderr, "%s: %s\n", programName, text.toLocal8Bit().constData());
+}
+
 QString ReportCommandUsage()
 {
     return QStringLiteral(
         "Usage: trovalix-report [OPTIONS] PATH\n"
+        "       trovalix-report [OPTIONS] --import FILE [--folder SUBPATH]\n"
         "Scans the folder PATH and writes its report as CSV: one line per entry with its\n"
         "actual size, allocated size, efficiency, slice, version, modification time and\n"
         "attributes. The summary line goes to standard error.\n"
@@ -142,6 +150,12 @@ QString ReportCommandUsage()
         "  --pdf FILE              write the printed report to FILE as PDF (the CSV is\n"
         "                          then written only with --output)\n"
         "  --page-size SIZE        the PDF's sheets: A4 (the default) or Letter\n"
+        "  --import FILE           report a folder of a scan export (JSON, plain or .gz;\n"
+        "                          - reads standard input) instead of scanning PATH\n"
+        "  --folder SUBPATH        the folder of the export to report (default: its top)\n"
+        "  --export FILE           also write the whole tree under PATH to FILE as a scan\n"
+        "                          export (- for standard output; the CSV is then\n"
+        "                          written only with --output)\n"
         "  -h, --help              show this help\n"
         "  --version               show the program's version\n"
         "\n"
@@ -301,6 +315,21 @@ ParsedCommand ParseReportCommand(int argc, const char* const* argv)
                     ok = false;
                 }
             }
+        } else if (name == "--import") {
+            ok = value(o.importFile);
+            if (ok && o.importFile.isEmpty()) {
+                parsed.error = QStringLiteral("the export file name is empty");
+                ok = false;
+            }
+        } else if (name == "--export") {
+            ok = value(o.exportFile);
+            if (ok && o.exportFile.isEmpty()) {
+                parsed.error = QStringLiteral("the export file name is empty");
+                ok = false;
+            }
+        } else if (name == "--folder") {
+            ok = value(o.importFolder);
+            o.importFolderGiven = true;
         } else if (name == "--help" || name == "-h") {
             ok = flag(o.help);
         } else if (name == "--version") {
@@ -333,6 +362,19 @@ ParsedCommand ParseReportCommand(int argc, const char* const* argv)
     }
     if (pageSizeGiven && o.pdfFile.isEmpty()) {
         parsed.error = QStringLiteral("--page-size is for the PDF: give --pdf FILE too");
+        return parsed;
+    }
+    if (o.importFolderGiven && o.importFile.isEmpty()) {
+        parsed.error = QStringLiteral("--folder is for an export: give --import FILE too");
+        return parsed;
+    }
+    if (!o.importFile.isEmpty()) {
+        if (!o.exportFile.isEmpty())
+            parsed.error = QStringLiteral("--export writes a scan of PATH: it cannot be combined with --import");
+        else if (!positional.isEmpty())
+            parsed.error = QStringLiteral("--import reports a folder of the export: leave out PATH");
+        else if (o.chart == ChartKind::disk)
+            parsed.error = QStringLiteral("an export holds no file system: the disk chart needs a PATH");
         return parsed;
     }
     if (positional.isEmpty()) {
@@ -394,9 +436,11 @@ int RunReportCommand(int argc, const char* const* argv)
         return 0;
     }
     if (o.version) {
-        std::printf("%s %s\n", programName, "2.0");
+        std::printf("%s %s\n", programName, ReportProgramVersion);
         return 0;
     }
+    if (!o.importFile.isEmpty())
+        return RunImportReport(o);
 
     char cwd[4096];
     const QByteArray currentDirectory = ::getcwd(cwd, sizeof cwd) ? QByteArray(cwd) : QByteArray("/");
@@ -441,17 +485,36 @@ int RunReportCommand(int argc, const char* const* argv)
         request.status = [&progress](const QString& text) { progress.show(text); };
 
     const LocaleFormat format(QLocale::system());
-    const ScanResult result = ScanFolder(request, format);
+    ScanResult result;
+    if (o.exportFile.isEmpty()) {
+        result = ScanFolder(request, format);
+    } else {
+        const int error = ScanAndExport(o.exportFile, request, format, result);
+        if (error != 0 && result.listError == 0) {
+            progress.clear();
+            const QString target = o.exportFile == "-" ? QStringLiteral("standard output")
+                                                       : QStringLiteral("'%1'").arg(QString::fromLocal8Bit(o.exportFile));
+            printError(QStringLiteral("cannot write the export to %1: %2").arg(target, systemReason(error)));
+            return 1;
+        }
+    }
     progress.clear();
     if (result.listError != 0) {
         printError(QStringLiteral("cannot read '%1': %2").arg(shownPath, systemReason(result.listError)));
         return 1;
     }
 
+    const QString nodeText = ChartNodeText(folder, request.isDriveRoot,
+                                           request.isDriveRoot ? ListSystemDrives() : QVector<DriveEntry>{});
+    return WriteReportOutputs(o, result, folder, nodeText, g.clusterSize != 0);
+}
+
+int WriteReportOutputs(const ReportCommandOptions& o, const ScanResult& result, const QByteArray& folder,
+                       const QString& nodeText, bool clusterKnown)
+{
+    const LocaleFormat format(QLocale::system());
     if (o.chart != ChartKind::none) {
-        const ChartSource source{result.rows, o.sort.column, ChartNodeText(folder, request.isDriveRoot,
-                                               request.isDriveRoot ? ListSystemDrives() : QVector<DriveEntry>{}),
-                                 g.clusterSize != 0};
+        const ChartSource source{result.rows, o.sort.column, nodeText, clusterKnown};
         const QString error = WriteReportChart(o.chart, source, o.chartSize, o.pngFile);
         if (!error.isEmpty()) {
             printError(error);
@@ -464,7 +527,7 @@ int RunReportCommand(int argc, const char* const* argv)
     int error = 0;
     if (!o.outputFile.isEmpty()) {
         error = SaveReportCsv(o.outputFile, result.rows);
-    } else if (o.pdfFile.isEmpty()) {
+    } else if (o.pdfFile.isEmpty() && o.exportFile.isEmpty()) {
         error = WriteReportCsv(STDOUT_FILENO, result.rows);
     }
     if (error != 0) {

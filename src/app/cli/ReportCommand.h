@@ -13,6 +13,9 @@
 // The chart that `--chart` asks for instead of the CSV report.
 enum class ChartKind { none, bar, pie, disk };
 
+// What `trovalix-report --version` prints and exports record.
+inline constexpr const char* ReportProgramVersion = "2.0";
+
 // What `trovalix-report` was asked to do.
 struct ReportCommandOptions {
     QByteArray path;                      // as given, bytes
@@ -28,6 +31,10 @@ struct ReportCommandOptions {
     QByteArray pngFile;                   // where the chart goes
     QByteArray pdfFile;                   // non-empty: the printed report goes there as PDF
     bool letterPages = false;             // Letter sheets instead of A4 for the PDF
+    QByteArray importFile;                // non-empty: report a folder of this export instead of PATH
+    QByteArray importFolder;              // the folder of the export, relative to its top
+    bool importFolderGiven = false;
+    QByteArray exportFile;                // non-empty: also write the whole tree under PATH there
     bool help = false;
     bool version = false;
 };
@@ -46,6 +53,15 @@ QByteArray ReportFolderPath(const QByteArray& path, const QByteArray& currentDir
 
 // True when `path` (a folder) is the root of its file system.
 bool IsFileSystemRoot(const QByteArray& path);
+
+// Writes what `o` asks for of a finished report of `folder` (a clean path
+// ending in "/"): the chart, or the CSV and the PDF, then the summary line.
+// `nodeText` is what the tree shows for the folder. Returns the exit code.
+int WriteReportOutputs(const ReportCommandOptions& o, const ScanResult& result, const QByteArray& folder,
+                       const QString& nodeText, bool clusterKnown);
+
+// Prints "trovalix-report: TEXT" to standard error.
+void PrintReportError(const QString& text);
 
 // Runs the command; returns the exit code (0 done, 1 the folder or the output
 // failed, 2 bad usage). Writes the report to stdout or the output file (with

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "analysis/FolderScan.h"
+
+#include <QByteArray>
+
+// Scans `request`'s folder as ScanFolder does, into `result`, and writes the
+// whole tree under it as a scan export to `fileName` ("-": standard output).
+// A file is replaced only once the export is complete. Returns 0, or the errno
+// of the failed write (or result.listError when the folder cannot be read, in
+// which case no file is written).
+int ScanAndExport(const QByteArray& fileName, ScanRequest request, const LocaleFormat& format, ScanResult& result);

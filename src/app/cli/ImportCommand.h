@@ -1,0 +1,8 @@
+#pragma once
+
+#include "app/cli/ReportCommand.h"
+
+// `trovalix-report --import FILE [--folder SUBPATH]`: the report of a folder of
+// a scan export, made as a live scan of that folder would make it. Returns the
+// exit code (1 when the file cannot be read or holds no such folder).
+int RunImportReport(const ReportCommandOptions& options);

@@ -1,6 +1,7 @@
 #include "app/cli/ExportCommand.h"
 
 #include "analysis/ExportWriter.h"
+#include "app/ProgramVersion.h"
 #include "app/cli/ReportCommand.h"
 #include "report/FileBytes.h"
 
@@ -40,7 +41,7 @@ int ScanAndExport(const QByteArray& fileName, ScanRequest request, const LocaleF
 {
     const long double cluster = request.geometry.clusterSize;
     ExportWriter::Header header;
-    header.programVersion = ReportProgramVersion;
+    header.programVersion = ProgramVersion();
     header.timestamp = static_cast<int64_t>(std::time(nullptr));
     header.clusterSize = cluster >= 1 && std::isfinite(cluster) ? static_cast<uint64_t>(cluster) : 0;
 

@@ -13,9 +13,6 @@
 // The chart that `--chart` asks for instead of the CSV report.
 enum class ChartKind { none, bar, pie, disk };
 
-// What `trovalix-report --version` prints and exports record.
-inline constexpr const char* ReportProgramVersion = "2.0";
-
 // What `trovalix-report` was asked to do.
 struct ReportCommandOptions {
     QByteArray path;                      // as given, bytes
@@ -35,6 +32,7 @@ struct ReportCommandOptions {
     QByteArray importFolder;              // the folder of the export, relative to its top
     bool importFolderGiven = false;
     QByteArray exportFile;                // non-empty: also write the whole tree under PATH there
+    bool pageSizeGiven = false;
     bool help = false;
     bool version = false;
 };

@@ -1,5 +1,7 @@
 #include "app/gui/AboutSheet.h"
 
+#include "app/ProgramVersion.h"
+
 #include "app/gui/ClickableLabel.h"
 #include "app/gui/Glyphs.h"
 #include "app/gui/SansFont.h"
@@ -63,11 +65,11 @@ AboutSheet::AboutSheet(QWidget* parent) : QWidget(parent)
     icon->setPixmap(ProgramIcon().pixmap(32, 32));
     icon->setGeometry(222, 12, 32, 32);
 
-    text(QStringLiteral("Trovalix 2.0"), 260, 15, 12, true, white);
+    text(QStringLiteral("Trovalix %1").arg(QLatin1String(ProgramVersion())), 260, 15, 12, true, white);
     block(AboutPanel, QRect(0, 54, 345, 2), lightYellow);
 
-    QLabel* what = text(QStringLiteral("Trovalix 2.0 is a compact explorer-like tool for quickly analyzing file and "
-                                       "folder disk space."),
+    QLabel* what = text(QStringLiteral("Trovalix %1 is a compact explorer-like tool for quickly analyzing file and "
+                                       "folder disk space.").arg(QLatin1String(ProgramVersion())),
                         40, 64, 11, false, white);
     WrapText(what, 297, 33);
     QLabel* howTo = text(QStringLiteral("To use, simply select a drive or folder under the \"My Computer\" icon and "

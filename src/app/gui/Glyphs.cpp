@@ -3,6 +3,7 @@
 #include "app/gui/SansFont.h"
 
 #include <QPainter>
+#include <QSvgRenderer>
 
 namespace {
 
@@ -13,27 +14,27 @@ QPixmap canvas(int size)
     return pixmap;
 }
 
-QPixmap diskPicture(int size)
-{
-    QPixmap pixmap = canvas(size);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(0.5, 0.5, size - 1.0, size - 1.0);
-    p.setPen(QPen(Qt::black, size >= 32 ? 1.5 : 1));
-    p.setBrush(QColor(0, 0, 255));
-    p.drawEllipse(box);
-    p.setBrush(QColor(255, 0, 255));
-    p.drawPie(box, 90 * 16, -110 * 16); // the free part, from 12 o'clock clockwise
-    return pixmap;
-}
-
 } // namespace
+
+// The resources live in a static library: nothing would pull them in otherwise.
+static void loadIconResources()
+{
+    Q_INIT_RESOURCE(Icons);
+}
 
 QIcon ProgramIcon()
 {
+    loadIconResources();
+    // Drawn from the SVG at each size, so that it needs no icon plug-in.
+    QSvgRenderer renderer(QStringLiteral(":/icons/trovalix.svg"));
     QIcon icon;
-    for (int size : {16, 32, 48})
-        icon.addPixmap(diskPicture(size));
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap = canvas(size);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
     return icon;
 }
 

@@ -4,9 +4,9 @@
 #include <QPixmap>
 #include <QString>
 
-// Pictures the program draws itself, so that it ships no image files.
+// Pictures the program draws itself, and its icon.
 
-// The program's icon: a disk with its used space as a wedge.
+// The program's icon, drawn from its SVG (a folder with bars and a disk's pie).
 QIcon ProgramIcon();
 // Tool bar glyphs, 16 by 16.
 QIcon PrintGlyph();

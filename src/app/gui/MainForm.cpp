@@ -119,6 +119,7 @@ TMainForm::TMainForm(MainFormSources sources, QWidget* parent)
     SaveDialog = new SaveReportDialog(this);
 
     connectHandlers();
+    buildKeyboard();
     FormCreate();
 }
 

@@ -27,6 +27,7 @@ class QPrinter;
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QMenu;
 class QTabWidget;
 class QTimer;
 class QToolButton;
@@ -75,6 +76,20 @@ public:
     bool isBusy() const { return m_busy; }
     // Makes `row` (display order) the selected report row; -1 clears the selection.
     void selectReportRow(int row);
+    // Selects (and so scans) the folder at `path` (absolute, resolved, ending in
+    // "/"): its drive is the one mounted deepest above it, and the folders
+    // down to it open. False when the tree has no node for the whole path (the
+    // deepest node it has is selected then).
+    bool selectFolderPath(const QByteArray& path);
+    // Selects the parent of the selected node (Backspace, Alt+Up).
+    void selectParentNode();
+    // The path of the entry of report row `row` (display order); empty for the
+    // summary rows and for no row.
+    QByteArray reportRowPath(int row) const;
+    // The row actions of a report row or a bar: a menu, not yet shown (the
+    // caller owns it, it deletes itself once closed); null when the row stands
+    // for no entry.
+    QMenu* rowMenu(int row);
 
     // The window's operations and event handlers (the tree, the selection
     // pipeline and the summaries in MainFormNavigation.cpp).
@@ -159,6 +174,9 @@ private:
     void buildToolPanel();
     void buildPages();
     void connectHandlers();
+    // Shortcuts, tab order, accessible names and the row menus (MainFormKeys.cpp).
+    void buildKeyboard();
+    void popUpRowMenu(int row, const QPoint& globalPosition);
     // Reads the settings and shows the window: what is applied before it
     // shows, then the column widths.
     void ReadSettingsAndShow();

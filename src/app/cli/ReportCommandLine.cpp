@@ -1,0 +1,342 @@
+// The options of trovalix-report: one table row per option (its names, the
+// name of its value, its help text and what it sets), read by the parser and
+// by the usage text alike. To add an option, add a row.
+
+#include "app/cli/ReportCommand.h"
+
+#include <QCommandLineParser>
+#include <QList>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Sets what an option asks for from its value (empty for a flag); returns the
+// reason when the value is bad.
+using ApplyOption = std::function<QString(ReportCommandOptions&, const QByteArray& value)>;
+
+struct OptionRow {
+    QStringList names;   // "o", "output"
+    QString valueName;   // empty: a flag
+    QString help;        // lines of the usage text, "\n" between them
+    ApplyOption apply;
+};
+
+QString shown(const QByteArray& bytes)
+{
+    return QString::fromLocal8Bit(bytes);
+}
+
+std::optional<int> sortColumnFromText(const QByteArray& text)
+{
+    static const char* const names[] = {"name",  "actual",  "allocated", "efficiency",
+                                        "slice", "version", "modified",  "attributes"};
+    for (int i = 0; i < 8; ++i)
+        if (text == names[i] || text == QByteArray::number(i))
+            return i;
+    return std::nullopt;
+}
+
+std::optional<ChartKind> chartKindFromText(const QByteArray& text)
+{
+    if (text == "bar")
+        return ChartKind::bar;
+    if (text == "pie")
+        return ChartKind::pie;
+    if (text == "disk")
+        return ChartKind::disk;
+    return std::nullopt;
+}
+
+// "WxH", each side 1 to 10000 pixels.
+std::optional<QSize> chartSizeFromText(const QByteArray& text)
+{
+    const QList<QByteArray> sides = text.toLower().split('x');
+    if (sides.size() != 2)
+        return std::nullopt;
+    bool widthOk = false, heightOk = false;
+    const int width = sides[0].toInt(&widthOk);
+    const int height = sides[1].toInt(&heightOk);
+    if (!widthOk || !heightOk || width < 1 || height < 1 || width > 10000 || height > 10000)
+        return std::nullopt;
+    return QSize(width, height);
+}
+
+ApplyOption setFlag(bool ReportCommandOptions::*flag)
+{
+    return [flag](ReportCommandOptions& o, const QByteArray&) {
+        o.*flag = true;
+        return QString();
+    };
+}
+
+ApplyOption setScanFlag(bool ScanOptions::*flag)
+{
+    return [flag](ReportCommandOptions& o, const QByteArray&) {
+        o.scan.*flag = true;
+        return QString();
+    };
+}
+
+// A file name that may not be empty.
+ApplyOption setFileName(QByteArray ReportCommandOptions::*file, const char* what)
+{
+    return [file, what](ReportCommandOptions& o, const QByteArray& value) {
+        if (value.isEmpty())
+            return QStringLiteral("the %1 file name is empty").arg(QLatin1String(what));
+        o.*file = value;
+        return QString();
+    };
+}
+
+const std::vector<OptionRow>& optionTable()
+{
+    static const std::vector<OptionRow> rows{
+        {{"files-folder"}, {}, "sum the folder's own files into one \"(Files)\" row", setScanFlag(&ScanOptions::filesFolder)},
+        {{"free-space"}, {}, "add a \"(Free Space)\" row when PATH is a file system's root",
+         setScanFlag(&ScanOptions::freeSpace)},
+        {{"version-info"}, {}, "fill the Version column of files with the product\nversion of Windows programs and libraries",
+         setScanFlag(&ScanOptions::versionInfo)},
+        {{"megabytes"}, {}, "sizes in MB instead of KB", setFlag(&ReportCommandOptions::megabytes)},
+        {{"sort"}, "COLUMN", "name, actual, allocated, efficiency, slice, version,\nmodified, attributes, or 0-7 (default: allocated)",
+         [](ReportCommandOptions& o, const QByteArray& value) {
+             const std::optional<int> column = sortColumnFromText(value.toLower());
+             if (!column)
+                 return QStringLiteral("unknown sort column '%1'").arg(shown(value));
+             o.sort.column = *column;
+             return QString();
+         }},
+        {{"ascending"}, {}, "sort in ascending order",
+         [](ReportCommandOptions& o, const QByteArray&) {
+             o.sort.ascending = true;
+             return QString();
+         }},
+        {{"descending"}, {}, "sort in descending order (the default)",
+         [](ReportCommandOptions& o, const QByteArray&) {
+             o.sort.ascending = false;
+             return QString();
+         }},
+        {{"cluster-size"}, "BYTES", "allocation unit to assume instead of the file system's",
+         [](ReportCommandOptions& o, const QByteArray& value) {
+             bool ok = false;
+             const qulonglong bytes = value.toULongLong(&ok);
+             if (!ok || bytes == 0)
+                 return QStringLiteral("bad cluster size '%1': a positive number of bytes is needed").arg(shown(value));
+             o.clusterSize = bytes;
+             return QString();
+         }},
+        {{"threads"}, "N", "threads that walk the sub-folders (default: one per\ncore, one on a rotating disk)",
+         [](ReportCommandOptions& o, const QByteArray& value) {
+             bool ok = false;
+             const int threads = value.toInt(&ok);
+             if (!ok || threads < 1 || threads > 1024)
+                 return QStringLiteral("bad thread count '%1': a number from 1 to 1024 is needed").arg(shown(value));
+             o.threads = threads;
+             return QString();
+         }},
+        {{"o", "output"}, "FILE", "write the report to FILE instead of standard output",
+         setFileName(&ReportCommandOptions::outputFile, "output")},
+        {{"chart"}, "bar|pie|disk",
+         "write a chart as a PNG picture instead of the report:\nthe Chart page's bar or pie chart of the report, or\n"
+         "the disk summary chart of PATH's file system",
+         [](ReportCommandOptions& o, const QByteArray& value) {
+             const std::optional<ChartKind> kind = chartKindFromText(value.toLower());
+             if (!kind)
+                 return QStringLiteral("unknown chart '%1': bar, pie or disk").arg(shown(value));
+             o.chart = *kind;
+             return QString();
+         }},
+        {{"png"}, "FILE", "the PNG file the chart is written to (needed by --chart)",
+         setFileName(&ReportCommandOptions::pngFile, "PNG")},
+        {{"size"}, "WxH",
+         "the chart's width and, for the pie, its height in\npixels (default 367x326); the bar chart is as tall as\n"
+         "its bars make it",
+         [](ReportCommandOptions& o, const QByteArray& value) {
+             const std::optional<QSize> size = chartSizeFromText(value);
+             if (!size)
+                 return QStringLiteral("bad chart size '%1': WIDTHxHEIGHT in pixels, each 1 to 10000").arg(shown(value));
+             o.chartSize = *size;
+             o.chartSizeGiven = true;
+             return QString();
+         }},
+        {{"pdf"}, "FILE", "write the printed report to FILE as PDF (the CSV is\nthen written only with --output)",
+         setFileName(&ReportCommandOptions::pdfFile, "PDF")},
+        {{"page-size"}, "SIZE", "the PDF's sheets: A4 (the default) or Letter",
+         [](ReportCommandOptions& o, const QByteArray& value) {
+             const QByteArray size = value.toLower();
+             if (size != "a4" && size != "letter")
+                 return QStringLiteral("unknown page size '%1': A4 or Letter").arg(shown(value));
+             o.letterPages = size == "letter";
+             o.pageSizeGiven = true;
+             return QString();
+         }},
+        {{"import"}, "FILE",
+         "report a folder of a scan export (JSON, plain or .gz;\n- reads standard input) instead of scanning PATH",
+         setFileName(&ReportCommandOptions::importFile, "export")},
+        {{"folder"}, "SUBPATH", "the folder of the export to report (default: its top)",
+         [](ReportCommandOptions& o, const QByteArray& value) {
+             o.importFolder = value;
+             o.importFolderGiven = true;
+             return QString();
+         }},
+        {{"export"}, "FILE",
+         "also write the whole tree under PATH to FILE as a scan\nexport (- for standard output; the CSV is then\n"
+         "written only with --output)",
+         setFileName(&ReportCommandOptions::exportFile, "export")},
+        {{"h", "help"}, {}, "show this help", setFlag(&ReportCommandOptions::help)},
+        {{"version"}, {}, "show the program's version", setFlag(&ReportCommandOptions::version)},
+    };
+    return rows;
+}
+
+const OptionRow* findOption(const QString& name)
+{
+    for (const OptionRow& row : optionTable())
+        if (row.names.contains(name))
+            return &row;
+    return nullptr;
+}
+
+// "-o" for a one-letter name, "--output" otherwise.
+QString dashed(const QString& name)
+{
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// Our own wording for what the parser found wrong, so that it reads the same
+// as every other message of the command.
+QString usageError(const QCommandLineParser& parser, const QStringList& arguments)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString& name = unknown.front();
+        QString given = dashed(name);
+        for (const QString& argument : arguments)
+            if (argument == "--" + name || argument.startsWith("--" + name + '='))
+                given = "--" + name;
+        return QStringLiteral("unknown option '%1'").arg(shown(given.toLatin1()));
+    }
+    // The parser names the option between quotes: a value is missing after an
+    // option that needs one, or was given to one that takes none.
+    const QString text = parser.errorText();
+    const qsizetype open = text.indexOf('\''), close = text.lastIndexOf('\'');
+    const QString given = open >= 0 && close > open ? text.mid(open + 1, close - open - 1) : text;
+    QString name = given;
+    while (name.startsWith('-'))
+        name.remove(0, 1);
+    const OptionRow* row = findOption(name);
+    if (row && row->valueName.isEmpty())
+        return QStringLiteral("option '%1' takes no value").arg(shown(given.toLatin1()));
+    return QStringLiteral("option '%1' needs a value").arg(shown(given.toLatin1()));
+}
+
+// What the options say together: the combinations that make no sense.
+QString combinationError(const ReportCommandOptions& o)
+{
+    if (o.chart == ChartKind::none && (!o.pngFile.isEmpty() || o.chartSizeGiven))
+        return QStringLiteral("--png and --size need --chart");
+    if (o.chart != ChartKind::none) {
+        if (o.pngFile.isEmpty())
+            return QStringLiteral("--chart needs --png FILE");
+        if (!o.outputFile.isEmpty())
+            return QStringLiteral("--chart writes a picture, not the report: leave out --output");
+        if (!o.pdfFile.isEmpty())
+            return QStringLiteral("--chart writes a picture, not the printed report: leave out --pdf");
+        if (o.chart == ChartKind::disk && o.chartSizeGiven)
+            return QStringLiteral("the disk chart is always 150x150: leave out --size");
+    }
+    if (o.pageSizeGiven && o.pdfFile.isEmpty())
+        return QStringLiteral("--page-size is for the PDF: give --pdf FILE too");
+    if (o.importFolderGiven && o.importFile.isEmpty())
+        return QStringLiteral("--folder is for an export: give --import FILE too");
+    if (!o.importFile.isEmpty()) {
+        if (!o.exportFile.isEmpty())
+            return QStringLiteral("--export writes a scan of PATH: it cannot be combined with --import");
+        if (o.chart == ChartKind::disk)
+            return QStringLiteral("an export holds no file system: the disk chart needs a PATH");
+    }
+    return {};
+}
+
+} // namespace
+
+QString ReportCommandUsage()
+{
+    QString usage = QStringLiteral(
+        "Usage: trovalix-report [OPTIONS] PATH\n"
+        "       trovalix-report [OPTIONS] --import FILE [--folder SUBPATH]\n"
+        "Scans the folder PATH and writes its report as CSV: one line per entry with its\n"
+        "actual size, allocated size, efficiency, slice, version, modification time and\n"
+        "attributes. The summary line goes to standard error.\n"
+        "\n"
+        "Options:\n");
+    const int helpColumn = 26;
+    for (const OptionRow& row : optionTable()) {
+        QStringList names;
+        for (const QString& name : row.names)
+            names << dashed(name);
+        QString left = QStringLiteral("  ") + names.join(QStringLiteral(", "));
+        if (!row.valueName.isEmpty())
+            left += ' ' + row.valueName;
+        usage += left.size() < helpColumn ? left.leftJustified(helpColumn) : left + '\n' + QString(helpColumn, ' ');
+        usage += QString(row.help).replace('\n', '\n' + QString(helpColumn, ' ')) + '\n';
+    }
+    usage += QStringLiteral("\nNumbers and dates follow the user's locale (LANG, LC_ALL).\n");
+    return usage;
+}
+
+ParsedCommand ParseReportCommand(int argc, const char* const* argv)
+{
+    ParsedCommand parsed;
+    ReportCommandOptions& o = parsed.options;
+
+    // Latin-1 gives each byte its own character, so that file names come back
+    // byte for byte whatever their encoding.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLatin1(argv[i]);
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    for (const OptionRow& row : optionTable())
+        parser.addOption(QCommandLineOption(row.names, row.help, row.valueName));
+    if (!parser.parse(arguments)) {
+        parsed.error = usageError(parser, arguments);
+        return parsed;
+    }
+
+    // In the order given, so that of "--ascending --descending" the last counts.
+    std::vector<qsizetype> valuesTaken(optionTable().size(), 0);
+    for (const QString& name : parser.optionNames()) {
+        const OptionRow* row = findOption(name);
+        const size_t index = static_cast<size_t>(row - optionTable().data());
+        QByteArray value;
+        if (!row->valueName.isEmpty())
+            value = parser.values(name).value(valuesTaken[index]++).toLatin1();
+        parsed.error = row->apply(o, value);
+        if (!parsed.error.isEmpty())
+            return parsed;
+    }
+    if (o.help || o.version)
+        return parsed;
+    parsed.error = combinationError(o);
+    if (!parsed.error.isEmpty())
+        return parsed;
+
+    const QStringList positional = parser.positionalArguments();
+    if (!o.importFile.isEmpty()) {
+        if (!positional.isEmpty())
+            parsed.error = QStringLiteral("--import reports a folder of the export: leave out PATH");
+        return parsed;
+    }
+    if (positional.isEmpty())
+        parsed.error = QStringLiteral("no PATH given");
+    else if (positional.size() > 1)
+        parsed.error = QStringLiteral("only one PATH can be given");
+    else if (positional.front().isEmpty())
+        parsed.error = QStringLiteral("the PATH is empty");
+    else
+        o.path = positional.front().toLatin1();
+    return parsed;
+}

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Checks of the installed layout, run by CTest:
+#   check.sh layout|desktop|manpages|completion|package SOURCE_DIR BUILD_DIR
+set -euo pipefail
+check=$1 source=$(cd "$2" && pwd) build=$(cd "$3" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/trovalix-install.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+app_id=example.quenmark.Trovalix
+# Every file an installed Trovalix has, relative to the prefix.
+expected_files() {
+  cat <<LIST
+bin/trovalix
+bin/trovalix-report
+share/applications/$app_id.desktop
+share/metainfo/$app_id.metainfo.xml
+share/icons/hicolor/scalable/apps/trovalix.svg
+share/man/man1/trovalix.1
+share/man/man1/trovalix-report.1
+share/bash-completion/completions/trovalix-report
+LIST
+  for size in 16 22 24 32 48 64 128 256; do
+    echo "share/icons/hicolor/${size}x${size}/apps/trovalix.png"
+  done
+  for qm in "$build"/share/trovalix/translations/*.qm; do
+    [ -e "$qm" ] && echo "share/trovalix/translations/$(basename "$qm")"
+  done
+  return 0
+}
+
+case $check in
+layout)
+  cmake --install "$build" --prefix "$work/prefix" >/dev/null
+  while read -r file; do
+    [ -f "$work/prefix/$file" ] || fail "not installed: $file"
+  done < <(expected_files)
+  [ -x "$work/prefix/bin/trovalix" ] && [ -x "$work/prefix/bin/trovalix-report" ] || fail "programs not executable"
+  # Each PNG is a picture of the size its folder says.
+  for png in "$work"/prefix/share/icons/hicolor/*x*/apps/trovalix.png; do
+    size=$(basename "$(dirname "$(dirname "$png")")")
+    # The PNG header's width and height, big-endian at bytes 16 and 20.
+    read -r -a b < <(od -An -tu1 -j16 -N8 "$png")
+    got="$(( (b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3] ))x$(( (b[4] << 24) | (b[5] << 16) | (b[6] << 8) | b[7] ))"
+    [ "$got" = "$size" ] || fail "$png is $got"
+  done
+  grep -q '^MimeType=' "$work/prefix/share/applications/$app_id.desktop" && fail "the desktop entry claims MIME types"
+  "$work/prefix/bin/trovalix-report" --version | grep -q "^trovalix-report " || fail "installed trovalix-report does not run"
+  ;;
+desktop)
+  desktop-file-validate "$source/data/$app_id.desktop"
+  appstreamcli validate --no-net "$build/data/$app_id.metainfo.xml"
+  ;;
+manpages)
+  for page in trovalix trovalix-report; do
+    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$build/data/man/$page.1" >"$work/$page.txt" 2>"$work/$page.err" \
+      || fail "man $page failed"
+    [ -s "$work/$page.err" ] && { cat "$work/$page.err" >&2; fail "man $page warned"; }
+    grep -q "EXIT STATUS" "$work/$page.txt" || fail "$page has no exit statuses"
+  done
+  ;;
+completion)
+  bash --norc --noprofile -c '
+    set -eu
+    source "$1"
+    complete -p trovalix-report >/dev/null
+    complete_words() { COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMPREPLY=(); _trovalix_report; echo "${COMPREPLY[*]}"; }
+    test "$(complete_words trovalix-report --sort a)" = "actual allocated attributes"
+    test "$(complete_words trovalix-report --sort = mo)" = "modified"
+    test "$(complete_words trovalix-report --chart "")" = "bar pie disk"
+    test "$(complete_words trovalix-report --page-size "")" = "A4 Letter"
+    test "$(complete_words trovalix-report --asc)" = "--ascending"
+  ' check "$source/data/completion/trovalix-report" || fail "completion"
+  ;;
+package)
+  (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1) \
+    || { cat "$work/cpack.log" >&2; fail "cpack"; }
+  deb=$(ls "$work"/out/trovalix_*.deb)
+  dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./usr/||' >"$work/contents"
+  while read -r file; do
+    grep -qx "$file" "$work/contents" || fail "not in the package: $file"
+  done < <(expected_files)
+  depends=$(dpkg-deb -f "$deb" Depends)
+  echo "Depends: $depends"
+  for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6svg6; do
+    [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib"
+  done
+  ;;
+*)
+  fail "unknown check $check"
+  ;;
+esac
+echo "ok: $check"

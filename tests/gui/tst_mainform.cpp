@@ -10,6 +10,7 @@
 #include "support/PeBuilder.h"
 #include "support/RowNames.h"
 #include "support/TemporarySettings.h"
+#include "support/UrlCatcher.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -30,15 +31,6 @@
 #include <memory>
 
 namespace {
-
-// Receives the addresses that the window hands to the desktop.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl& url) { urls.push_back(url); }
-};
 
 QStringList childTexts(const QTreeWidgetItem* node)
 {

@@ -10,6 +10,7 @@
 #include "support/Fixture.h"
 #include "support/RowNames.h"
 #include "support/TemporarySettings.h"
+#include "support/UrlCatcher.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,19 +26,6 @@
 #include <QTreeWidget>
 
 #include <memory>
-
-namespace {
-
-// Receives the addresses that the window hands to the desktop.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl& url) { urls.push_back(url); }
-};
-
-} // namespace
 
 class MainFormKeysTest : public QObject {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "analysis/WalkVisitor.h"
 #include "report/ReportSort.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <dirent.h>
@@ -84,8 +85,10 @@ FolderListing ListFolder(const ScanRequest& request)
 {
     FolderListing listing;
     const QString displayPath = request.status ? DisplayPath(request.path) : QString();
+    // The status texts of the window: the translation is looked up once.
+    const QString scanning = request.status ? QCoreApplication::translate("Scan", "Scanning ") + displayPath : QString();
     if (request.status)
-        request.status(QStringLiteral("Scanning items in ") + displayPath);
+        request.status(QCoreApplication::translate("Scan", "Scanning items in ") + displayPath);
     const uint64_t cluster = clusterBytes(request.geometry.clusterSize);
     auto cancelled = [&request] { return request.cancel && request.cancel->load(std::memory_order_relaxed); };
 
@@ -121,7 +124,7 @@ FolderListing ListFolder(const ScanRequest& request)
             if (::fstatat(folder.fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
                 continue; // vanished meanwhile
             if (request.status)
-                request.status(QStringLiteral("Scanning ") + displayPath + QFile::decodeName(name));
+                request.status(scanning + QFile::decodeName(name));
 
             FolderEntry item;
             item.name = QByteArray(name);
@@ -231,10 +234,9 @@ ScanResult ReportFromListing(const FolderListing& listing, const ScanRequest& re
 
     result.grandActual = grandActual;
     result.grandAllocated = grandAllocated;
-    result.summaryLine = FormatCount(static_cast<int32_t>(rows.size()), format) + QStringLiteral(" items in ")
-        + displayPath + QStringLiteral("; actual size ") + sizeText(grandActual) + QStringLiteral("; allocated size ")
-        + sizeText(grandAllocated) + QStringLiteral("; efficiency ")
-        + percentText(EfficiencyPercent(grandActual, grandAllocated));
+    result.summaryLine = QCoreApplication::translate("Scan", "%1 items in %2; actual size %3; allocated size %4; efficiency %5")
+                             .arg(FormatCount(static_cast<int32_t>(rows.size()), format), displayPath, sizeText(grandActual),
+                                  sizeText(grandAllocated), percentText(EfficiencyPercent(grandActual, grandAllocated)));
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "app/gui/Glyphs.h"
 #include "app/gui/MainForm.h"
+#include "app/gui/Translations.h"
 #include "app/gui/WindowCommandLine.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Trovalix"));
     QApplication::setOrganizationName(QStringLiteral("Quenmark"));
     QApplication::setWindowIcon(ProgramIcon());
+    InstallTranslations(app);
     TMainForm MainForm;
     if (!folder.isEmpty())
         MainForm.selectFolderPath(folder);

@@ -1,6 +1,7 @@
 #include "charts/ChartedColumn.h"
 
 #include "analysis/NumberFormat.h"
+#include <QCoreApplication>
 
 int ChartedColumn(int sortColumn)
 {
@@ -18,16 +19,16 @@ int ChartedColumn(int sortColumn)
 QString ChartTitleWord(int sortColumn)
 {
     switch (ChartedColumn(sortColumn)) {
-    case colAllocatedSize: return QStringLiteral("Allocated size");
-    case colEfficiency: return QStringLiteral("Allocation efficiency");
-    case colSlice: return QStringLiteral("Allocation slice");
-    default: return QStringLiteral("Actual size");
+    case colAllocatedSize: return QCoreApplication::translate("Chart", "Allocated size");
+    case colEfficiency: return QCoreApplication::translate("Chart", "Allocation efficiency");
+    case colSlice: return QCoreApplication::translate("Chart", "Allocation slice");
+    default: return QCoreApplication::translate("Chart", "Actual size");
     }
 }
 
 QString ChartTitle(int sortColumn, const QString& nodeText)
 {
-    return ChartTitleWord(sortColumn) + QStringLiteral(" of ") + nodeText;
+    return QCoreApplication::translate("Chart", "%1 of %2").arg(ChartTitleWord(sortColumn), nodeText);
 }
 
 int64_t ChartValue(const ReportRow& row, int chartedColumn)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <QCoreApplication>
 
 namespace {
 
@@ -275,17 +276,17 @@ QString DriveTypeText(int type)
 {
     switch (type) {
     case dtRemovable:
-        return QStringLiteral("Removeable drive");
+        return QCoreApplication::translate("Drive", "Removeable drive");
     case dtFixed:
-        return QStringLiteral("Fixed drive");
+        return QCoreApplication::translate("Drive", "Fixed drive");
     case dtRemote:
-        return QStringLiteral("Remote drive");
+        return QCoreApplication::translate("Drive", "Remote drive");
     case dtCdRom:
-        return QStringLiteral("CDROM drive");
+        return QCoreApplication::translate("Drive", "CDROM drive");
     case dtRamDisk:
-        return QStringLiteral("RAM Disk");
+        return QCoreApplication::translate("Drive", "RAM Disk");
     default:
-        return QStringLiteral("Unknown");
+        return QCoreApplication::translate("Drive", "Unknown");
     }
 }
 

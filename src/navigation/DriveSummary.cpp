@@ -3,6 +3,7 @@
 #include "analysis/LocaleFormat.h"
 #include "analysis/NumberFormat.h"
 #include "navigation/DriveList.h"
+#include <QCoreApplication>
 
 DriveSummaryTexts MakeDriveSummary(const QString& rootPath, bool available, int driveType,
                                    const DriveGeometry& geometry, const DisplayUnit& unit,
@@ -11,11 +12,11 @@ DriveSummaryTexts MakeDriveSummary(const QString& rootPath, bool available, int 
     DriveSummaryTexts texts;
     texts.path = rootPath;
     if (!available) {
-        texts.type = QStringLiteral("Unavailable");
+        texts.type = QCoreApplication::translate("Drive", "Unavailable");
         return texts;
     }
     texts.type = DriveTypeText(driveType);
-    texts.clusterSize = FormatSize(geometry.clusterSize, format) + QStringLiteral(" bytes");
+    texts.clusterSize = QCoreApplication::translate("Drive", "%1 bytes").arg(FormatSize(geometry.clusterSize, format));
     texts.free = SizeText(geometry.freeBytes, unit, format);
     texts.used = SizeText(geometry.totalBytes - geometry.freeBytes, unit, format);
     texts.total = SizeText(geometry.totalBytes, unit, format);

@@ -4,6 +4,7 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QCoreApplication>
 #include <QFile>
 
 #include <dirent.h>
@@ -22,6 +23,7 @@ QVector<QByteArray> ListSubfolders(const QByteArray& path, const QCollator& coll
     if (!dir)
         return names;
     const QString shownPath = DisplayPath(path);
+    const QString scanning = status ? QCoreApplication::translate("Scan", "Scanning ") + shownPath : QString();
     const int fd = ::dirfd(dir);
     while (const struct dirent64* entry = ::readdir64(dir)) {
         const char* name = entry->d_name;
@@ -36,7 +38,7 @@ QVector<QByteArray> ListSubfolders(const QByteArray& path, const QCollator& coll
             continue;
         const QByteArray raw(name);
         if (status)
-            status(QStringLiteral("Scanning ") + shownPath + QFile::decodeName(raw) + QLatin1Char('/'));
+            status(scanning + QFile::decodeName(raw) + QLatin1Char('/'));
         names.push_back(raw);
     }
     ::closedir(dir);

@@ -10,6 +10,7 @@
 #include <numeric>
 #include <optional>
 #include <vector>
+#include <QCoreApplication>
 
 namespace {
 
@@ -46,12 +47,16 @@ struct RowKey {
 
 QString ColumnCaption(int column)
 {
+    // The window's texts: the saved and printed reports have headings of their own.
     static const char* const captions[ReportColumnCount] = {
-        "Name", "Actual size", "Allocated Size", "Efficiency", "Slice", "Version", "Modified", "Attributes",
+        QT_TRANSLATE_NOOP("Report", "Name"),       QT_TRANSLATE_NOOP("Report", "Actual size"),
+        QT_TRANSLATE_NOOP("Report", "Allocated Size"), QT_TRANSLATE_NOOP("Report", "Efficiency"),
+        QT_TRANSLATE_NOOP("Report", "Slice"),      QT_TRANSLATE_NOOP("Report", "Version"),
+        QT_TRANSLATE_NOOP("Report", "Modified"),   QT_TRANSLATE_NOOP("Report", "Attributes"),
     };
     if (column < 0 || column >= ReportColumnCount)
         return QString();
-    return QString::fromLatin1(captions[column]);
+    return QCoreApplication::translate("Report", captions[column]);
 }
 
 int CompareReportRows(const ReportRow& a, const ReportRow& b, const SortState& state, const LocaleFormat& format)
@@ -195,8 +200,8 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
 
 QString SortStatusText(const SortState& state)
 {
-    return QStringLiteral(" Items sorted by ") + ColumnCaption(state.column)
-        + (state.ascending ? QStringLiteral(" (ascending)") : QStringLiteral(" (descending)"));
+    return state.ascending ? QCoreApplication::translate("Report", " Items sorted by %1 (ascending)").arg(ColumnCaption(state.column))
+                           : QCoreApplication::translate("Report", " Items sorted by %1 (descending)").arg(ColumnCaption(state.column));
 }
 
 SortState SortStateAfterColumnClick(const SortState& state, int clickedColumn)

@@ -1,5 +1,7 @@
 #include "report/SaveError.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 
 QString SaveErrorMessage(int error)
@@ -9,22 +11,22 @@ QString SaveErrorMessage(int error)
     // "disk full".
     switch (error) {
     case ENOENT:
-        return QStringLiteral("File not found");
+        return QCoreApplication::translate("Report", "File not found");
     case ENOTDIR:
     case ENAMETOOLONG:
     case EINVAL:
-        return QStringLiteral("Invalid filename");
+        return QCoreApplication::translate("Report", "Invalid filename");
     case EMFILE:
     case ENFILE:
-        return QStringLiteral("Too many open files");
+        return QCoreApplication::translate("Report", "Too many open files");
     case EACCES:
     case EPERM:
     case EROFS:
-        return QStringLiteral("File access denied");
+        return QCoreApplication::translate("Report", "File access denied");
     case ENOSPC:
     case EDQUOT:
-        return QStringLiteral("Disk full");
+        return QCoreApplication::translate("Report", "Disk full");
     default:
-        return QStringLiteral("I/O error %1").arg(error);
+        return QCoreApplication::translate("Report", "I/O error %1").arg(error);
     }
 }

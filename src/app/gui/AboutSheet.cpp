@@ -68,11 +68,11 @@ AboutSheet::AboutSheet(QWidget* parent) : QWidget(parent)
     text(QStringLiteral("Trovalix %1").arg(QLatin1String(ProgramVersion())), 260, 15, 12, true, white);
     block(AboutPanel, QRect(0, 54, 345, 2), lightYellow);
 
-    QLabel* what = text(QStringLiteral("Trovalix %1 is a compact explorer-like tool for quickly analyzing file and "
+    QLabel* what = text(tr("Trovalix %1 is a compact explorer-like tool for quickly analyzing file and "
                                        "folder disk space.").arg(QLatin1String(ProgramVersion())),
                         40, 64, 11, false, white);
     WrapText(what, 297, 33);
-    QLabel* howTo = text(QStringLiteral("To use, simply select a drive or folder under the \"My Computer\" icon and "
+    QLabel* howTo = text(tr("To use, simply select a drive or folder under the \"My Computer\" icon and "
                                         "then view a report, chart or summary. Sort reports by clicking column "
                                         "headings. Save reports, print reports, choose bar or pie charts, and "
                                         "refresh reports with the toolbar buttons."),
@@ -80,24 +80,24 @@ AboutSheet::AboutSheet(QWidget* parent) : QWidget(parent)
     WrapText(howTo, 294, 70);
 
     block(AboutPanel, QRect(40, 177, 7, 7), aqua);
-    text(QStringLiteral("For more Trovalix help and information, visit:"), 56, 173, 11, true, white);
+    text(tr("For more Trovalix help and information, visit:"), 56, 173, 11, true, white);
     block(AboutPanel, QRect(40, 217, 7, 7), aqua);
-    text(QStringLiteral("For custom software development services, visit:"), 56, 213, 11, true, white);
+    text(tr("For custom software development services, visit:"), 56, 213, 11, true, white);
 
     auto link = [this](QLabel* label) {
         auto* clickable = static_cast<ClickableLabel*>(label);
         clickable->setCursor(Qt::WhatsThisCursor);
-        clickable->setToolTip(QStringLiteral("Click to visit the web site"));
+        clickable->setToolTip(tr("Click to visit the web site"));
         return clickable;
     };
     Label25 = link(text(productPageAddress(), 55, 189, 11, true, lime));
     Label27 = link(text(makerSiteAddress(), 55, 229, 11, true, lime));
 
-    QLabel* notice1 = text(QStringLiteral("Trovalix only reads the drives and folders it is shown; it never changes "
+    QLabel* notice1 = text(tr("Trovalix only reads the drives and folders it is shown; it never changes "
                                           "or removes a file. It is provided as is, without warranty of any kind."),
                            40, 253, 9, false, white);
     WrapText(notice1, 313, 41);
-    QLabel* notice2 = text(QStringLiteral("Copyright \u00a9 Quenmark. All rights reserved."), 40, 293, 9, false, white);
+    QLabel* notice2 = text(tr("Copyright \u00a9 Quenmark. All rights reserved."), 40, 293, 9, false, white);
     WrapText(notice2, 313, 25);
 
     auto picture = [&](const QString& caption, int left, int top, int width, int height) {

@@ -45,14 +45,14 @@ constexpr int listStatusHeight = 17;
 constexpr int treePanelWidth = 217;
 constexpr int splitBarWidth = 3;
 
-QToolButton* toolButton(QWidget* panel, int left, const QIcon& icon, const char* hint)
+QToolButton* toolButton(QWidget* panel, int left, const QIcon& icon, const QString& hint)
 {
     auto* button = new QToolButton(panel);
     button->setGeometry(left, 0, 22, 22);
     button->setIcon(icon);
     button->setIconSize(QSize(16, 16));
     button->setAutoRaise(true);
-    button->setToolTip(QString::fromLatin1(hint));
+    button->setToolTip(hint);
     return button;
 }
 
@@ -94,7 +94,7 @@ TMainForm::TMainForm(MainFormSources sources, QWidget* parent)
     TreeView->setUniformRowHeights(true);
     TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView->setSelectionMode(QAbstractItemView::SingleSelection);
-    TreeView->setToolTip(QStringLiteral("Click on an item to analyze it"));
+    TreeView->setToolTip(tr("Click on an item to analyze it"));
     SplitBar = new TSplitBar;
     SplitBar->setAlign(alRight);
     SplitBar->resize(splitBarWidth, 0);
@@ -129,11 +129,11 @@ void TMainForm::buildToolPanel()
 {
     ToolPanel->resize(ToolPanel->width(), toolPanelHeight);
     const QStyle* style = this->style();
-    SaveButton = toolButton(ToolPanel, 1, style->standardIcon(QStyle::SP_DialogSaveButton), "Save Report");
-    PrintButton = toolButton(ToolPanel, 23, PrintGlyph(), "Print Report");
-    BarButton = toolButton(ToolPanel, 55, BarChartGlyph(), "Bar Chart");
-    PieButton = toolButton(ToolPanel, 77, PieChartGlyph(), "Pie Chart");
-    refreshButton = toolButton(ToolPanel, 108, style->standardIcon(QStyle::SP_BrowserReload), "Refresh Display");
+    SaveButton = toolButton(ToolPanel, 1, style->standardIcon(QStyle::SP_DialogSaveButton), tr("Save Report"));
+    PrintButton = toolButton(ToolPanel, 23, PrintGlyph(), tr("Print Report"));
+    BarButton = toolButton(ToolPanel, 55, BarChartGlyph(), tr("Bar Chart"));
+    PieButton = toolButton(ToolPanel, 77, PieChartGlyph(), tr("Pie Chart"));
+    refreshButton = toolButton(ToolPanel, 108, style->standardIcon(QStyle::SP_BrowserReload), tr("Refresh Display"));
     auto* chartKind = new QButtonGroup(ToolPanel);
     chartKind->setExclusive(true);
     for (QToolButton* button : {BarButton, PieButton}) {
@@ -147,7 +147,7 @@ void TMainForm::buildPages()
 {
     ListView = new ReportListView;
     ListView->setModel(m_report);
-    PageControl->addTab(ListView, QStringLiteral("Report"));
+    PageControl->addTab(ListView, tr("Report"));
 
     ChartScrollBox = new ChartScrollArea;
     ChartBox = new TPaintBox;
@@ -158,20 +158,20 @@ void TMainForm::buildPages()
     ChartBox->setAutoFillBackground(true);
     ChartBox->resize(0, 44); // the charts size it; until then as high as a chart without rows
     ChartScrollBox->setWidget(ChartBox);
-    PageControl->addTab(ChartScrollBox, QStringLiteral("Chart"));
+    PageControl->addTab(ChartScrollBox, tr("Chart"));
 
     Summary = new SummarySheet;
-    PageControl->addTab(Summary, QStringLiteral("Summary"));
+    PageControl->addTab(Summary, tr("Summary"));
 
     Options = new OptionsSheet;
     FreeFolderCheckBox = Options->FreeFolderCheckBox;
     FilesFolderCheckBox = Options->FilesFolderCheckBox;
     VersionCheckBox = Options->VersionCheckBox;
     MegabyteCheckBox = Options->MegabyteCheckBox;
-    PageControl->addTab(Options, QStringLiteral("Options"));
+    PageControl->addTab(Options, tr("Options"));
 
     About = new AboutSheet;
-    PageControl->addTab(About, QStringLiteral("About"));
+    PageControl->addTab(About, tr("About"));
 }
 
 void TMainForm::connectHandlers()

@@ -84,7 +84,7 @@ void TMainForm::TreeViewExpanding(QTreeWidgetItem* node)
         AddFolderNodes(empty[i], found[i], m_images);
     }
 
-    StatusBar->setSimpleText(QStringLiteral("Sorting..."));
+    StatusBar->setSimpleText(tr("Sorting..."));
     StatusBar->refresh();
     if (SubfoldersFound)
         TreeView->viewport()->repaint();

@@ -20,11 +20,11 @@ QCheckBox* checkBox(QWidget* page, const QString& text, int top)
 
 OptionsSheet::OptionsSheet(QWidget* parent) : QWidget(parent)
 {
-    FreeFolderCheckBox = checkBox(this, QStringLiteral("Show free space as a folder called \"(Free Space)\""), 16);
-    FilesFolderCheckBox = checkBox(this, QStringLiteral("Show files as a folder called \"(Files)\""), 40);
-    VersionCheckBox = checkBox(this, QStringLiteral("Show file version information (slower)"), 64);
-    MegabyteCheckBox = checkBox(this, QStringLiteral("Show sizes in megabytes (MB)"), 88);
-    NoteLabel = new QLabel(QStringLiteral("Note: After changing any of the above option settings, click the refresh "
+    FreeFolderCheckBox = checkBox(this, tr("Show free space as a folder called \"(Free Space)\""), 16);
+    FilesFolderCheckBox = checkBox(this, tr("Show files as a folder called \"(Files)\""), 40);
+    VersionCheckBox = checkBox(this, tr("Show file version information (slower)"), 64);
+    MegabyteCheckBox = checkBox(this, tr("Show sizes in megabytes (MB)"), 88);
+    NoteLabel = new QLabel(tr("Note: After changing any of the above option settings, click the refresh "
                                           "button on the toolbar to update the display."),
                            this);
     NoteLabel->setFont(SansFont(11));

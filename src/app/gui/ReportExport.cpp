@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QCoreApplication>
 
 bool SaveReportAs(QWidget* parent, SaveReportDialog& dialog, const ReportRows& rows)
 {
@@ -38,6 +39,6 @@ bool PrintReportAs(QWidget* parent, QPrinter& printer, const ReportRows& rows,
     // The printer (or the file it prints to) refused the job: say so rather
     // than leave the user waiting for pages that never come.
     if (!printed)
-        QMessageBox::critical(parent, QStringLiteral("Trovalix"), QStringLiteral("The report could not be printed."));
+        QMessageBox::critical(parent, QStringLiteral("Trovalix"), QCoreApplication::translate("Report", "The report could not be printed."));
     return printed;
 }

@@ -7,10 +7,10 @@
 SaveReportDialog::SaveReportDialog(QWidget* parent)
     : QFileDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Save Report As..."));
+    setWindowTitle(tr("Save Report As..."));
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
-    setNameFilters({QStringLiteral("CSV Files (*.csv)"), QStringLiteral("All Files (*)")});
+    setNameFilters({tr("CSV Files (*.csv)"), tr("All Files (*)")});
     setDefaultSuffix(QStringLiteral("txt"));
     // Replacing an existing file is asked for: QFileDialog does so unless told not to.
     setOption(QFileDialog::DontConfirmOverwrite, false);
@@ -37,7 +37,7 @@ void SaveReportDialog::accept()
         const QFileInfo chosen(files.constFirst());
         if (!chosen.isDir() && !QFileInfo(chosen.absolutePath()).isDir()) {
             QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("The folder %1 does not exist.")
+                                 tr("The folder %1 does not exist.")
                                      .arg(QDir::toNativeSeparators(chosen.absolutePath())));
             return;
         }

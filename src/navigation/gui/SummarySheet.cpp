@@ -28,9 +28,9 @@ QFrame* swatch(QWidget* group, int left, int top, const QColor& colour)
     return box;
 }
 
-QGroupBox* group(const char* title, int height)
+QGroupBox* group(const QString& title, int height)
 {
-    auto* box = new QGroupBox(QString::fromLatin1(title));
+    auto* box = new QGroupBox(title);
     box->setFixedHeight(height);
     return box;
 }
@@ -39,9 +39,9 @@ QGroupBox* group(const char* title, int height)
 
 SummarySheet::SummarySheet(QWidget* parent) : QWidget(parent)
 {
-    DiskGroup = group("Disk summary", 161);
-    SystemGroup = group("System summary", 64);
-    MemoryGroup = group("Memory summary", 88);
+    DiskGroup = group(tr("Disk summary"), 161);
+    SystemGroup = group(tr("System summary"), 64);
+    MemoryGroup = group(tr("Memory summary"), 88);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -53,9 +53,9 @@ SummarySheet::SummarySheet(QWidget* parent) : QWidget(parent)
 
     QWidget* d = DiskGroup;
     Group disk{d, {24, 104, 0, 0}, 213, {}, {}};
-    disk.first = {pair(d, "Drive volume:", 24, 104, 18), pair(d, "Drive type:", 24, 104, 42),
-                  pair(d, "Cluster size:", 24, 104, 66), pair(d, "Total space:", 24, 104, 90),
-                  pair(d, "Used space:", 24, 104, 114),  pair(d, "Free space:", 24, 104, 138)};
+    disk.first = {pair(d, tr("Drive volume:"), 24, 104, 18), pair(d, tr("Drive type:"), 24, 104, 42),
+                  pair(d, tr("Cluster size:"), 24, 104, 66), pair(d, tr("Total space:"), 24, 104, 90),
+                  pair(d, tr("Used space:"), 24, 104, 114),  pair(d, tr("Free space:"), 24, 104, 138)};
     DrivePathLabel = disk.first[0].value;
     DriveTypeLabel = disk.first[1].value;
     BytesPerClusterLabel = disk.first[2].value;
@@ -77,8 +77,8 @@ SummarySheet::SummarySheet(QWidget* parent) : QWidget(parent)
 
     QWidget* s = SystemGroup;
     Group system{s, {24, 104, 208, 304}, 0, {}, {}};
-    system.first = {pair(s, "OS platform:", 24, 104, 20), pair(s, "Processor type:", 24, 104, 44)};
-    system.second = {pair(s, "OS version:", 208, 304, 20), pair(s, "Processor level:", 208, 304, 44)};
+    system.first = {pair(s, tr("OS platform:"), 24, 104, 20), pair(s, tr("Processor type:"), 24, 104, 44)};
+    system.second = {pair(s, tr("OS version:"), 208, 304, 20), pair(s, tr("Processor level:"), 208, 304, 44)};
     OsPlatformLabel = system.first[0].value;
     ProcessorTypeLabel = system.first[1].value;
     OsVersionLabel = system.second[0].value;
@@ -86,10 +86,10 @@ SummarySheet::SummarySheet(QWidget* parent) : QWidget(parent)
 
     QWidget* m = MemoryGroup;
     Group memory{m, {24, 104, 208, 304}, 0, {}, {}};
-    memory.first = {pair(m, "Total physical:", 24, 104, 20), pair(m, "Total paging:", 24, 104, 44),
-                    pair(m, "Total virtual:", 24, 104, 68)};
-    memory.second = {pair(m, "Available physical:", 208, 304, 20), pair(m, "Available paging:", 208, 303, 44),
-                     pair(m, "Available virtual:", 208, 303, 68)};
+    memory.first = {pair(m, tr("Total physical:"), 24, 104, 20), pair(m, tr("Total paging:"), 24, 104, 44),
+                    pair(m, tr("Total virtual:"), 24, 104, 68)};
+    memory.second = {pair(m, tr("Available physical:"), 208, 304, 20), pair(m, tr("Available paging:"), 208, 303, 44),
+                     pair(m, tr("Available virtual:"), 208, 303, 68)};
     TotalPhysicalLabel = memory.first[0].value;
     TotalPagingLabel = memory.first[1].value;
     TotalVirtualLabel = memory.first[2].value;
@@ -101,9 +101,9 @@ SummarySheet::SummarySheet(QWidget* parent) : QWidget(parent)
     placeAll();
 }
 
-SummarySheet::Pair SummarySheet::pair(QWidget* box, const char* caption, int captionLeft, int valueLeft, int top)
+SummarySheet::Pair SummarySheet::pair(QWidget* box, const QString& caption, int captionLeft, int valueLeft, int top)
 {
-    auto* name = new QLabel(QString::fromLatin1(caption), box);
+    auto* name = new QLabel(caption, box);
     name->move(captionLeft, top);
     auto* value = new QLabel(box);
     value->setTextFormat(Qt::PlainText);

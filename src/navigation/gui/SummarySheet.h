@@ -68,7 +68,7 @@ private:
         QVector<Pair> first;
         QVector<Pair> second;
     };
-    Pair pair(QWidget* box, const char* caption, int captionLeft, int valueLeft, int top);
+    Pair pair(QWidget* box, const QString& caption, int captionLeft, int valueLeft, int top);
     void place(const Group& group);
     void placeAll();
 

@@ -7,6 +7,7 @@
 #include <QTreeWidgetItem>
 
 #include <vector>
+#include <QCoreApplication>
 
 namespace {
 
@@ -57,7 +58,7 @@ DriveType NodeDriveType(const QTreeWidgetItem* driveNode)
 
 QTreeWidgetItem* MakeRootNode(const ImageList& images)
 {
-    auto* node = new QTreeWidgetItem(QStringList(QStringLiteral("My Computer")));
+    auto* node = new QTreeWidgetItem(QStringList(QCoreApplication::translate("Drive", "My Computer")));
     node->setIcon(0, images.icon(imgComputer));
     return node;
 }

@@ -16,7 +16,7 @@ ReportListView::ReportListView(QWidget* parent) : QTreeView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);
     setIconSize(QSize(16, 16));
-    setToolTip(QStringLiteral("Click a heading to sort; Click an item to drill down"));
+    setToolTip(tr("Click a heading to sort; Click an item to drill down"));
     QHeaderView* heading = header();
     heading->setSectionsClickable(true);
     heading->setSectionsMovable(false);

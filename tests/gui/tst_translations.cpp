@@ -1,0 +1,128 @@
+// The German catalogue: it changes the window's texts, and leaves what files
+// and scripts rely on (the saved CSV, the settings) exactly as it is.
+
+#include "ModalDriver.h"
+#include "app/gui/MainForm.h"
+#include "app/gui/Translations.h"
+#include "navigation/gui/TreeNodes.h"
+#include "report/gui/ReportListView.h"
+#include "support/Fixture.h"
+#include "support/TemporarySettings.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+#include <QTranslator>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+void removeTranslations()
+{
+    for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+}
+
+struct WindowTexts {
+    QStringList pages;
+    QString firstHeading;
+    QString sortStatus;
+    QString rootNode;
+    QString option;
+};
+
+} // namespace
+
+class TranslationsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { removeTranslations(); }
+    void germanChangesTheWindowTexts();
+    void savedFilesAreTheSameInEveryLanguage();
+
+private:
+    // Opens the window on a fixture drive, scans it with the "(Files)" row,
+    // saves the report as `csvPath` (outside the fixture) and closes the window
+    // (which writes the settings). Returns the window's texts.
+    WindowTexts runWindow(Fixture& fixture, const QByteArray& csvPath);
+};
+
+WindowTexts TranslationsTest::runWindow(Fixture& f, const QByteArray& csvPath)
+{
+    MainFormSources sources;
+    const QVector<DriveEntry> drives{
+        {f.root(), DriveNodeText(f.root().chopped(1), dtFixed, QStringLiteral("Fixture"), {}), dtFixed}};
+    sources.drives = [drives] { return drives; };
+    TMainForm form(sources);
+    form.FilesFolderCheckBox->setChecked(true);
+    form.TreeView->setCurrentItem(form.TreeView->topLevelItem(0)->child(0));
+
+    WindowTexts texts;
+    for (int i = 0; i < form.PageControl->count(); ++i)
+        texts.pages << form.PageControl->tabText(i);
+    texts.firstHeading = form.ListView->model()->headerData(colAllocatedSize, Qt::Horizontal).toString();
+    texts.sortStatus = form.ListStatus->text();
+    texts.rootNode = form.TreeView->topLevelItem(0)->text(0);
+    texts.option = form.FilesFolderCheckBox->text();
+
+    ModalDriver driver({ModalDriver::typeFileName(QFile::decodeName(csvPath))});
+    form.SaveButtonClick();
+    [&] { QVERIFY(driver.done()); }();
+    form.close();
+    return texts;
+}
+
+void TranslationsTest::germanChangesTheWindowTexts()
+{
+    const TemporarySettings settings;
+    Fixture f, out;
+    f.file("data.bin", 5000);
+    const WindowTexts english = runWindow(f, out.path("en.csv"));
+    QCOMPARE(english.pages, (QStringList{"Report", "Chart", "Summary", "Options", "About"}));
+
+    QVERIFY(!InstallTranslations(*qApp, QLocale(QLocale::English, QLocale::UnitedStates)));
+    QVERIFY(InstallTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
+    const WindowTexts german = runWindow(f, out.path("de.csv"));
+    QCOMPARE(german.pages, (QStringList{"Bericht", "Diagramm", QStringLiteral("Übersicht"), "Optionen", "Info"}));
+    QCOMPARE(german.firstHeading, QStringLiteral("Belegte Größe"));
+    QCOMPARE(german.sortStatus, QStringLiteral(" Einträge sortiert nach Belegte Größe (absteigend)"));
+    QCOMPARE(german.rootNode, QStringLiteral("Arbeitsplatz"));
+    QVERIFY(german.option != english.option);
+}
+
+void TranslationsTest::savedFilesAreTheSameInEveryLanguage()
+{
+    Fixture f, out;
+    f.file("data.bin", 5000);
+    f.mkdir("sub");
+    f.file("sub/inner.txt", 300);
+
+    auto settingsAfterRun = [&](const QByteArray& csvName) {
+        const TemporarySettings settings;
+        runWindow(f, out.path(csvName));
+        return settings.text();
+    };
+    const QByteArray englishSettings = settingsAfterRun("en.csv");
+    QVERIFY(InstallTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
+    const QByteArray germanSettings = settingsAfterRun("de.csv");
+
+    QFile en(QFile::decodeName(out.path("en.csv"))), de(QFile::decodeName(out.path("de.csv")));
+    QVERIFY(en.open(QIODevice::ReadOnly) && de.open(QIODevice::ReadOnly));
+    const QByteArray csv = en.readAll();
+    QVERIFY(csv.startsWith("\"Name\",\"Actual Size\",\"Allocated Size\",\"Efficiency\",\"Slice\",\"Version\",\"Modified\",\"Attributes\"\r\n"));
+    QVERIFY(csv.contains("\"(Files)\""));
+    QCOMPARE(de.readAll(), csv);
+    QVERIFY(englishSettings.contains("[Settings]"));
+    QCOMPARE(germanSettings, englishSettings);
+}
+
+QTEST_MAIN(TranslationsTest)
+#include "tst_translations.moc"

@@ -1,9 +1,20 @@
 #include "app/gui/Glyphs.h"
 #include "app/gui/MainForm.h"
+#include "app/gui/ScanJob.h"
 #include "app/gui/Translations.h"
 #include "app/gui/WindowCommandLine.h"
 
 #include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// How long leaving the program waits for a cancelled scan to stop.
+constexpr int scanStopWait = 250; // ms
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,5 +29,14 @@ int main(int argc, char** argv)
     TMainForm MainForm;
     if (!folder.isEmpty())
         MainForm.selectFolderPath(folder);
-    return app.exec();
+    const int status = app.exec();
+    // The settings were saved when the window closed. A scan cancelled then
+    // normally stops within a listing batch; one stuck in the kernel (a network
+    // share that no longer answers) is not waited for: the program ends without
+    // tearing down what its thread may still be using.
+    if (!ScanJob::waitForJobs(scanStopWait)) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

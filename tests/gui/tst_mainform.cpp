@@ -7,6 +7,7 @@
 #include "navigation/gui/SummarySheet.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
+#include "support/ScanWait.h"
 #include "support/PeBuilder.h"
 #include "support/RowNames.h"
 #include "support/TemporarySettings.h"
@@ -15,19 +16,15 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QHeaderView>
-#include <QElapsedTimer>
 #include <QLabel>
-#include <QMutex>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 
-#include <atomic>
 #include <memory>
 
 namespace {
@@ -80,7 +77,6 @@ private Q_SLOTS:
     void unreadableFolderGivesEmptyReport();
     void unavailableDriveShowsUnavailable();
     void folderWithInvalidUtf8Name();
-    void windowStaysLiveDuringScan();
     void chartButtonsAreExclusive();
     void linksOpenTheMakersPages();
     void versionColumnShowsProductVersions();
@@ -141,6 +137,7 @@ TMainForm& MainFormTest::openWindow()
 void MainFormTest::selectDrive()
 {
     m_form->TreeView->setCurrentItem(driveNode());
+    QVERIFY(ScanDone(*m_form));
 }
 
 void MainFormTest::doubleClickRow(int row)
@@ -152,6 +149,7 @@ void MainFormTest::doubleClickRow(int row)
     const QPoint centre = list->visualRect(index).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    QVERIFY(ScanDone(*m_form));
 }
 
 void MainFormTest::startsWithDefaults()
@@ -274,6 +272,7 @@ void MainFormTest::selectingDriveLoadsFoldersAndScans()
 
     // Selecting the drive again rescans but adds no nodes.
     form.TreeView->setCurrentItem(form.TreeView->topLevelItem(0));
+    QVERIFY(ScanDone(form));
     QCOMPARE(form.reportRows().size(), 5); // the root keeps what was shown
     selectDrive();
     QCOMPARE(drive->childCount(), 4);
@@ -286,6 +285,7 @@ void MainFormTest::selectingFolderKeepsDiskSummary()
     form.Summary->DriveTypeLabel->setText(QStringLiteral("marker"));
     QTreeWidgetItem* gamma = childNamed(driveNode(), "gamma");
     form.TreeView->setCurrentItem(gamma);
+    QVERIFY(ScanDone(form));
     QCOMPARE(form.Summary->DriveTypeLabel->text(), QStringLiteral("marker"));
     QCOMPARE(form.selectedNodePath(), m_fixture->root() + "gamma/");
     QCOMPARE(rowNames(form), QStringList{"inner"});
@@ -341,6 +341,7 @@ void MainFormTest::columnClickSortsAndWritesStatus()
 
     // An empty report can be sorted too: only the status changes.
     form.TreeView->setCurrentItem(childNamed(driveNode(), "Alpha"));
+    QVERIFY(ScanDone(form));
     QVERIFY(form.reportRows().isEmpty());
     clickHeading(6);
     QCOMPARE(form.ListStatus->text(), QStringLiteral(" Items sorted by Modified (ascending)"));
@@ -380,12 +381,14 @@ void MainFormTest::doubleClickIgnoresFilesAndSummaryRows()
 
     form.FilesFolderCheckBox->setChecked(false);
     form.refreshButton->click();
+    QVERIFY(ScanDone(form));
     doubleClickRow(rowIndex(form, "top.txt"));
     QCOMPARE(form.selectedNode(), driveNode());
 
     // A folder made after its parent's nodes were loaded has a row but no node.
     m_fixture->mkdir("late");
     form.refreshButton->click();
+    QVERIFY(ScanDone(form));
     QVERIFY(rowNames(form).contains("late"));
     doubleClickRow(rowIndex(form, "late"));
     QCOMPARE(form.selectedNode(), driveNode());
@@ -398,9 +401,11 @@ void MainFormTest::refreshWithoutNodeOnlyRefreshesMemory()
     const QString status = form.StatusBar->simpleText();
     const int rows = static_cast<int>(form.reportRows().size());
     form.TreeView->setCurrentItem(nullptr);
+    QVERIFY(ScanDone(form));
     QCOMPARE(form.selectedNode(), nullptr);
     m_physical = 67108864;
     form.refreshButton->click();
+    QVERIFY(ScanDone(form));
     QCOMPARE(form.Summary->TotalPhysicalLabel->text(), QStringLiteral("65,536KB"));
     QCOMPARE(form.StatusBar->simpleText(), status);
     QCOMPARE(form.reportRows().size(), rows);
@@ -422,6 +427,7 @@ void MainFormTest::megabyteSwitchTakesEffectOnRefresh()
     QCOMPARE(form.Summary->TotalPhysicalLabel->text(), QStringLiteral("32MB"));
 
     form.refreshButton->click();
+    QVERIFY(ScanDone(form));
     QCOMPARE(form.reportRows().front().text(colActualSize), QStringLiteral("3MB"));
     QVERIFY(form.Summary->TotalNumberOfBytesLabel->text().endsWith(QStringLiteral("MB")));
 
@@ -443,6 +449,7 @@ void MainFormTest::unreadableFolderGivesEmptyReport()
     QTreeWidgetItem* locked = childNamed(driveNode(), "locked");
     QVERIFY(locked);
     form.TreeView->setCurrentItem(locked);
+    QVERIFY(ScanDone(form));
     m_fixture->chmod("locked", 0755);
     QCOMPARE(locked->childCount(), 0);
     QVERIFY(form.reportRows().isEmpty()); // not even "(Files)"
@@ -459,6 +466,7 @@ void MainFormTest::unavailableDriveShowsUnavailable()
     selectDrive();
     QVERIFY(form.driveGeometry().clusterSize > 0);
     form.TreeView->setCurrentItem(form.TreeView->topLevelItem(0)->child(1));
+    QVERIFY(ScanDone(form));
     QCOMPARE(form.driveGeometry().clusterSize, 0.0L);
     QCOMPARE(form.Summary->DrivePathLabel->text(), QString::fromUtf8(gone));
     QCOMPARE(form.Summary->DriveTypeLabel->text(), QStringLiteral("Unavailable"));
@@ -486,47 +494,6 @@ void MainFormTest::folderWithInvalidUtf8Name()
     QCOMPARE(form.selectedNodePath(), m_fixture->root() + name + '/');
     QCOMPARE(rowNames(form), QStringList{"sub"});
     QCOMPARE(form.reportRows().front().text(colActualSize), QStringLiteral("2KB"));
-}
-
-void MainFormTest::windowStaysLiveDuringScan()
-{
-    TMainForm& form = openWindow();
-    form.VersionCheckBox->setChecked(true);
-    // The version reader runs on the scanning thread, once per file row: from
-    // there, ask the user-interface thread what its status line shows, and to
-    // close the window and tick the timer, while the scan still runs.
-    QMutex mutex;
-    QString statusDuringScan;
-    std::atomic<bool> answered{false};
-    std::atomic<int> calls{0};
-    form.FileVersion = [&](const QByteArray&) {
-        if (calls++ > 0)
-            return QString();
-        QMetaObject::invokeMethod(&form, [&] {
-            QMutexLocker lock(&mutex);
-            statusDuringScan = form.StatusBar->simpleText();
-            answered = true;
-        }, Qt::QueuedConnection);
-        QMetaObject::invokeMethod(&form, [&] { form.close(); }, Qt::QueuedConnection);
-        m_physical = 67108864;
-        QMetaObject::invokeMethod(&form, [&] { form.TimerTimer(); }, Qt::QueuedConnection);
-        QElapsedTimer clock;
-        clock.start();
-        while (!answered && clock.elapsed() < 10000)
-            QThread::msleep(1);
-        QThread::msleep(50); // time for the close and the tick to arrive
-        return QString();
-    };
-    selectDrive();
-    QVERIFY(answered);
-    QVERIFY2(statusDuringScan.startsWith(QStringLiteral("Scanning ")), qPrintable(statusDuringScan));
-    // The close and the tick waited for the scan: the window is still open, the
-    // memory label still shows the figure read when the selection began.
-    QVERIFY(form.isVisible());
-    QCOMPARE(form.Summary->TotalPhysicalLabel->text(), QStringLiteral("32,768KB"));
-    QVERIFY(form.StatusBar->simpleText().startsWith(QStringLiteral("5 items in ")));
-    QTRY_VERIFY(!form.isVisible());
-    QCOMPARE(form.Summary->TotalPhysicalLabel->text(), QStringLiteral("65,536KB"));
 }
 
 void MainFormTest::chartButtonsAreExclusive()
@@ -574,6 +541,7 @@ void MainFormTest::versionColumnShowsProductVersions()
 
     form.VersionCheckBox->setChecked(true);
     form.refreshButton->click();
+    QVERIFY(ScanDone(form));
     QCOMPARE(versionCell("app.exe"), QStringLiteral("4.00.950"));
     QCOMPARE(versionCell("lib.dll"), QStringLiteral("1.2.0.3")); // no 040904E4 block: the fixed numbers
     QCOMPARE(versionCell("top.txt"), QString());
@@ -581,6 +549,7 @@ void MainFormTest::versionColumnShowsProductVersions()
 
     form.VersionCheckBox->setChecked(false);
     form.refreshButton->click();
+    QVERIFY(ScanDone(form));
     QCOMPARE(versionCell("app.exe"), QString());
 }
 

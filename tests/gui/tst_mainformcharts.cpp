@@ -11,6 +11,7 @@
 #include "report/gui/ReportListView.h"
 #include "support/ChartPixels.h"
 #include "support/Fixture.h"
+#include "support/ScanWait.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -93,6 +94,7 @@ TMainForm& MainFormChartsTest::openWindow()
 void MainFormChartsTest::selectDrive()
 {
     m_form->TreeView->setCurrentItem(driveNode());
+    QVERIFY(ScanDone(*m_form));
     QCOMPARE(m_form->reportRows().size(), 5);
 }
 
@@ -114,6 +116,7 @@ void MainFormChartsTest::pressAndDoubleClick(int y, Qt::MouseButton button)
     QTest::mousePress(box, button, {}, QPoint(200, y));
     QTest::mouseRelease(box, button, {}, QPoint(200, y));
     QTest::mouseDClick(box, Qt::LeftButton, {}, QPoint(200, y));
+    QVERIFY(ScanDone(*m_form));
 }
 
 void MainFormChartsTest::noDriveMessage()

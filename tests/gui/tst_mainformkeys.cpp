@@ -8,6 +8,7 @@
 #include "charts/gui/PaintBox.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
+#include "support/ScanWait.h"
 #include "support/RowNames.h"
 #include "support/TemporarySettings.h"
 #include "support/UrlCatcher.h"
@@ -50,6 +51,7 @@ private:
     {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_form.get(),
                         static_cast<Qt::Key>(key), modifiers);
+        QVERIFY(ScanDone(*m_form));
     }
     int rowOf(const QString& name) const { return static_cast<int>(RowNames(m_form->reportRows()).indexOf(name)); }
     QAction* action(QMenu* menu, const QString& text)
@@ -83,6 +85,7 @@ void MainFormKeysTest::init()
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     m_form->TreeView->setCurrentItem(driveNode());
+    QVERIFY(ScanDone(*m_form));
     m_form->TreeView->setFocus();
 }
 

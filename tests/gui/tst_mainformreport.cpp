@@ -3,6 +3,7 @@
 #include "app/gui/MainForm.h"
 #include "app/gui/SaveReportDialog.h"
 #include "support/Fixture.h"
+#include "support/ScanWait.h"
 #include "support/RowNames.h"
 #include "support/ProcessRun.h"
 
@@ -95,6 +96,7 @@ void MainFormReportTest::init()
     sources.system = [] { return SystemFigures{"Linux", "6.1", "GenuineIntel", "Test CPU"}; };
     m_form = std::make_unique<TMainForm>(sources);
     m_form->TreeView->setCurrentItem(driveNode());
+    QVERIFY(ScanDone(*m_form));
 }
 
 void MainFormReportTest::cleanup()
@@ -158,6 +160,7 @@ void MainFormReportTest::printButtonPrintsTheSelectedFolder()
         m_form->TreeView->setCurrentItem(root);
     else
         m_form->TreeView->setCurrentItem(nullptr);
+    QVERIFY(ScanDone(*m_form));
 
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("printed.pdf"));

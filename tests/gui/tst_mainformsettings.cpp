@@ -1,6 +1,7 @@
 #include "app/gui/MainForm.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
+#include "support/ScanWait.h"
 #include "support/TemporarySettings.h"
 
 #include <QCheckBox>
@@ -145,6 +146,7 @@ void MainFormSettingsTest::storedMegabytesGiveTheFirstReportInMB()
     QVERIFY(form.MegabyteCheckBox->isChecked());
     QCOMPARE(form.displayUnit(), DisplayUnit::megabytes());
     form.TreeView->setCurrentItem(form.TreeView->topLevelItem(0)->child(0));
+    QVERIFY(ScanDone(form));
     QCOMPARE(form.reportRows().size(), 2);
     QCOMPARE(form.reportRows()[0].name, QStringLiteral("big.bin"));
     QCOMPARE(form.reportRows()[0].text(colActualSize), QStringLiteral("3MB"));
@@ -243,6 +245,7 @@ void MainFormSettingsTest::roundTrip()
 
     // The first scan follows the restored sort and options.
     form.TreeView->setCurrentItem(form.TreeView->topLevelItem(0)->child(0));
+    QVERIFY(ScanDone(form));
     QStringList names;
     for (const ReportRow& row : form.reportRows())
         names << row.name;

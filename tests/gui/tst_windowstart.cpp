@@ -4,6 +4,7 @@
 #include "app/gui/MainForm.h"
 #include "navigation/gui/TreeNodes.h"
 #include "support/Fixture.h"
+#include "support/ScanWait.h"
 #include "support/ProcessRun.h"
 #include "support/RowNames.h"
 #include "support/TemporarySettings.h"
@@ -60,6 +61,7 @@ void WindowStartTest::selectsTheFolderThroughItsDrive()
     TMainForm form(sources);
 
     QCOMPARE(form.selectFolderPath(f.path(folder)), found);
+    QVERIFY(ScanDone(form));
     const QTreeWidgetItem* node = form.selectedNode();
     QVERIFY(node);
     QCOMPARE(NodePath(DriveNodeOf(node)), f.path(drive));

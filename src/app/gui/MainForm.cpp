@@ -1,6 +1,5 @@
 #include "app/gui/MainForm.h"
 
-#include "analysis/Version.h"
 #include "app/gui/AboutSheet.h"
 #include "app/gui/BusyCursor.h"
 #include "app/gui/ChartScrollArea.h"
@@ -11,6 +10,7 @@
 #include "app/gui/SansFont.h"
 #include "app/gui/SplitBar.h"
 #include "app/gui/SaveReportDialog.h"
+#include "app/gui/ScanJob.h"
 #include "app/gui/StatusLine.h"
 #include "app/gui/StatusRelay.h"
 #include "app/gui/TreePane.h"
@@ -68,10 +68,6 @@ TMainForm::TMainForm(MainFormSources sources, QWidget* parent)
         m_sources.memory = ReadMemoryFigures;
     if (!m_sources.system)
         m_sources.system = ReadSystemFigures;
-    // The form's one version reader, at its defaults (string block 040904E4);
-    // scans run one at a time, each on a worker thread.
-    FileVersion = ProductVersionCallback();
-
     setWindowTitle(QStringLiteral("Trovalix"));
     setWindowIcon(ProgramIcon());
     setFont(SansFont(11));
@@ -113,6 +109,7 @@ TMainForm::TMainForm(MainFormSources sources, QWidget* parent)
     StatusBar = new StatusLine(this);
     setStatusBar(StatusBar);
     m_status = new StatusRelay([this](const QString& text) { StatusBar->setSimpleText(text); }, this);
+    m_job = new ScanJob(this);
 
     Timer = new QTimer(this);
     Timer->setInterval(timerInterval);
@@ -184,6 +181,8 @@ void TMainForm::connectHandlers()
     connect(PieButton, &QToolButton::clicked, this, &TMainForm::PieButtonClick);
     connect(refreshButton, &QToolButton::clicked, this, &TMainForm::refreshButtonClick);
     connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
+    connect(m_job, &ScanJob::step, this, &TMainForm::ScanStep);
+    connect(m_job, &ScanJob::status, StatusBar, [this](const QString& text) { StatusBar->setSimpleText(text); });
     // toggled, not clicked: a state set by the program switches the unit as well.
     connect(MegabyteCheckBox, &QCheckBox::toggled, this, &TMainForm::MegabyteCheckBoxClick);
     connect(TreeView, &QTreeWidget::currentItemChanged, this,
@@ -281,10 +280,6 @@ void TMainForm::refreshButtonClick()
 
 void TMainForm::TimerTimer()
 {
-    if (m_busy) {
-        m_tickWhileBusy = true; // handled once the running operation is over
-        return;
-    }
     ShowMemorySummary();
 }
 
@@ -340,14 +335,23 @@ void TMainForm::selectReportRow(int row)
     ListView->selectRow(row);
 }
 
+bool TMainForm::isBusy() const
+{
+    return m_busy || m_job->isRunning();
+}
+
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     if (m_busy) {
-        // Closing waits until the scan or load in progress has ended.
+        // Closing waits until the sub-folders being loaded are in.
         m_closeWhileBusy = true;
         event->ignore();
         return;
     }
+    // A scan in progress is told to stop and left behind: the window closes at
+    // once, and the program does not wait for the job's threads (main).
+    m_job->cancel();
+    scanEnded();
     FormClose();
     QMainWindow::closeEvent(event);
 }

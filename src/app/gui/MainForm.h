@@ -35,6 +35,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class ReportListView;
 class ReportModel;
+class ScanJob;
+struct ScanJobStep;
 class SaveReportDialog;
 class StatusLine;
 class StatusRelay;
@@ -73,7 +75,8 @@ public:
     QString selectedNodeText() const;       // empty when no node is selected
     QByteArray selectedNodePath() const;    // NodePath of the selected node
     int selectedNodeLevel() const;          // -1 when no node is selected
-    bool isBusy() const { return m_busy; }
+    // A scan or a load of sub-folders is in progress.
+    bool isBusy() const;
     // Makes `row` (display order) the selected report row; -1 clears the selection.
     void selectReportRow(int row);
     // Selects (and so scans) the folder at `path` (absolute, resolved, ending in
@@ -110,12 +113,18 @@ public:
     void TreeViewChange(QTreeWidgetItem* node);
     void TreeViewExpanding(QTreeWidgetItem* node);
     void BuildDriveTree();
+    // Adds the node's sub-folders, loaded while the window keeps painting.
     void LoadSubfolders(QTreeWidgetItem* node, const QByteArray& path);
+    // Starts the work of a selection as a job (drive query, sub-folders, scan)
+    // and returns; ScanStep shows what the job delivers. The running job of an
+    // earlier selection is cancelled.
     void AnalyzeNode(QTreeWidgetItem* node);
-    void ShowDriveSummary(QTreeWidgetItem* driveNode);
+    void ScanStep(const ScanJobStep& step);
+    // Esc: stops the scan in progress; the report stays empty.
+    void cancelScan();
+    void ShowDriveSummary(QTreeWidgetItem* driveNode, bool available);
     void ShowMemorySummary();
     void ShowSystemSummary();
-    void ScanFolder(const QByteArray& path, bool isDriveRoot, const DriveGeometry& geometry);
     void OpenLink(const QString& address);
 
     // The charts (MainFormCharts.cpp): the Chart page's bar or pie chart, the
@@ -159,9 +168,10 @@ public:
     // choices stay with it until the program ends.
     QPrinter& printer();
 
-    // Reads the version text of a file for the scan's Version column (called on
-    // the scanning thread): the product version from the file's version
-    // resource (ProductVersionCallback). Empty: no reader, the column stays empty.
+    // Reads the version text of a file for the scan's Version column, called on
+    // the scanning thread (by two scans at once when one is being cancelled).
+    // Empty: each scan reads product versions with a reader of its own
+    // (ProductVersionCallback).
     std::function<QString(const QByteArray& filePath)> FileVersion;
 
     static constexpr int timerInterval = 5000; // ms between memory refreshes
@@ -182,9 +192,9 @@ private:
     void ReadSettingsAndShow();
     // What the settings remember, as the window has it now.
     WindowSettings currentSettings() const;
-    // The geometry for scanning a folder node: the last drive's, or the folder's
-    // own file system's when it lies elsewhere.
-    DriveGeometry folderGeometry(const QByteArray& path) const;
+    void scanEnded();
+    void showScanCancelled();
+    void showScanFailed(const ScanJobStep& step);
     // Runs `work` off the user-interface thread while the window keeps painting.
     void runBusy(const std::function<void()>& work);
     // The rows, sort column and node text that the Chart page charts.
@@ -199,6 +209,9 @@ private:
     QCollator m_folderOrder; // case-insensitive: the order of subfolders in the tree
     ReportModel* m_report;
     StatusRelay* m_status;
+    ScanJob* m_job;
+    QTreeWidgetItem* m_scanNode = nullptr; // the node the running job is for
+    bool m_busyCursor = false;
 
     DisplayUnit m_unit;
     SortState m_sort;
@@ -208,7 +221,6 @@ private:
     bool SubfoldersFound = false;
     int ChartHitRow = -1; // the report row (display order) under the last press on the bar chart
 
-    bool m_busy = false;
-    bool m_tickWhileBusy = false;
+    bool m_busy = false; // loading sub-folders of an expanded node
     bool m_closeWhileBusy = false;
 };

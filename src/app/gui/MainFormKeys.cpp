@@ -36,6 +36,7 @@ void TMainForm::buildKeyboard()
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::ALT | Qt::Key_Up)})
         shortcut(keys, this, Qt::WindowShortcut, [this] { selectParentNode(); });
     shortcut(QKeySequence(Qt::Key_F5), this, Qt::WindowShortcut, [this] { refreshButtonClick(); });
+    shortcut(QKeySequence(Qt::Key_Escape), this, Qt::WindowShortcut, [this] { cancelScan(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this, Qt::WindowShortcut, [this] { SaveButtonClick(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this, Qt::WindowShortcut, [this] { PrintButtonClick(); });
     for (int page = 0; page < PageControl->count(); ++page)

@@ -6,6 +6,7 @@
 #include "analysis/FolderScan.h"
 #include "app/gui/BackgroundWork.h"
 #include "app/gui/BusyCursor.h"
+#include "app/gui/ScanJob.h"
 #include "app/gui/StatusLine.h"
 #include "app/gui/StatusRelay.h"
 #include "charts/gui/PaintBox.h"
@@ -16,21 +17,11 @@
 #include "report/gui/ReportListView.h"
 #include "report/gui/ReportModel.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QTimer>
 #include <QTreeWidget>
-
-#include <sys/stat.h>
-
-namespace {
-
-bool sameFileSystem(const QByteArray& a, const QByteArray& b)
-{
-    struct stat sa {}, sb {};
-    return ::stat(a.constData(), &sa) == 0 && ::stat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev;
-}
-
-} // namespace
 
 void TMainForm::ListViewDblClick()
 {
@@ -119,42 +110,125 @@ void TMainForm::LoadSubfolders(QTreeWidgetItem* node, const QByteArray& path)
 void TMainForm::AnalyzeNode(QTreeWidgetItem* node)
 {
     ShowMemorySummary();
-    if (!node)
-        return;
-    BusyCursor busy;
-    const int level = NodeLevel(node);
-    if (level == 1)
-        ShowDriveSummary(node);
-    if (level > 0) {
-        const QByteArray path = NodePath(node);
-        if (node->childCount() == 0) {
-            LoadSubfolders(node, path);
-            TreeView->viewport()->update();
+    const bool stopped = m_job->cancel(); // a new selection replaces the scan in progress
+    const int level = node ? NodeLevel(node) : -1;
+    if (level <= 0) {
+        if (stopped)
+            showScanCancelled();
+        if (node) {
+            ChartBox->repaint();
+            Summary->SummaryBox->repaint();
         }
-        DriveGeometry geometry = m_geometry;
-        if (level > 1)
-            runBusy([&] { geometry = folderGeometry(path); });
-        ScanFolder(path, level == 1, geometry);
+        return;
     }
+
+    ScanJobInput input;
+    input.level = level;
+    input.loadSubfolders = node->childCount() == 0;
+    input.geometry = m_geometry;
+    input.geometryRoot = m_geometryRoot;
+    input.locale = m_format.locale;
+    ScanRequest& request = input.request;
+    request.path = NodePath(node);
+    request.options.freeSpace = FreeFolderCheckBox->isChecked();
+    request.options.filesFolder = FilesFolderCheckBox->isChecked();
+    request.options.versionInfo = VersionCheckBox->isChecked();
+    request.isDriveRoot = level == 1;
+    request.unit = m_unit;
+    request.sort = m_sort;
+    request.version = FileVersion;
+
+    m_report->clear(); // the old rows go before the scan starts
+    if (level == 1)
+        StatusBar->setSimpleText(QString());
+    m_scanNode = node;
+    m_job->start(std::move(input));
+    if (!m_busyCursor) {
+        QApplication::setOverrideCursor(Qt::BusyCursor); // busy, but taking clicks
+        m_busyCursor = true;
+    }
+}
+
+void TMainForm::cancelScan()
+{
+    if (m_job->cancel())
+        showScanCancelled();
+}
+
+void TMainForm::showScanCancelled()
+{
+    scanEnded();
+    m_report->clear();
+    StatusBar->setSimpleText(QStringLiteral("Scan cancelled"));
     ChartBox->repaint();
     Summary->SummaryBox->repaint();
 }
 
-void TMainForm::ShowDriveSummary(QTreeWidgetItem* driveNode)
+void TMainForm::scanEnded()
 {
+    m_scanNode = nullptr;
+    if (m_busyCursor) {
+        QApplication::restoreOverrideCursor();
+        m_busyCursor = false;
+    }
+}
+
+void TMainForm::ScanStep(const ScanJobStep& step)
+{
+    switch (step.kind) {
+    case ScanJobStep::DriveQueried:
+        m_geometry = step.geometry;
+        ShowDriveSummary(m_scanNode, step.available);
+        break;
+    case ScanJobStep::SubfoldersListed:
+        if (m_scanNode && m_scanNode->childCount() == 0) {
+            if (!step.subfolders.isEmpty())
+                SubfoldersFound = true;
+            AddFolderNodes(m_scanNode, step.subfolders, m_images);
+            TreeView->viewport()->update();
+        }
+        break;
+    case ScanJobStep::Scanned:
+        scanEnded();
+        m_report->setRows(ReportRows(step.result.rows));
+        StatusBar->setSimpleText(step.result.summaryLine);
+        ChartBox->repaint();
+        Summary->SummaryBox->repaint();
+        break;
+    case ScanJobStep::Cancelled:
+        showScanCancelled();
+        break;
+    case ScanJobStep::Failed:
+        showScanFailed(step);
+        break;
+    }
+}
+
+void TMainForm::showScanFailed(const ScanJobStep& step)
+{
+    const QString path = DisplayPath(m_scanNode ? NodePath(m_scanNode) : QByteArray());
+    scanEnded();
+    m_report->clear();
+    StatusBar->setSimpleText(QString());
+    ChartBox->repaint();
+    Summary->SummaryBox->repaint();
+    const QString text = step.outOfMemory || step.error.isEmpty()
+        ? QStringLiteral("Not enough memory to scan %1. The scan was stopped.").arg(path)
+        : QStringLiteral("The scan of %1 was stopped: %2").arg(path, step.error);
+    // Not modal to the program: the window keeps running while it shows.
+    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void TMainForm::ShowDriveSummary(QTreeWidgetItem* driveNode, bool available)
+{
+    if (!driveNode)
+        return;
     const QByteArray root = NodePath(driveNode);
-    DriveGeometry queried = m_geometry;
-    bool available = false;
-    // A network drive whose server does not answer can hold the query for long.
-    runBusy([&] { available = GetDriveGeometry(root, queried.clusterSize, queried.totalBytes, queried.freeBytes); });
-    if (available)
-        m_geometry = queried;
-    else
-        m_geometry.clusterSize = 0;
     m_geometryRoot = root;
     Summary->showDrive(
         MakeDriveSummary(DisplayPath(root), available, NodeDriveType(driveNode), m_geometry, m_unit, m_format));
-    StatusBar->setSimpleText(QString());
 }
 
 void TMainForm::ShowMemorySummary()
@@ -165,38 +239,6 @@ void TMainForm::ShowMemorySummary()
 void TMainForm::ShowSystemSummary()
 {
     Summary->showSystem(m_sources.system());
-}
-
-void TMainForm::ScanFolder(const QByteArray& path, bool isDriveRoot, const DriveGeometry& geometry)
-{
-    ScanRequest request;
-    request.path = path;
-    request.options.freeSpace = FreeFolderCheckBox->isChecked();
-    request.options.filesFolder = FilesFolderCheckBox->isChecked();
-    request.options.versionInfo = VersionCheckBox->isChecked();
-    request.isDriveRoot = isDriveRoot;
-    request.geometry = geometry;
-    request.unit = m_unit;
-    request.sort = m_sort;
-    request.status = [this](const QString& text) { m_status->post(text); };
-    if (request.options.versionInfo)
-        request.version = FileVersion;
-
-    m_report->clear(); // the old rows go before the scan starts
-    ScanResult result;
-    runBusy([&] { result = ::ScanFolder(request, m_format); });
-    m_report->setRows(std::move(result.rows));
-    StatusBar->setSimpleText(result.summaryLine);
-}
-
-DriveGeometry TMainForm::folderGeometry(const QByteArray& path) const
-{
-    if (!m_geometryRoot.isEmpty() && sameFileSystem(path, m_geometryRoot))
-        return m_geometry;
-    DriveGeometry own;
-    if (GetDriveGeometry(path, own.clusterSize, own.totalBytes, own.freeBytes))
-        return own;
-    return m_geometry;
 }
 
 void TMainForm::runBusy(const std::function<void()>& work)
@@ -210,10 +252,6 @@ void TMainForm::runBusy(const std::function<void()>& work)
             if (!outer)
                 return;
             form->m_busy = false;
-            if (form->m_tickWhileBusy) {
-                form->m_tickWhileBusy = false;
-                QTimer::singleShot(0, form, &TMainForm::TimerTimer);
-            }
             if (form->m_closeWhileBusy) {
                 form->m_closeWhileBusy = false;
                 QTimer::singleShot(0, form, &QWidget::close);

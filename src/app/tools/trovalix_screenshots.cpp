@@ -75,6 +75,8 @@ int main(int argc, char** argv)
     // Select the drive: its folders load and its root is scanned.
     QTreeWidgetItem* drive = window.TreeView->topLevelItem(0)->child(0);
     window.TreeView->setCurrentItem(drive);
+    while (window.isBusy())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     drive->setExpanded(true);
     window.ListView->setFocus();
     window.selectReportRow(0);

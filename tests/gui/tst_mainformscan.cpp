@@ -1,0 +1,261 @@
+// The window while a scan runs: it takes clicks and keys at once, Esc and a new
+// selection stop the scan, closing does not wait for it, and a failing scan
+// leaves the window running. A version reader that holds the scanning thread
+// at the first file keeps a scan in progress for as long as a test needs.
+
+#include "analysis/FolderWalker.h"
+#include "app/gui/MainForm.h"
+#include "app/gui/ScanJob.h"
+#include "app/gui/StatusLine.h"
+#include "navigation/gui/SummarySheet.h"
+#include "support/Fixture.h"
+#include "support/RowNames.h"
+#include "support/ScanWait.h"
+#include "support/TemporarySettings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <atomic>
+#include <memory>
+#include <new>
+
+namespace {
+
+// A version reader that holds the first call until released (or throws there).
+struct Gate {
+    QSemaphore entered;
+    QSemaphore released;
+    std::atomic<int> calls{0};
+    bool failWithNoMemory = false;
+
+    std::function<QString(const QByteArray&)> reader()
+    {
+        return [this](const QByteArray&) {
+            if (calls++ == 0) {
+                if (failWithNoMemory)
+                    throw std::bad_alloc();
+                entered.release();
+                released.acquire();
+            }
+            return QString();
+        };
+    }
+    bool waitEntered() { return QTest::qWaitFor([this] { return entered.tryAcquire(); }, 30000); }
+    // Lets the held scan go on and waits until every job thread has ended.
+    bool finish()
+    {
+        released.release(1000);
+        return ScanJob::waitForJobs(30000);
+    }
+};
+
+QTreeWidgetItem* childNamed(QTreeWidgetItem* node, const QString& text)
+{
+    for (int i = 0; i < node->childCount(); ++i)
+        if (node->child(i)->text(0) == text)
+            return node->child(i);
+    return nullptr;
+}
+
+} // namespace
+
+class MainFormScanTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void escapeCancelsTheScan();
+    void newSelectionReplacesTheScan();
+    void inputDuringScanIsHandledAtOnce();
+    void closingDuringScanDoesNotWait();
+    void outOfMemoryShowsAMessage();
+
+private:
+    TMainForm& openWindow();
+    // Selects the drive with a held scan; false when the scan never got there.
+    bool startHeldScan();
+    QTreeWidgetItem* driveNode() { return m_form->TreeView->topLevelItem(0)->child(0); }
+
+    std::unique_ptr<TemporarySettings> m_settings;
+    std::unique_ptr<Fixture> m_fixture;
+    std::unique_ptr<Gate> m_gate;
+    std::unique_ptr<TMainForm> m_form;
+    double m_physical = 33554432;
+};
+
+void MainFormScanTest::init()
+{
+    m_settings = std::make_unique<TemporarySettings>();
+    m_fixture = std::make_unique<Fixture>();
+    m_gate = std::make_unique<Gate>();
+    Fixture& f = *m_fixture;
+    f.mkdir("beta");
+    f.file("beta/one.txt", 5000);
+    f.mkdir("gamma");
+    f.mkdir("gamma/inner");
+    for (int i = 0; i < 8; ++i)
+        f.file("file" + QByteArray::number(i) + ".txt", 100 * (i + 1));
+    m_physical = 33554432;
+}
+
+void MainFormScanTest::cleanup()
+{
+    QVERIFY(m_gate->finish()); // no job may outlive the gate it waits on
+    m_form.reset();
+    m_gate.reset();
+    m_fixture.reset();
+    m_settings.reset();
+}
+
+TMainForm& MainFormScanTest::openWindow()
+{
+    const Fixture& f = *m_fixture;
+    const QVector<DriveEntry> drives{
+        {f.root(), DriveNodeText(f.root().chopped(1), dtFixed, QStringLiteral("Fixture"), {}), dtFixed}};
+    MainFormSources sources;
+    sources.drives = [drives] { return drives; };
+    sources.memory = [this] {
+        MemoryFigures figures;
+        figures.totalPhysical = m_physical;
+        return figures;
+    };
+    sources.system = [] { return SystemFigures{}; };
+    m_form = std::make_unique<TMainForm>(sources);
+    m_form->VersionCheckBox->setChecked(true);
+    m_form->FileVersion = m_gate->reader();
+    return *m_form;
+}
+
+bool MainFormScanTest::startHeldScan()
+{
+    m_form->TreeView->setCurrentItem(driveNode());
+    // The drive's folders come in before its scan starts.
+    return m_gate->waitEntered() && QTest::qWaitFor([this] { return driveNode()->childCount() == 2; }, 30000);
+}
+
+void MainFormScanTest::escapeCancelsTheScan()
+{
+    TMainForm& form = openWindow();
+    QVERIFY(startHeldScan());
+    QVERIFY(form.isBusy());
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+
+    QTest::keyClick(form.TreeView, Qt::Key_Escape);
+    // At once, while the scanning thread is still held.
+    QVERIFY(!form.isBusy());
+    QCOMPARE(form.StatusBar->simpleText(), QStringLiteral("Scan cancelled"));
+    QVERIFY(form.reportRows().isEmpty());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(ScanJob::runningJobs(), 1);
+
+    // Let go, the scan stops where it was: no further file is looked at, every
+    // walking thread ends, and nothing of it reaches the window.
+    QVERIFY(m_gate->finish());
+    QCOMPARE(FolderWalker::runningHelpers(), 0);
+    QCOMPARE(m_gate->calls.load(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(form.StatusBar->simpleText(), QStringLiteral("Scan cancelled"));
+    QVERIFY(form.reportRows().isEmpty());
+
+    // Refresh scans again.
+    form.refreshButton->click();
+    QVERIFY(ScanDone(form));
+    QCOMPARE(form.reportRows().size(), 10);
+    QVERIFY(form.StatusBar->simpleText().startsWith(QStringLiteral("10 items in ")));
+}
+
+void MainFormScanTest::newSelectionReplacesTheScan()
+{
+    TMainForm& form = openWindow();
+    QVERIFY(startHeldScan());
+    QTreeWidgetItem* beta = childNamed(driveNode(), QStringLiteral("beta"));
+    QVERIFY(beta);
+    form.TreeView->setCurrentItem(beta);
+    QVERIFY(ScanDone(form)); // beta's scan ends while the drive's is still held
+    QCOMPARE(RowNames(form.reportRows()), QStringList{"one.txt"});
+    const QString summary = form.StatusBar->simpleText();
+    QVERIFY(summary.startsWith(QStringLiteral("1 items in ")));
+
+    QVERIFY(m_gate->finish());
+    QCoreApplication::processEvents();
+    QCOMPARE(RowNames(form.reportRows()), QStringList{"one.txt"});
+    QCOMPARE(form.StatusBar->simpleText(), summary);
+    QCOMPARE(form.selectedNode(), beta);
+}
+
+void MainFormScanTest::inputDuringScanIsHandledAtOnce()
+{
+    TMainForm& form = openWindow();
+    QVERIFY(startHeldScan());
+    QSignalSpy changes(form.TreeView, &QTreeWidget::currentItemChanged);
+
+    // The memory refresh keeps its pace during the scan.
+    m_physical = 67108864;
+    form.Timer->start(1);
+    QTRY_COMPARE(form.Summary->TotalPhysicalLabel->text(), QStringLiteral("65,536KB"));
+    QVERIFY(form.isBusy());
+
+    // A click on another node selects it there and then.
+    QTreeWidgetItem* gamma = childNamed(driveNode(), QStringLiteral("gamma"));
+    QVERIFY(gamma);
+    form.TreeView->scrollToItem(gamma);
+    QTest::mouseClick(form.TreeView->viewport(), Qt::LeftButton, {}, form.TreeView->visualItemRect(gamma).center());
+    QCOMPARE(form.selectedNode(), gamma);
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(ScanDone(form));
+    QCOMPARE(RowNames(form.reportRows()), QStringList{"inner"});
+
+    // Nothing is handled a second time once the held scan ends.
+    QVERIFY(m_gate->finish());
+    QCoreApplication::processEvents();
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(form.selectedNode(), gamma);
+    QCOMPARE(RowNames(form.reportRows()), QStringList{"inner"});
+}
+
+void MainFormScanTest::closingDuringScanDoesNotWait()
+{
+    TMainForm& form = openWindow();
+    QVERIFY(startHeldScan());
+    QVERIFY(form.close()); // accepted while the scanning thread is still held
+    QVERIFY(!form.isVisible());
+    QVERIFY(!form.isBusy());
+    QCOMPARE(ScanJob::runningJobs(), 1); // left behind, not waited for
+    QVERIFY(!ScanJob::waitForJobs(0));
+    QVERIFY(m_settings->text().contains("ShowVersion=1")); // saved on the way out
+    QVERIFY(m_gate->finish());
+}
+
+void MainFormScanTest::outOfMemoryShowsAMessage()
+{
+    m_gate->failWithNoMemory = true;
+    TMainForm& form = openWindow();
+    form.TreeView->setCurrentItem(driveNode());
+    QVERIFY(ScanDone(form));
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY((box = form.findChild<QMessageBox*>()) != nullptr);
+    QVERIFY2(box->text().startsWith(QStringLiteral("Not enough memory to scan ")), qPrintable(box->text()));
+    QVERIFY(form.reportRows().isEmpty());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(FolderWalker::runningHelpers(), 0);
+
+    // The window keeps running: the next scan works.
+    box->accept();
+    form.refreshButton->click();
+    QVERIFY(ScanDone(form));
+    QCOMPARE(form.reportRows().size(), 10);
+}
+
+QTEST_MAIN(MainFormScanTest)
+#include "tst_mainformscan.moc"

@@ -171,6 +171,12 @@ ScanResult ReportFromListing(const FolderListing& listing, const ScanRequest& re
 
     ReportRows& rows = result.rows;
     for (const FolderEntry& item : listing.entries) {
+        if (request.cancel && request.cancel->load(std::memory_order_relaxed)) {
+            // Reading file versions takes a while: the cancel flag still counts.
+            rows.clear();
+            result.cancelled = true;
+            return result;
+        }
         const long double actual = static_cast<long double>(item.sums.actual);
         const long double allocated = static_cast<long double>(item.sums.allocated);
         if (!item.isFolder) {

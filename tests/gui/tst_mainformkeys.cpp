@@ -226,6 +226,7 @@ void MainFormKeysTest::summaryRowsHaveNoActions()
 {
     m_form->FilesFolderCheckBox->setChecked(true);
     m_form->refreshButtonClick();
+    QVERIFY(ScanDone(*m_form));
     const int files = rowOf("(Files)");
     QVERIFY(files >= 0);
     QVERIFY(m_form->reportRowPath(files).isEmpty());

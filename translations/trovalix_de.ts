@@ -311,6 +311,18 @@
 <context>
     <name>TMainForm</name>
     <message>
+        <source>Scan cancelled</source>
+        <translation>Suche abgebrochen</translation>
+    </message>
+    <message>
+        <source>Not enough memory to scan %1. The scan was stopped.</source>
+        <translation>Nicht genug Speicher, um %1 zu durchsuchen. Die Suche wurde beendet.</translation>
+    </message>
+    <message>
+        <source>The scan of %1 was stopped: %2</source>
+        <translation>Die Suche in %1 wurde beendet: %2</translation>
+    </message>
+    <message>
         <source>Click on an item to analyze it</source>
         <translation>Klicken Sie auf einen Eintrag, um ihn zu untersuchen</translation>
     </message>

@@ -159,7 +159,7 @@ void TMainForm::showScanCancelled()
 {
     scanEnded();
     m_report->clear();
-    StatusBar->setSimpleText(QStringLiteral("Scan cancelled"));
+    StatusBar->setSimpleText(tr("Scan cancelled"));
     ChartBox->repaint();
     Summary->SummaryBox->repaint();
 }
@@ -213,8 +213,8 @@ void TMainForm::showScanFailed(const ScanJobStep& step)
     ChartBox->repaint();
     Summary->SummaryBox->repaint();
     const QString text = step.outOfMemory || step.error.isEmpty()
-        ? QStringLiteral("Not enough memory to scan %1. The scan was stopped.").arg(path)
-        : QStringLiteral("The scan of %1 was stopped: %2").arg(path, step.error);
+        ? tr("Not enough memory to scan %1. The scan was stopped.").arg(path)
+        : tr("The scan of %1 was stopped: %2").arg(path, step.error);
     // Not modal to the program: the window keeps running while it shows.
     auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);

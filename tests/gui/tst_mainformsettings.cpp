@@ -13,6 +13,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <QScreen>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 
 namespace {
@@ -54,6 +59,9 @@ private Q_SLOTS:
     void damagedSettingsStartCleanly();
     void roundTrip();
     void unwritableStoreDoesNotBlockClosing();
+    void hugeOrMinimalBoundsFitTheScreen_data();
+    void hugeOrMinimalBoundsFitTheScreen();
+    void fifoInPlaceOfTheSettings();
 
 private:
     TMainForm& openWindow();
@@ -263,6 +271,55 @@ void MainFormSettingsTest::unwritableStoreDoesNotBlockClosing()
                          QRegularExpression(QStringLiteral("^Trovalix: the settings could not be saved to .*/not-a-folder/"
                                                            "config/Quenmark/Trovalix.ini$")));
     closeWindow();
+}
+
+void MainFormSettingsTest::hugeOrMinimalBoundsFitTheScreen_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::newRow("huge") << QByteArray("WindowLeft=0\nWindowTop=0\nWindowWidth=2147483647\nWindowHeight=2147483647\n");
+    QTest::newRow("minimal") << QByteArray("WindowLeft=-2147483648\nWindowTop=-2147483648\n"
+                                           "WindowWidth=-2147483648\nWindowHeight=-2147483648\n");
+    QTest::newRow("minimal position, huge size")
+        << QByteArray("WindowLeft=-2147483648\nWindowTop=-2147483648\nWindowWidth=2147483647\nWindowHeight=2147483647\n");
+}
+
+void MainFormSettingsTest::hugeOrMinimalBoundsFitTheScreen()
+{
+    QFETCH(QByteArray, lines);
+    m_settings->setValues(lines);
+    TMainForm& form = openWindow();
+    QVERIFY(form.isVisible());
+    const QRect area = form.screen()->availableGeometry();
+    // The frame's position and the window's size: what the settings hold.
+    QVERIFY2(area.contains(QRect(form.pos(), form.size())), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5,%6 %7x%8")
+                                                             .arg(form.x()).arg(form.y()).arg(form.width()).arg(form.height())
+                                                             .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
+    const QRect shown(form.x(), form.y(), form.width(), form.height());
+    // What is saved is what was shown, so the next start is the same.
+    closeWindow();
+    const QMap<QString, QString> stored = storedValues(*m_settings);
+    QCOMPARE(QRect(stored.value("WindowLeft").toInt(), stored.value("WindowTop").toInt(),
+                   stored.value("WindowWidth").toInt(), stored.value("WindowHeight").toInt()),
+             shown);
+}
+
+void MainFormSettingsTest::fifoInPlaceOfTheSettings()
+{
+    m_settings->setValues("TabPage=2\n");
+    const QByteArray name = QFile::encodeName(m_settings->fileName());
+    QCOMPARE(::unlink(name.constData()), 0);
+    QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    ::alarm(60); // a start that waits for the FIFO ends the test instead of hanging it
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Trovalix: the settings file .* is not a regular file")));
+    TMainForm& form = openWindow();
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.PageControl->currentIndex(), 4); // the defaults
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Trovalix: the settings could not be saved")));
+    closeWindow();
+    ::alarm(0);
+    struct stat st {};
+    QCOMPARE(::lstat(name.constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
 }
 
 QTEST_MAIN(MainFormSettingsTest)

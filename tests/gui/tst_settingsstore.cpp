@@ -7,10 +7,13 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-const QList<QRect> oneScreen{QRect(0, 0, 1920, 1080)};
+// Two monitors side by side, the primary one on the right: windows may stand
+// at negative positions.
+const QList<QRect> oneScreen{QRect(-1920, 0, 3840, 1080)};
 
 // What the window holds when nothing is stored, read through every step.
 WindowSettings readAll(const QList<QRect>& screens = oneScreen)
@@ -63,14 +66,18 @@ private Q_SLOTS:
     void boundsOffEveryScreen();
     void damagedFileIsReplacedAtExit();
     void unwritableStoreReportsFailure();
+    void notARegularFile_data();
+    void notARegularFile();
     void readOnlyFolderReportsFailure();
 };
 
 void SettingsStoreTest::storeIsTheUsersIniFile()
 {
-    TemporarySettings temporary;
-    SettingsStore store;
-    QCOMPARE(store.fileName(), temporary.fileName());
+    {
+        TemporarySettings temporary;
+        SettingsStore store;
+        QCOMPARE(store.fileName(), temporary.fileName());
+    }
     // Without a temporary folder the test program's own configuration folder
     // is used, never the real user's.
     QVERIFY(qEnvironmentVariable("XDG_CONFIG_HOME").contains(QStringLiteral("trovalix-test-config-")));
@@ -253,8 +260,28 @@ void SettingsStoreTest::boundsOffEveryScreen_data()
                                          << QRect(100, 50, 640, 480);
     QTest::newRow("on the second screen") << QByteArray("WindowLeft=2000\nWindowTop=100\n")
                                           << QRect(2000, 100, 600, 445);
+    // The title bar must stay within reach: moved onto the screen.
     QTest::newRow("partly off a screen") << QByteArray("WindowLeft=-500\nWindowTop=-400\n")
-                                         << QRect(-500, -400, 600, 445);
+                                         << QRect(0, 0, 600, 445);
+    QTest::newRow("past the bottom right") << QByteArray("WindowLeft=1700\nWindowTop=1000\n")
+                                           << QRect(1320, 635, 600, 445);
+    QTest::newRow("larger than the screen")
+        << QByteArray("WindowLeft=20\nWindowTop=20\nWindowWidth=2147483647\nWindowHeight=2147483647\n")
+        << QRect(0, 0, 1920, 1080);
+    QTest::newRow("larger than the second screen")
+        << QByteArray("WindowLeft=2000\nWindowTop=100\nWindowWidth=2147483647\nWindowHeight=2147483647\n")
+        << QRect(1920, 0, 1280, 1024);
+    QTest::newRow("mostly on the second screen") << QByteArray("WindowLeft=1500\nWindowTop=0\nWindowWidth=1000\n")
+                                                 << QRect(1920, 0, 1000, 445);
+    QTest::newRow("minimal integers") << QByteArray("WindowLeft=-2147483648\nWindowTop=-2147483648\n"
+                                                    "WindowWidth=-2147483648\nWindowHeight=-2147483648\n")
+                                      << defaults;
+    QTest::newRow("minimal position, maximal size")
+        << QByteArray("WindowLeft=-2147483648\nWindowTop=-2147483648\nWindowWidth=2147483647\nWindowHeight=2147483647\n")
+        << defaults;
+    QTest::newRow("maximal position and size")
+        << QByteArray("WindowLeft=2147483647\nWindowTop=2147483647\nWindowWidth=2147483647\nWindowHeight=2147483647\n")
+        << defaults;
     QTest::newRow("a monitor no longer there") << QByteArray("WindowLeft=5000\nWindowTop=100\n") << defaults;
     QTest::newRow("above every screen") << QByteArray("WindowLeft=100\nWindowTop=-445\n") << defaults;
     QTest::newRow("left of every screen") << QByteArray("WindowLeft=-600\nWindowTop=100\n") << defaults;
@@ -295,6 +322,49 @@ void SettingsStoreTest::unwritableStoreReportsFailure()
     SettingsStore store;
     QCOMPARE(readAll(), WindowSettings{}); // reading still gives the defaults
     QVERIFY(!store.Write(changedSettings()));
+}
+
+void SettingsStoreTest::notARegularFile_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("fifo") << QByteArray("fifo");
+    QTest::newRow("folder") << QByteArray("folder");
+    QTest::newRow("device") << QByteArray("device");
+}
+
+void SettingsStoreTest::notARegularFile()
+{
+    QFETCH(QByteArray, kind);
+    TemporarySettings temporary;
+    temporary.setValues("TabPage=1\n");
+    const QByteArray name = QFile::encodeName(temporary.fileName());
+    QCOMPARE(::unlink(name.constData()), 0);
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    else if (kind == "folder")
+        QCOMPARE(::mkdir(name.constData(), 0700), 0);
+    else
+        QCOMPARE(::symlink("/dev/zero", name.constData()), 0);
+
+    // Opening a FIFO for reading waits for a writer that never comes: end the
+    // test rather than hang it.
+    ::alarm(60);
+    bool usable = true;
+    bool written = true;
+    WindowSettings read;
+    {
+        SettingsStore store;
+        usable = store.isUsable();
+        read = readAll();
+        written = store.Write(changedSettings());
+    }
+    ::alarm(0);
+    QVERIFY(!usable);
+    QCOMPARE(read, WindowSettings{});
+    QVERIFY(!written);
+    struct stat st {};
+    QCOMPARE(::lstat(name.constData(), &st), 0);
+    QVERIFY(kind == "fifo" ? S_ISFIFO(st.st_mode) : kind == "folder" ? S_ISDIR(st.st_mode) : S_ISLNK(st.st_mode));
 }
 
 void SettingsStoreTest::readOnlyFolderReportsFailure()

@@ -2,21 +2,18 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTest>
 
-TemporarySettings::TemporarySettings()
+TemporarySettings::TemporarySettings() : m_previousHome(qgetenv("XDG_CONFIG_HOME"))
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
 }
 
 TemporarySettings::~TemporarySettings()
 {
     // Back to the program's usual folder (the test program's own, see
     // ConfigHome.cpp).
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    qputenv("XDG_CONFIG_HOME", m_previousHome);
 }
 
 QString TemporarySettings::fileName() const
@@ -49,5 +46,5 @@ void TemporarySettings::makeUnwritable()
     QFile file(blocker);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, blocker + QStringLiteral("/config"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker + QStringLiteral("/config")));
 }

@@ -31,4 +31,5 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QByteArray m_previousHome;
 };

@@ -30,11 +30,11 @@ Qt::WindowStates stateFlags(int number)
     return number == 1 ? Qt::WindowMinimized : number == 2 ? Qt::WindowMaximized : Qt::WindowNoState;
 }
 
-QList<QRect> screenBounds()
+QList<QRect> availableAreas()
 {
     QList<QRect> bounds;
     for (const QScreen* screen : QGuiApplication::screens())
-        bounds.push_back(screen->geometry());
+        bounds.push_back(screen->availableGeometry());
     return bounds;
 }
 
@@ -43,9 +43,12 @@ QList<QRect> screenBounds()
 void TMainForm::ReadSettingsAndShow()
 {
     SettingsStore store;
+    if (!store.isUsable())
+        qWarning().noquote() << "Trovalix: the settings file" << store.fileName()
+                             << "is not a regular file; starting with the default settings";
     WindowSettings settings = currentSettings();
 
-    store.ReadPlacement(settings, screenBounds());
+    store.ReadPlacement(settings, availableAreas());
     setWindowState(stateFlags(settings.windowState));
     if (settings.windowState != 2) {
         resize(settings.windowWidth, settings.windowHeight);

@@ -1,8 +1,15 @@
 #include "app/gui/SettingsStore.h"
 
+#include "app/gui/WindowBounds.h"
+
+#include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -19,10 +26,23 @@ QString storedText(const QVariant& value)
     return QString();
 }
 
-std::unique_ptr<QSettings> openUserSettings()
+// Only the user's own file, without the folder-wide and system-wide files
+// that QSettings would read too: each one more file that could hang the start.
+std::unique_ptr<QSettings> openUserSettings(const QString& fileName)
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quenmark"),
-                                       QStringLiteral("Trovalix"));
+    return std::make_unique<QSettings>(fileName, QSettings::IniFormat);
+}
+
+// QSettings opens its file with a plain open(): a FIFO there would hold the
+// window's start (and its close) for ever, a device would be read or written
+// as if it were settings. stat() follows a symlink, so a settings file that
+// is a link to a regular file stays usable; it never blocks.
+bool isRegularOrAbsent(const QString& fileName)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) == 0)
+        return S_ISREG(st.st_mode);
+    return errno == ENOENT;
 }
 
 bool inRange(int value, int low, int high)
@@ -32,20 +52,36 @@ bool inRange(int value, int low, int high)
 
 } // namespace
 
-SettingsStore::SettingsStore() : m_settings(openUserSettings())
+SettingsStore::SettingsStore() : m_fileName(UserFileName())
 {
+    if (!isRegularOrAbsent(m_fileName))
+        return;
+    m_settings = openUserSettings(m_fileName);
     m_settings->beginGroup(QStringLiteral("Settings"));
+}
+
+QString SettingsStore::UserFileName()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Quenmark/Trovalix.ini");
+}
+
+bool SettingsStore::isUsable() const
+{
+    return m_settings != nullptr;
 }
 
 SettingsStore::~SettingsStore() = default;
 
 QString SettingsStore::fileName() const
 {
-    return m_settings->fileName();
+    return m_fileName;
 }
 
 int SettingsStore::ReadInteger(const QString& name, int defaultValue) const
 {
+    if (!m_settings)
+        return defaultValue;
     bool ok = false;
     const int value = storedText(m_settings->value(name)).toInt(&ok, 10);
     return ok ? value : defaultValue;
@@ -58,11 +94,15 @@ bool SettingsStore::ReadBool(const QString& name, bool defaultValue) const
 
 void SettingsStore::WriteInteger(const QString& name, int value)
 {
+    if (!m_settings)
+        return;
     m_settings->setValue(name, QString::number(value));
 }
 
 void SettingsStore::WriteBool(const QString& name, bool value)
 {
+    if (!m_settings)
+        return;
     m_settings->setValue(name, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
@@ -81,18 +121,23 @@ void SettingsStore::ReadPlacement(WindowSettings& settings, const QList<QRect>& 
     settings.windowTop = ReadInteger(QStringLiteral("WindowTop"), defaults.windowTop);
 
     // Bounds saved on a monitor that has since gone would open the window where
-    // nobody can see or reach it.
-    // A window without width or height is nowhere to be seen either.
-    const QRect bounds(settings.windowLeft, settings.windowTop, settings.windowWidth, settings.windowHeight);
-    const bool seen = bounds.width() > 0 && bounds.height() > 0 &&
-                      (screens.isEmpty() || std::any_of(screens.begin(), screens.end(),
-                                                        [&](const QRect& s) { return s.intersects(bounds); }));
-    if (!seen) {
-        settings.windowHeight = defaults.windowHeight;
-        settings.windowWidth = defaults.windowWidth;
-        settings.windowLeft = defaults.windowLeft;
-        settings.windowTop = defaults.windowTop;
+    // nobody can see or reach it; a window without width or height is nowhere
+    // to be seen either. Bounds larger than the screen are cut to it.
+    const auto apply = [&settings](const QRect& r) {
+        settings.windowLeft = r.x();
+        settings.windowTop = r.y();
+        settings.windowWidth = r.width();
+        settings.windowHeight = r.height();
+    };
+    const std::optional<QRect> fitted = FitWindowBounds(
+        {settings.windowLeft, settings.windowTop, settings.windowWidth, settings.windowHeight}, screens);
+    if (fitted) {
+        apply(*fitted);
+        return;
     }
+    const QRect standard(defaults.windowLeft, defaults.windowTop, defaults.windowWidth, defaults.windowHeight);
+    apply(FitWindowBounds({standard.x(), standard.y(), standard.width(), standard.height()}, screens)
+              .value_or(standard));
 }
 
 void SettingsStore::ReadChoices(WindowSettings& settings) const
@@ -122,6 +167,9 @@ void SettingsStore::ReadColumnWidths(WindowSettings& settings) const
 
 bool SettingsStore::Write(const WindowSettings& settings)
 {
+    // Checked again: the file may have been replaced while the window was open.
+    if (!m_settings || !isRegularOrAbsent(m_fileName))
+        return false;
     WriteInteger(QStringLiteral("WindowHeight"), settings.windowHeight);
     WriteInteger(QStringLiteral("WindowWidth"), settings.windowWidth);
     WriteInteger(QStringLiteral("WindowLeft"), settings.windowLeft);
@@ -145,7 +193,7 @@ bool SettingsStore::Write(const WindowSettings& settings)
     // again before saving), which sticks to this object even when the save went
     // well. A fresh store tells: it reads the saved file cleanly, or it finds the
     // values still unsaved, tries again and fails again.
-    return openUserSettings()->status() == QSettings::NoError;
+    return openUserSettings(m_fileName)->status() == QSettings::NoError;
 }
 
 QString SettingsStore::ColumnWidthName(int index)

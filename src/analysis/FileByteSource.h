@@ -10,6 +10,9 @@
 class FileByteSource : public ByteSource {
 public:
     explicit FileByteSource(const QByteArray& path);
+    // The entry `name` of the folder open as `folderFd`, never through a
+    // symlink: a symlink (to whatever file) gives an empty source.
+    FileByteSource(int folderFd, const QByteArray& name);
     ~FileByteSource() override;
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;
@@ -21,6 +24,9 @@ public:
     bool read(uint64_t offset, size_t length, void* out) const override;
 
 private:
+    // Keeps `fd` when it is a regular file's, else closes it.
+    void adopt(int fd);
+
     int m_fd = -1;
     uint64_t m_size = 0;
 };

@@ -92,7 +92,9 @@ FolderListing ListFolder(const ScanRequest& request)
     const uint64_t cluster = clusterBytes(request.geometry.clusterSize);
     auto cancelled = [&request] { return request.cancel && request.cancel->load(std::memory_order_relaxed); };
 
-    Descriptor folder(::open(request.path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    constexpr int listFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
+    Descriptor folder(request.folderFd >= 0 ? ::openat(request.folderFd, ".", listFlags)
+                                            : ::open(request.path.constData(), listFlags));
     struct stat folderStat {};
     if (folder.fd < 0 || ::fstat(folder.fd, &folderStat) != 0) {
         listing.listError = folder.fd < 0 ? errno : EIO;
@@ -169,6 +171,14 @@ ScanResult ReportFromListing(const FolderListing& listing, const ScanRequest& re
     auto sizeText = [&](long double bytes) { return SizeText(bytes, unit, format); };
     auto percentText = [&](int32_t percent) { return FormatCount(percent, format) + QLatin1Char('%'); };
 
+    // Versions are read relative to the folder, never through a path that a
+    // symlink could lead elsewhere.
+    const bool versions = request.options.versionInfo && request.version;
+    const Descriptor versionFolder(!versions ? -1
+                                   : request.folderFd >= 0
+                                       ? ::fcntl(request.folderFd, F_DUPFD_CLOEXEC, 0)
+                                       : ::open(request.path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+
     ReportRows& rows = result.rows;
     for (const FolderEntry& item : listing.entries) {
         if (request.cancel && request.cancel->load(std::memory_order_relaxed)) {
@@ -196,8 +206,8 @@ ScanResult ReportFromListing(const FolderListing& listing, const ScanRequest& re
         row.text(colActualSize) = sizeText(actual);
         row.text(colAllocatedSize) = sizeText(allocated);
         row.text(colEfficiency) = percentText(EfficiencyPercent(actual, allocated));
-        if (!item.isFolder && request.options.versionInfo && request.version)
-            row.text(colVersion) = request.version(request.path + item.name);
+        if (!item.isFolder && versionFolder.fd >= 0)
+            row.text(colVersion) = request.version(versionFolder.fd, item.name);
         if (item.hasModified)
             row.text(colModified) = FormatModified(static_cast<time_t>(item.modified), format);
         if (item.hasMode)

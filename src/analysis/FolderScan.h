@@ -24,6 +24,9 @@ struct ScanOptions {
 
 struct ScanRequest {
     QByteArray path;            // the folder, as bytes, ending in "/"
+    // The folder when it is open already (any descriptor of it, O_PATH will
+    // do; not closed here): listed instead of `path`, which then only names it.
+    int folderFd = -1;
     ScanOptions options;
     bool isDriveRoot = false;   // "(Free Space)" is added only at a drive root
     DriveGeometry geometry;     // cluster size for the allocation rule, free bytes
@@ -35,9 +38,10 @@ struct ScanRequest {
     // Receives each status text at once ("Scanning items in ...", "Scanning ...").
     // Called on the scanning thread; may be empty.
     std::function<void(const QString&)> status;
-    // The product version of a file, given its path; used for file rows when
-    // options.versionInfo is set. Called on the scanning thread; may be empty.
-    std::function<QString(const QByteArray& filePath)> version;
+    // The product version of a file, given a descriptor of the folder and the
+    // file's name in it; used for file rows when options.versionInfo is set.
+    // Called on the scanning thread; may be empty.
+    std::function<QString(int folderFd, const QByteArray& name)> version;
     // When set (from any thread), the scan stops: every walking thread leaves
     // within a listing batch and the result is marked cancelled. May be null.
     const std::atomic<bool>* cancel = nullptr;

@@ -78,13 +78,12 @@ void TVersionResource::reload()
         m_versionInfo = ReadVersionInfo(file, LanguageId(m_language), CodePage(m_characterSet));
 }
 
-std::function<QString(const QByteArray& filePath)> ProductVersionCallback()
+std::function<QString(int folderFd, const QByteArray& name)> ProductVersionCallback()
 {
-    auto reader = std::make_shared<TVersionResource>();
-    // No thread's event loop serves it: the scan may run on a worker thread.
-    reader->moveToThread(nullptr);
-    return [reader](const QByteArray& filePath) {
-        reader->setFileName(filePath);
-        return reader->VersionInfo().ProductVersion;
+    return [](int folderFd, const QByteArray& name) {
+        const FileByteSource file(folderFd, name);
+        if (!file.isOpen())
+            return QString();
+        return ReadVersionInfo(file, LanguageId(lnUSEnglish), CodePage(csMultilingual)).ProductVersion;
     };
 }

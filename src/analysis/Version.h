@@ -88,7 +88,7 @@ private:
 };
 
 // The version callback of a scan (ScanRequest::version): the product version of
-// a file, read with a TVersionResource of its own at its defaults. The reader is
-// made here and used on whatever thread runs the scan; give each scan its own
-// callback.
-std::function<QString(const QByteArray& filePath)> ProductVersionCallback();
+// a file, read from string block 040904E4 or the fixed part, as
+// TVersionResource reads it at its defaults. Only a regular file itself is
+// read: a symlink, a FIFO or a device gives an empty text. Safe on any thread.
+std::function<QString(int folderFd, const QByteArray& name)> ProductVersionCallback();

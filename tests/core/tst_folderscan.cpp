@@ -449,8 +449,8 @@ void FolderScanTest::nonUtf8Names()
     Scan scan(fx.root());
     scan.request.options.versionInfo = true;
     QList<QByteArray> asked;
-    scan.request.version = [&](const QByteArray& path) {
-        asked << path;
+    scan.request.version = [&](int, const QByteArray& name) {
+        asked << name;
         return QString();
     };
     const ScanResult result = scan.run();
@@ -463,7 +463,7 @@ void FolderScanTest::nonUtf8Names()
     QCOMPARE(folder->text(colActualSize), "5KB");
     QVERIFY(!folder->name.isEmpty());
     QCOMPARE(file->rawName, QByteArray("\xff\xfe"));
-    QCOMPARE(asked, (QList<QByteArray>{fx.root() + "\xff\xfe"}));
+    QCOMPARE(asked, (QList<QByteArray>{"\xff\xfe"}));
 }
 
 void FolderScanTest::deepTree()
@@ -550,8 +550,8 @@ void FolderScanTest::versionCallback()
     fx.mkdir("dir");
     Scan scan(fx.root());
     QList<QByteArray> asked;
-    scan.request.version = [&](const QByteArray& path) {
-        asked << path;
+    scan.request.version = [&](int, const QByteArray& name) {
+        asked << name;
         return QStringLiteral("1.2.3");
     };
     ScanResult result = scan.run();
@@ -560,7 +560,7 @@ void FolderScanTest::versionCallback()
 
     scan.request.options.versionInfo = true;
     result = scan.run();
-    QCOMPARE(asked, (QList<QByteArray>{fx.root() + "app.exe"}));
+    QCOMPARE(asked, (QList<QByteArray>{"app.exe"}));
     QCOMPARE(findRow(result, "app.exe")->text(colVersion), "1.2.3");
     QCOMPARE(findRow(result, "dir")->text(colVersion), "");
 }

@@ -588,6 +588,13 @@ void VersionTest::scanOnWorkerThread()
     fx.write("app.exe", typicalPe(PeFormat::Pe32Plus).bytes);
     fx.write("notes.txt", "text");
     fx.mkdir("sub.dll");
+    // Links are rows of their own, never the file they lead to: not inside the
+    // folder, and not outside it.
+    fx.symlink("app.exe", "link.exe");
+    Fixture outside;
+    outside.write("other.exe", typicalPe(PeFormat::Pe32).bytes);
+    fx.symlink(outside.path("other.exe"), "outside.exe");
+    QCOMPARE(::mkfifo(fx.path("pipe.exe").constData(), 0600), 0);
     ScanRequest request;
     request.path = fx.root();
     request.geometry.clusterSize = 4096;
@@ -600,7 +607,8 @@ void VersionTest::scanOnWorkerThread()
     for (const ReportRow& row : result.rows)
         versions << row.name + '=' + row.text(colVersion);
     versions.sort();
-    QCOMPARE(versions, (QStringList{"app.exe=4.00.950", "notes.txt=", "sub.dll="}));
+    QCOMPARE(versions,
+             (QStringList{"app.exe=4.00.950", "link.exe=", "notes.txt=", "outside.exe=", "pipe.exe=", "sub.dll="}));
 }
 
 QTEST_GUILESS_MAIN(VersionTest)

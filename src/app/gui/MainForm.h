@@ -172,7 +172,7 @@ public:
     // the scanning thread (by two scans at once when one is being cancelled).
     // Empty: each scan reads product versions with a reader of its own
     // (ProductVersionCallback).
-    std::function<QString(const QByteArray& filePath)> FileVersion;
+    std::function<QString(int folderFd, const QByteArray& name)> FileVersion;
 
     static constexpr int timerInterval = 5000; // ms between memory refreshes
 

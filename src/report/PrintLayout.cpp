@@ -101,7 +101,13 @@ private:
         for (int column = 0; column < ReportColumnCount; ++column) {
             const PrintColumn& c = printColumns[static_cast<size_t>(column)];
             const int right = x + c.units * m_layout.columnUnit;
-            add(alignedCell(c.alignment, x, m_y, right, textOf(column), bottom, bold, m_measure));
+            PrintCell cell = alignedCell(c.alignment, x, m_y, right, textOf(column), bottom, bold, m_measure);
+            // A date that loses its first characters reads as another date: a
+            // Modified text wider than its column starts at the column's left
+            // edge, and what is cut is its end.
+            if (column == colModified && cell.textX < x)
+                cell.textX = x;
+            add(std::move(cell));
             x = right;
         }
         m_y += m_layout.lineHeight;

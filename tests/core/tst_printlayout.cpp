@@ -68,6 +68,7 @@ private Q_SLOTS:
     void pageNumbersAreGrouped_data();
     void pageNumbersAreGrouped();
     void alignments();
+    void wideModifiedKeepsItsStart();
     void title_data();
     void title();
 };
@@ -239,6 +240,27 @@ void PrintLayoutTest::alignments()
     QCOMPARE(cell.textX, 140); // (100 + 201 - 20) div 2
     cell = PrintCenter(0, 10, 11, QString(4, QLatin1Char('x')), 60, false, m);
     QCOMPARE(cell.textX, -14); // (0 + 11 - 40) div 2 = -29 / 2, truncated toward zero
+}
+
+// A Modified text wider than its column starts at the column's edge (its end
+// is cut, never its start); other right-aligned texts still end at the edge.
+void PrintLayoutTest::wideModifiedKeepsItsStart()
+{
+    const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
+    ReportRow row = makeRow(QStringLiteral("x"));
+    row.text(colModified) = QStringLiteral("12/13/2026 2:17:17 AM") + QString(60, QLatin1Char(' '));
+    row.text(colActualSize) = QString(60, QLatin1Char('9'));
+    const PrintLayout layout = LayoutPrintedReport({row}, QString(), 4800, 6000, fakeMeasure(), format);
+    const PrintPage cells = layout.pages[0].mid(10);
+    const PrintCell& modified = cells[colModified];
+    QVERIFY(10 * modified.text.size() > modified.right - modified.left); // wider than its column
+    QCOMPARE(modified.textX, modified.left);
+    const PrintCell& actual = cells[colActualSize];
+    QCOMPARE(actual.textX, actual.right - 600);
+    // A text that fits still ends at the column's right edge.
+    row.text(colModified) = QStringLiteral("1/2/2024");
+    const PrintCell fitting = LayoutPrintedReport({row}, QString(), 4800, 6000, fakeMeasure(), format).pages[0][10 + colModified];
+    QCOMPARE(fitting.textX, fitting.right - 80);
 }
 
 void PrintLayoutTest::title_data()

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void pdfOfAFolder_data();
     void pdfOfAFolder();
     void letterPages();
+    void namesAndDatesPrintAsWritten();
     void pdfFailures_data();
     void pdfFailures();
     void cellsCutTheirTexts();
@@ -165,6 +166,33 @@ void PrintReportTest::letterPages()
     const ProcessRun info = run(tool("pdfinfo"), {pdf});
     QVERIFY2(info.out.contains("612 x 792 pts"), info.out.constData());
     QVERIFY(info.out.contains("Trovalix Report"));
+}
+
+// Names keep their letters (no "ff" or "fi" ligature glyphs, which read back
+// as other characters), the font has the widths the layout was made for, and
+// a long Modified text keeps its start.
+void PrintReportTest::namesAndDatesPrintAsWritten()
+{
+    Fixture fixture;
+    for (const char* name : {"libfftw3.so", "office.txt", "fluffier"}) {
+        fixture.file(name, 1);
+        fixture.touch(name, 1797128237); // 12/13/2026 2:17:17 AM in UTC
+    }
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("names.pdf"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    env.remove(QStringLiteral("LC_ALL"));
+    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    const ProcessRun r = RunProgram(QStringLiteral(TROVALIX_REPORT_PATH), {QStringLiteral("--pdf"), pdf, QFile::decodeName(fixture.root())}, env);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QString text = pdfPageTexts(pdf).join(QString());
+    for (const char* name : {"libfftw3.so", "office.txt", "fluffier"})
+        QVERIFY2(text.contains(QLatin1String(name)), qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("12/13/2026 2:17:17 AM")), 3);
+    const ProcessRun fonts = run(tool("pdffonts"), {pdf});
+    QVERIFY2(fonts.out.contains("LiberationSans"), fonts.out.constData());
+    QVERIFY2(!fonts.out.contains("DejaVu"), fonts.out.constData());
 }
 
 void PrintReportTest::pdfFailures_data()

@@ -11,8 +11,16 @@
 
 QFont PrintFont(bool bold)
 {
-    QFont font(QStringLiteral("Sans Serif"), 8);
+    // The layout's column widths were made for the widths of Arial; Liberation
+    // Sans has the same widths (and fontconfig gives it for "Arial" too).
+    QFont font(QStringLiteral("Liberation Sans"), 8);
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial")});
     font.setStyleHint(QFont::SansSerif);
+    // No ligatures or other substitutions where the script does not need them:
+    // "ff" in a name stays two letters, so the PDF's text can be searched and
+    // copied as the name is spelt. Scripts that cannot be drawn without
+    // shaping are still shaped.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     font.setBold(bold);
     return font;
 }

@@ -7,26 +7,46 @@ bool isLetter(QChar c)
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
-void appendNumber(QString& out, int value, int width)
+} // namespace
+
+void DateTimePattern::appendNumber(QString& out, int value, int width) const
 {
-    char16_t digits[12];
+    int digits[12];
     int n = 0;
     do {
-        digits[n++] = static_cast<char16_t>(u'0' + value % 10);
+        digits[n++] = value % 10;
         value /= 10;
     } while (value > 0 && n < 12);
     while (n < width && n < 12)
-        digits[n++] = u'0';
-    while (n > 0)
-        out += QChar(digits[--n]);
+        digits[n++] = 0;
+    const bool pair = m_zero.size() == 2;
+    const char16_t zero = m_zero.back().unicode();
+    while (n > 0) {
+        if (pair)
+            out += m_zero.front();
+        out += QChar(static_cast<char16_t>(zero + digits[--n]));
+    }
 }
 
-} // namespace
+int DateTimePattern::digitAt(QStringView text, qsizetype& pos) const
+{
+    const qsizetype size = m_zero.size();
+    if (pos + size > text.size() || (size == 2 && text[pos] != m_zero.front()))
+        return -1;
+    const int value = text[pos + size - 1].unicode() - m_zero.back().unicode();
+    if (value < 0 || value > 9)
+        return -1;
+    pos += size;
+    return value;
+}
 
 std::optional<DateTimePattern> DateTimePattern::compile(const QString& format, const QString& amText,
-                                                        const QString& pmText)
+                                                        const QString& pmText, const QString& zeroDigit)
 {
+    if (zeroDigit.size() != 1 && !(zeroDigit.size() == 2 && zeroDigit.front().isHighSurrogate()))
+        return std::nullopt;
     DateTimePattern pattern;
+    pattern.m_zero = zeroDigit;
     std::vector<Token>& tokens = pattern.m_tokens;
     auto literal = [&](QChar c) {
         if (tokens.empty() || tokens.back().field != Field::literal)
@@ -167,11 +187,8 @@ bool DateTimePattern::read(QStringView text, qsizetype& pos, DateTimeFields& f) 
 {
     auto number = [&](int maxDigits, int& out) {
         int value = 0, n = 0;
-        while (n < maxDigits && pos < text.size() && text[pos] >= QLatin1Char('0') && text[pos] <= QLatin1Char('9')) {
-            value = value * 10 + (text[pos].unicode() - u'0');
-            ++pos;
-            ++n;
-        }
+        for (int digit = 0; n < maxDigits && (digit = digitAt(text, pos)) >= 0; ++n)
+            value = value * 10 + digit;
         out = value;
         return n > 0;
     };

@@ -17,16 +17,23 @@ struct DateTimeFields {
 // (the ones locales use for short dates and long times) are written and read
 // without parsing the format again for every row. Formats with day or month
 // names, two-digit years or fractions of a second do not compile: their texts
-// go through the locale's own (slower) routines.
+// go through the locale's own (slower) routines. Digits are the locale's own:
+// from its zero digit (one UTF-16 unit, or a surrogate pair) up.
 class DateTimePattern {
 public:
     // amText and pmText: the locale's texts for the AM/PM field.
-    static std::optional<DateTimePattern> compile(const QString& format, const QString& amText, const QString& pmText);
+    static std::optional<DateTimePattern> compile(const QString& format, const QString& amText, const QString& pmText,
+                                                  const QString& zeroDigit = QStringLiteral("0"));
 
     // Appends `fields` in this pattern.
     void write(QString& out, const DateTimeFields& fields) const;
     // Reads this pattern from text at pos (advanced past it); false if it does not fit.
     bool read(QStringView text, qsizetype& pos, DateTimeFields& fields) const;
+
+private:
+    void appendNumber(QString& out, int value, int width) const;
+    // The value of the digit at pos (advanced past it), or -1.
+    int digitAt(QStringView text, qsizetype& pos) const;
 
 private:
     enum class Field { literal, day, month, year, hour12, hour24, minute, second, amPm };
@@ -37,4 +44,5 @@ private:
         QString pmText; // the PM text in the field's case
     };
     std::vector<Token> m_tokens;
+    QString m_zero; // the locale's zero digit
 };

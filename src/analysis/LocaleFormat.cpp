@@ -21,7 +21,9 @@ QString withFullYear(QString format)
 // together with the blank that separates it from the rest.
 QString withoutTimeZone(QString format)
 {
-    static const QRegularExpression zone(QStringLiteral("\\s*(?<![A-Za-z])t+(?![A-Za-z])\\s*"));
+    // Some locales put the zone in brackets ("H:mm:ss (t)"): they go with it.
+    static const QRegularExpression zone(
+        QStringLiteral("\\s*(\\(\\s*t+\\s*\\)|\\[\\s*t+\\s*\\]|(?<![A-Za-z])t+(?![A-Za-z]))\\s*"));
     return format.replace(zone, QString()).trimmed();
 }
 
@@ -38,12 +40,12 @@ LocaleFormat::LocaleFormat(const QLocale& loc)
     collator.setCaseSensitivity(Qt::CaseSensitive);
     collator.setNumericMode(false);
     collator.setIgnorePunctuation(false);
-    if (loc.zeroDigit() == QLatin1String("0")) {
-        datePattern = DateTimePattern::compile(dateFormat, loc.amText(), loc.pmText());
-        timePattern = DateTimePattern::compile(timeFormat, loc.amText(), loc.pmText());
-        if (!datePattern || !timePattern) {
-            datePattern.reset();
-            timePattern.reset();
-        }
+    // The compiled patterns also read the texts back: the locale's own reader
+    // fails on some of its own texts (the PM texts of as_IN, for one).
+    datePattern = DateTimePattern::compile(dateFormat, loc.amText(), loc.pmText(), loc.zeroDigit());
+    timePattern = DateTimePattern::compile(timeFormat, loc.amText(), loc.pmText(), loc.zeroDigit());
+    if (!datePattern || !timePattern) {
+        datePattern.reset();
+        timePattern.reset();
     }
 }

@@ -21,8 +21,8 @@ struct LocaleFormat {
     QString dateFormat;   // short date, always with a four-digit year
     QString timeFormat;   // long time, without a time-zone name
     QCollator collator;   // locale-aware, case-sensitive
-    // The two formats compiled, when they are numeric and the locale writes
-    // Western digits; otherwise the locale's own routines write and read them.
+    // The two formats compiled, when they are numeric (in the locale's own
+    // digits); otherwise the locale's own routines write and read them.
     std::optional<DateTimePattern> datePattern;
     std::optional<DateTimePattern> timePattern;
 

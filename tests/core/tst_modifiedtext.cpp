@@ -45,6 +45,9 @@ void ModifiedTextTest::texts_data()
     QTest::newRow("en_US midnight: date only") << "en_US" << qint64(utc(2001, 3, 4, 0, 0, 0)) << "3/4/2001";
     QTest::newRow("de_DE") << "de_DE" << qint64(utc(2001, 3, 4, 13, 2, 3)) << "04.03.2001 13:02:03";
     QTest::newRow("de_DE midnight") << "de_DE" << qint64(utc(2001, 3, 4, 0, 0, 0)) << "04.03.2001";
+    // The long time "H:mm:ss (t)" without its zone, brackets included.
+    QTest::newRow("es_ES") << "es_ES" << qint64(utc(1999, 1, 1, 12, 0, 0)) << "1/1/1999 12:00:00";
+    QTest::newRow("hr_HR") << "hr_HR" << qint64(utc(1999, 1, 1, 12, 0, 0)) << "01. 01. 1999. 12:00:00";
 }
 
 void ModifiedTextTest::texts()
@@ -57,10 +60,15 @@ void ModifiedTextTest::texts()
 
 void ModifiedTextTest::readBack_data()
 {
+    // Every locale there is: a single one whose texts cannot be read back
+    // sorts its rows out of order.
     QTest::addColumn<QString>("locale");
-    const char* locales[] = {"en_US", "de_DE", "en_GB", "fr_FR", "ja_JP", "C"};
-    for (const char* l : locales)
-        QTest::newRow(l) << QString::fromLatin1(l);
+    QStringList names;
+    for (const QLocale& l : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
+        names << l.name();
+    names.removeDuplicates();
+    for (const QString& name : names)
+        QTest::newRow(qPrintable(name)) << name;
 }
 
 // Every text the scan writes reads back as the moment it was made from, so the
@@ -76,6 +84,9 @@ void ModifiedTextTest::readBack()
     };
     for (time_t t : moments) {
         const QString text = FormatModified(t, format);
+        // No leftovers of a time zone taken out of the format.
+        QVERIFY2(!text.contains(QLatin1String("()")) && !text.contains(QLatin1String("[]")), qPrintable(text));
+        QVERIFY2(text == text.trimmed(), qPrintable(text));
         const std::optional<int64_t> moment = ParseModified(text, format);
         QVERIFY2(moment.has_value(), qPrintable(text));
         const QDateTime back = QDateTime::fromSecsSinceEpoch(t, Qt::UTC);
@@ -102,11 +113,7 @@ void ModifiedTextTest::unreadable()
 
 void ModifiedTextTest::sameTextsAsTheLocale_data()
 {
-    QTest::addColumn<QString>("locale");
-    const char* locales[] = {"en_US", "de_DE", "en_GB", "fr_FR", "ja_JP", "ko_KR", "zh_CN", "es_ES", "it_IT", "pl_PL",
-                             "ru_RU", "sv_SE", "nl_NL", "pt_BR", "hi_IN", "ar_EG", "fa_IR", "he_IL", "C"};
-    for (const char* l : locales)
-        QTest::newRow(l) << QString::fromLatin1(l);
+    readBack_data();
 }
 
 // The Modified text is written (and read) without the locale's general routines

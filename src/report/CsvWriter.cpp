@@ -79,8 +79,5 @@ int WriteReportCsv(int fd, const ReportRows& rows)
 
 int SaveReportCsv(const QByteArray& fileName, const ReportRows& rows)
 {
-    const int fd = CreateReportFile(fileName);
-    if (fd < 0)
-        return errno;
-    return CloseReportFile(fd, WriteReportCsv(fd, rows));
+    return WriteFileSafely(fileName, [&rows](int fd) { return WriteReportCsv(fd, rows); });
 }

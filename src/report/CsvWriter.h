@@ -15,6 +15,7 @@ QByteArray CsvLine(const ReportRow& row);
 // the errno of the first failed write; what was written before it stays.
 int WriteReportCsv(int fd, const ReportRows& rows);
 
-// Creates (or empties) `fileName` and writes the report into it. Returns 0 or the
-// errno of the step that failed, a failure found only at close included.
+// Writes the report as the file `fileName` (through WriteFileSafely: a file
+// that cannot be written whole stays as it was). Returns 0 or the errno of the
+// step that failed, a failure found only at the final flush included.
 int SaveReportCsv(const QByteArray& fileName, const ReportRows& rows);

@@ -2,13 +2,32 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 // Writes all of `bytes` to an open descriptor, going on after short writes and
 // interruptions. Returns 0 or the errno of the failed write.
 int WriteAllBytes(int fd, const QByteArray& bytes);
 
-// Creates (or empties) `fileName` and writes `bytes` into it. Returns 0 or the
-// errno of the step that failed, a failure found only at close included.
+// Writes the file `fileName` through `write`, which gets a descriptor open for
+// writing and returns 0 or the errno of its failure. Returns 0 or the errno of
+// the step that failed, a failure found only at the final flush included.
+//
+// A regular file (or a new one) is never left half written: the bytes go to a
+// temporary file beside it, which replaces it (rename) only once it is whole
+// and flushed to the device; on any failure the temporary file is removed and
+// the old file stays as it was. The replacement keeps the old file's
+// permissions; a symlink to a file stays a link and the file it points to is
+// replaced. What cannot be replaced that way (a FIFO, a device such as
+// /dev/null, standard output named as /dev/stdout) is written directly, and
+// so is a file in a folder where no new file may be made.
+int WriteFileSafely(const QByteArray& fileName, const std::function<int(int fd)>& write);
+
+// WriteFileSafely with `bytes` as the file's whole content.
 int SaveBytesToFile(const QByteArray& fileName, const QByteArray& bytes);
+
+// True when the two names lead to the same file: the same file once both
+// exist, or the same place in the same folder for one not made yet.
+bool NamesSameFile(const QByteArray& first, const QByteArray& second);
 
 // Opens `fileName` for writing as the report files are opened (created with
 // mode 0666 less the umask, emptied if it exists). Returns the descriptor or -1

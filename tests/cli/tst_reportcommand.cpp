@@ -45,8 +45,6 @@ private Q_SLOTS:
     void usageErrors();
     void folderErrors();
     void helpAndVersion();
-    void folderPaths_data();
-    void folderPaths();
     void fileSystemRoots();
     void versionInfo();
 };
@@ -182,27 +180,6 @@ void ReportCommandTest::helpAndVersion()
     run = runReport({"--version"});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("trovalix-report 2.0\n"));
-}
-
-void ReportCommandTest::folderPaths_data()
-{
-    QTest::addColumn<QByteArray>("given");
-    QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("absolute") << QByteArray("/usr/lib") << QByteArray("/usr/lib/");
-    QTest::newRow("doubled and trailing slashes") << QByteArray("/usr//lib///") << QByteArray("/usr/lib/");
-    QTest::newRow("relative") << QByteArray("docs") << QByteArray("/home/u/docs/");
-    QTest::newRow("dot") << QByteArray(".") << QByteArray("/home/u/");
-    QTest::newRow("dot dot") << QByteArray("../x/./y/..") << QByteArray("/home/x/");
-    QTest::newRow("root") << QByteArray("/") << QByteArray("/");
-    QTest::newRow("above root") << QByteArray("/../..") << QByteArray("/");
-    QTest::newRow("odd bytes") << QByteArray("caf\xe9") << QByteArray("/home/u/caf\xe9/");
-}
-
-void ReportCommandTest::folderPaths()
-{
-    QFETCH(QByteArray, given);
-    QFETCH(QByteArray, expected);
-    QCOMPARE(ReportFolderPath(given, "/home/u"), expected);
 }
 
 void ReportCommandTest::fileSystemRoots()

@@ -6,7 +6,11 @@
 #include <QFile>
 #include <QTest>
 
+#include <QDir>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <csignal>
 #include <cerrno>
 #include <unistd.h>
@@ -43,7 +47,9 @@ private Q_SLOTS:
     void messages();
     void failedSaves_data();
     void failedSaves();
-    void linesBeforeAFailureStay();
+    void failedWriteKeepsTheOldFile();
+    void targets();
+    void sameFile();
     void closeReportsTheFirstFailure();
 };
 
@@ -106,32 +112,102 @@ void SaveErrorTest::failedSaves()
 }
 
 // A write that fails half way (here a file size limit, as a full disk would)
-// stops the save; what was written before it stays in the file.
-void SaveErrorTest::linesBeforeAFailureStay()
+// stops the save and leaves the file that was there as it was, with no
+// temporary file left beside it.
+void SaveErrorTest::failedWriteKeepsTheOldFile()
 {
     Fixture fixture;
     const ReportRows rows = manyRows(5000); // about 300 KB
     const QByteArray path = fixture.path("big.csv");
-    QCOMPARE(SaveReportCsv(path, rows), 0);
-    const QByteArray whole = fileBytes(path);
-    QVERIFY(whole.size() > 200000);
+    QCOMPARE(SaveReportCsv(path, manyRows(1000)), 0);
+    const QByteArray old = fileBytes(path);
+    QVERIFY(old.size() > 50000);
 
     constexpr rlim_t limit = 100000;
-    struct rlimit old {};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
+    struct rlimit small = saved;
     small.rlim_cur = limit;
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int error = SaveReportCsv(path, rows);
-    ::setrlimit(RLIMIT_FSIZE, &old);
+    const int csvError = SaveReportCsv(path, rows);
+    const int bytesError = SaveBytesToFile(path, QByteArray(limit + 1, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
-    QCOMPARE(error, EFBIG);
-    QCOMPARE(SaveErrorMessage(error), QStringLiteral("I/O error %1").arg(EFBIG));
-    const QByteArray kept = fileBytes(path);
-    QCOMPARE(kept.size(), static_cast<qsizetype>(limit));
-    QVERIFY(whole.startsWith(kept));
+    QCOMPARE(csvError, EFBIG);
+    QCOMPARE(bytesError, EFBIG);
+    QCOMPARE(SaveErrorMessage(csvError), QStringLiteral("I/O error %1").arg(EFBIG));
+    QCOMPARE(fileBytes(path), old);
+    QCOMPARE(QDir(QFile::decodeName(fixture.root())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"big.csv"});
+}
+
+// What a save does to what is at the target's place.
+void SaveErrorTest::targets()
+{
+    Fixture fixture;
+    ::umask(022);
+    // A new file: mode 0666 less the umask.
+    const QByteArray fresh = fixture.path("new.csv");
+    QCOMPARE(SaveBytesToFile(fresh, "new"), 0);
+    struct stat st {};
+    QCOMPARE(::stat(fresh.constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0644));
+
+    // A replaced file keeps its permissions.
+    const QByteArray kept = fixture.path("kept.csv");
+    fixture.write("kept.csv", "old");
+    fixture.chmod("kept.csv", 0600);
+    QCOMPARE(SaveBytesToFile(kept, "replaced"), 0);
+    QCOMPARE(fileBytes(kept), QByteArray("replaced"));
+    QCOMPARE(::stat(kept.constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0600));
+
+    // A symlink stays a link; the file it leads to gets the bytes.
+    fixture.mkdir("real");
+    fixture.write("real/target.csv", "old");
+    fixture.symlink("real/target.csv", "link.csv");
+    QCOMPARE(SaveBytesToFile(fixture.path("link.csv"), "through the link"), 0);
+    QCOMPARE(::lstat(fixture.path("link.csv").constData(), &st), 0);
+    QVERIFY(S_ISLNK(st.st_mode));
+    QCOMPARE(fileBytes(fixture.path("real/target.csv")), QByteArray("through the link"));
+
+    // A FIFO is written directly: whoever reads it gets the bytes, and it
+    // stays a FIFO.
+    const QByteArray fifo = fixture.path("pipe");
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    QCOMPARE(SaveBytesToFile(fifo, "down the pipe"), 0);
+    char buffer[64] = {};
+    QCOMPARE(::read(reader, buffer, sizeof buffer), ssize_t(13));
+    ::close(reader);
+    QCOMPARE(QByteArray(buffer), QByteArray("down the pipe"));
+    QCOMPARE(::lstat(fifo.constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+
+    // Devices too: /dev/null stays a device and swallows the bytes.
+    QCOMPARE(SaveBytesToFile("/dev/null", "nothing"), 0);
+    QCOMPARE(::stat("/dev/null", &st), 0);
+    QVERIFY(S_ISCHR(st.st_mode));
+    QCOMPARE(QDir(QFile::decodeName(fixture.root())).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"kept.csv", "link.csv", "new.csv", "pipe", "real"}));
+}
+
+void SaveErrorTest::sameFile()
+{
+    Fixture fixture;
+    fixture.mkdir("sub");
+    fixture.write("a.csv", "a");
+    fixture.symlink("a.csv", "link.csv");
+    fixture.hardlink("a.csv", "sub/hard.csv");
+    QVERIFY(NamesSameFile(fixture.path("a.csv"), fixture.path("sub/../a.csv")));
+    QVERIFY(NamesSameFile(fixture.path("a.csv"), fixture.path("link.csv")));
+    QVERIFY(NamesSameFile(fixture.path("a.csv"), fixture.path("sub/hard.csv")));
+    QVERIFY(NamesSameFile(fixture.path("new.pdf"), fixture.path("sub/../new.pdf")));
+    QVERIFY(!NamesSameFile(fixture.path("new.pdf"), fixture.path("sub/new.pdf")));
+    QVERIFY(!NamesSameFile(fixture.path("a.csv"), fixture.path("new.pdf")));
 }
 
 void SaveErrorTest::closeReportsTheFirstFailure()

@@ -2,10 +2,13 @@
 
 #include <QProcess>
 
-ProcessRun RunProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+ProcessRun RunProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                      const std::function<void()>& childSetup)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (childSetup)
+        process.setChildProcessModifier(childSetup);
     process.start(program, arguments);
     ProcessRun run;
     if (!process.waitForFinished(120000)) {

@@ -5,37 +5,10 @@
 #include "app/cli/ReportCommand.h"
 #include "report/FileBytes.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <ctime>
-#include <functional>
-
-namespace {
-
-// Writes `fileName` through `write` into a temporary file beside it that
-// replaces it only once complete and flushed.
-int WriteWhole(const QByteArray& fileName, const std::function<int(int)>& write)
-{
-    QByteArray temporary = fileName + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return errno;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    int error = CloseReportFile(fd, write(fd));
-    if (error == 0 && ::rename(temporary.constData(), fileName.constData()) != 0)
-        error = errno;
-    if (error != 0)
-        ::unlink(temporary.constData());
-    return error;
-}
-
-} // namespace
 
 int ScanAndExport(const QByteArray& fileName, ScanRequest request, const LocaleFormat& format, ScanResult& result)
 {
@@ -55,5 +28,5 @@ int ScanAndExport(const QByteArray& fileName, ScanRequest request, const LocaleF
     };
     if (fileName == "-")
         return scan(STDOUT_FILENO);
-    return WriteWhole(fileName, scan);
+    return WriteFileSafely(fileName, scan);
 }

@@ -1,12 +1,14 @@
 #include "app/cli/ReportCommand.h"
 
 #include "analysis/LocaleFormat.h"
+#include "analysis/TerminalText.h"
 #include "analysis/Version.h"
 #include "app/ProgramVersion.h"
 #include "app/cli/ChartCommand.h"
 #include "app/cli/ExportCommand.h"
 #include "app/cli/ImportCommand.h"
 #include "app/cli/PictureApplication.h"
+#include "app/cli/ReportFolder.h"
 #include "report/CsvWriter.h"
 #include "report/FileBytes.h"
 #include "report/ReportSort.h"
@@ -57,7 +59,7 @@ public:
         struct winsize ws {};
         if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 1)
             width = ws.ws_col;
-        QString line = text;
+        QString line = TerminalText(text);
         if (line.size() > width - 1)
             line = line.left(width - 4) + QStringLiteral("...");
         std::fprintf(stderr, "\r%s\x1b[K", line.toLocal8Bit().constData());
@@ -76,49 +78,41 @@ private:
     QElapsedTimer m_clock;
 };
 
+// Two outputs that name one file would leave only the second, or a mix of
+// both: a usage error, found by what the names lead to, not by their text.
+QString outputsClash(const ReportCommandOptions& o)
+{
+    QList<QByteArray> files;
+    for (const QByteArray& name : {o.outputFile, o.pdfFile, o.pngFile, o.exportFile == "-" ? QByteArray() : o.exportFile})
+        if (!name.isEmpty())
+            files << name;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        for (qsizetype j = i + 1; j < files.size(); ++j)
+            if (NamesSameFile(files[i], files[j]))
+                return QStringLiteral("'%1' and '%2' name the same file: give each output a file of its own")
+                    .arg(QString::fromLocal8Bit(files[i]), QString::fromLocal8Bit(files[j]));
+    return {};
+}
+
+void printSummary(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", TerminalText(text).toLocal8Bit().constData());
+}
+
 } // namespace
 
+// Messages name files and folders: their control characters are shown, not
+// sent to the terminal.
 void PrintReportError(const QString& text)
 {
-    std::fprintf(stderr, "%s: %s\n", programName, text.toLocal8Bit().constData());
-}
-
-QByteArray ReportFolderPath(const QByteArray& path, const QByteArray& currentDirectory)
-{
-    const QByteArray full = path.startsWith('/') ? path : currentDirectory + '/' + path;
-    QList<QByteArray> parts;
-    for (const QByteArray& part : full.split('/')) {
-        if (part.isEmpty() || part == ".")
-            continue;
-        if (part == "..") {
-            if (!parts.isEmpty())
-                parts.removeLast();
-            continue;
-        }
-        parts.push_back(part);
-    }
-    QByteArray clean = "/";
-    for (const QByteArray& part : parts) {
-        clean += part;
-        clean += '/';
-    }
-    return clean;
-}
-
-bool IsFileSystemRoot(const QByteArray& path)
-{
-    struct stat self {}, parent {};
-    if (::stat(path.constData(), &self) != 0)
-        return false;
-    const QByteArray up = (path.endsWith('/') ? path : path + '/') + "..";
-    if (::stat(up.constData(), &parent) != 0)
-        return false;
-    return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
+    std::fprintf(stderr, "%s: %s\n", programName, TerminalText(text).toLocal8Bit().constData());
 }
 
 int RunReportCommand(int argc, const char* const* argv)
 {
-    const ParsedCommand parsed = ParseReportCommand(argc, argv);
+    ParsedCommand parsed = ParseReportCommand(argc, argv);
+    if (parsed.error.isEmpty() && !parsed.options.help && !parsed.options.version)
+        parsed.error = outputsClash(parsed.options);
     if (!parsed.error.isEmpty()) {
         printError(parsed.error);
         std::fputs(ReportCommandUsage().toLocal8Bit().constData(), stderr);
@@ -136,24 +130,32 @@ int RunReportCommand(int argc, const char* const* argv)
     if (!o.importFile.isEmpty())
         return RunImportReport(o);
 
-    char cwd[4096];
-    const QByteArray currentDirectory = ::getcwd(cwd, sizeof cwd) ? QByteArray(cwd) : QByteArray("/");
-    const QByteArray folder = ReportFolderPath(o.path, currentDirectory);
     const QString shownPath = QString::fromLocal8Bit(o.path);
-
-    struct stat st {};
-    const QByteArray statPath = folder.size() > 1 ? folder.chopped(1) : folder; // a file named with "/" is ENOTDIR
-    if (::stat(statPath.constData(), &st) != 0) {
-        printError(QStringLiteral("cannot open '%1': %2").arg(shownPath, systemReason(errno)));
+    const ReportFolder opened(o.path);
+    if (opened.error() != 0) {
+        struct stat st {};
+        if (opened.error() == ENOTDIR && ::stat(o.path.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+            printError(QStringLiteral("'%1' is not a folder").arg(shownPath));
+        else
+            printError(QStringLiteral("cannot open '%1': %2").arg(shownPath, systemReason(opened.error())));
         return 1;
     }
-    if (!S_ISDIR(st.st_mode)) {
-        printError(QStringLiteral("'%1' is not a folder").arg(shownPath));
+    if (opened.deleted()) {
+        printError(QStringLiteral("cannot read '%1': the folder was deleted").arg(shownPath));
         return 1;
     }
+    // What the kernel opened is scanned, whatever the way there; its real path
+    // is what the report shows, or, when it cannot be known, the name given.
+    const QByteArray folder = opened.realPath().isEmpty()
+                                  ? (o.path.endsWith('/') ? o.path : o.path + '/')
+                                  : opened.realPath();
+    if (opened.realPath().isEmpty())
+        printError(QStringLiteral("the full path of '%1' cannot be known (it is longer than the system "
+                                  "allows): reporting the folder it names now")
+                       .arg(shownPath));
 
     if (o.chart == ChartKind::disk) {
-        const QString error = WriteDiskChart(folder, o.megabytes, o.pngFile);
+        const QString error = WriteDiskChart(opened.openedPath(), o.megabytes, o.pngFile);
         if (!error.isEmpty())
             printError(error);
         return error.isEmpty() ? 0 : 1;
@@ -161,10 +163,11 @@ int RunReportCommand(int argc, const char* const* argv)
 
     ScanRequest request;
     request.path = folder;
+    request.folderFd = opened.fd();
     request.options = o.scan;
-    request.isDriveRoot = IsFileSystemRoot(folder);
+    request.isDriveRoot = IsFileSystemRoot(opened.fd());
     DriveGeometry& g = request.geometry;
-    if (!GetDriveGeometry(folder, g.clusterSize, g.totalBytes, g.freeBytes))
+    if (!GetDriveGeometry(opened.openedPath(), g.clusterSize, g.totalBytes, g.freeBytes))
         g = DriveGeometry{};
     if (o.clusterSize)
         g.clusterSize = static_cast<long double>(*o.clusterSize);
@@ -214,7 +217,7 @@ int WriteReportOutputs(const ReportCommandOptions& o, const ScanResult& result, 
             printError(error);
             return 1;
         }
-        std::fprintf(stderr, "%s\n", result.summaryLine.toLocal8Bit().constData());
+        printSummary(result.summaryLine);
         return 0;
     }
 
@@ -241,6 +244,6 @@ int WriteReportOutputs(const ReportCommandOptions& o, const ScanResult& result, 
             return 1;
         }
     }
-    std::fprintf(stderr, "%s\n", result.summaryLine.toLocal8Bit().constData());
+    printSummary(result.summaryLine);
     return 0;
 }

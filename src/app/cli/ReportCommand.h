@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/FolderScan.h"
+#include "app/cli/ReportFolder.h"
 #include "report/SortState.h"
 
 #include <QByteArray>
@@ -45,15 +46,8 @@ struct ParsedCommand {
 ParsedCommand ParseReportCommand(int argc, const char* const* argv);
 QString ReportCommandUsage();
 
-// Makes `path` absolute and clean ("." and ".." resolved by name, no doubled
-// slashes), ending in "/": the folder path as the report shows it.
-QByteArray ReportFolderPath(const QByteArray& path, const QByteArray& currentDirectory);
-
-// True when `path` (a folder) is the root of its file system.
-bool IsFileSystemRoot(const QByteArray& path);
-
-// Writes what `o` asks for of a finished report of `folder` (a clean path
-// ending in "/"): the chart, or the CSV and the PDF, then the summary line.
+// Writes what `o` asks for of a finished report of `folder` (its path as the
+// report shows it, ending in "/"): the chart, or the CSV and the PDF, then the summary line.
 // `nodeText` is what the tree shows for the folder. Returns the exit code.
 int WriteReportOutputs(const ReportCommandOptions& o, const ScanResult& result, const QByteArray& folder,
                        const QString& nodeText, bool clusterKnown);

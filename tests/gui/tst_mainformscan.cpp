@@ -37,9 +37,9 @@ struct Gate {
     std::atomic<int> calls{0};
     bool failWithNoMemory = false;
 
-    std::function<QString(const QByteArray&)> reader()
+    std::function<QString(int, const QByteArray&)> reader()
     {
-        return [this](const QByteArray&) {
+        return [this](int, const QByteArray&) {
             if (calls++ == 0) {
                 if (failWithNoMemory)
                     throw std::bad_alloc();

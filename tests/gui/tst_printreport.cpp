@@ -7,6 +7,7 @@
 #include "support/Fixture.h"
 #include "support/ProcessRun.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -14,6 +15,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 namespace {
 
@@ -87,6 +92,7 @@ private Q_SLOTS:
     void printNeedsASelectedNode_data();
     void printNeedsASelectedNode();
     void printerRefusingIsReported();
+    void failedPrintKeepsTheOldFile();
 };
 
 void PrintReportTest::initTestCase()
@@ -350,6 +356,45 @@ void PrintReportTest::printerRefusingIsReported()
     QCOMPARE(box.text, QStringLiteral("The report could not be printed."));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QVERIFY(!box.busyCursor);
+}
+
+// Printing to a PDF file that cannot be written whole (a file size limit here,
+// as a full disk would) leaves the file that was there as it was.
+void PrintReportTest::failedPrintKeepsTheOldFile()
+{
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("old.pdf"));
+    const QByteArray old(3000, 'o');
+    {
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), old.size());
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(pdf);
+    ReportRows rows;
+    for (int i = 0; i < 300; ++i)
+        rows.push_back(row(QStringLiteral("entry%1").arg(i), QStringLiteral("1KB")));
+    ModalDriver::Box box;
+    ModalDriver driver({[](QWidget* w) { QMetaObject::invokeMethod(w, "accept", Qt::QueuedConnection); },
+                        ModalDriver::answerBox(QMessageBox::Ok, &box)});
+    struct rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4000;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool printed = PrintReportAs(nullptr, printer, rows, QStringLiteral("/"), LocaleFormat(QLocale(QStringLiteral("en_US"))));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    QVERIFY(!printed);
+    QVERIFY(driver.done());
+    QCOMPARE(box.text, QStringLiteral("The report could not be printed."));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QCOMPARE(printer.outputFileName(), pdf);
 }
 
 QTEST_MAIN(PrintReportTest)

@@ -19,6 +19,8 @@ bool SaveReportAs(QWidget* parent, SaveReportDialog& dialog, const ReportRows& r
 // The Print button's work: asks for the printer, and prints the rows (in
 // display order) titled with `nodePath`, the path of the tree's selected node;
 // with no node selected (nullopt) nothing is printed. A printer that refuses
-// the job is reported in the error box. Returns true when printed.
+// the job is reported in the error box. Printing to a file replaces that file
+// only with a whole report (a failure leaves it as it was). Returns true when
+// printed.
 bool PrintReportAs(QWidget* parent, QPrinter& printer, const ReportRows& rows,
                    const std::optional<QString>& nodePath, const LocaleFormat& format);

@@ -19,7 +19,8 @@ constexpr int scanStopWait = 250; // ms
 int main(int argc, char** argv)
 {
     QByteArray folder;
-    if (const std::optional<int> status = HandleWindowCommandLine(ParseWindowCommandLine(argc, argv), folder))
+    const WindowCommandLine line = ParseWindowCommandLine(argc, argv);
+    if (const std::optional<int> status = HandleWindowCommandLine(line, folder))
         return *status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trovalix"));
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
     TMainForm MainForm;
     if (!folder.isEmpty())
         MainForm.selectFolderPath(folder);
+    for (const QByteArray& file : line.imports)
+        MainForm.ImportScan(file); // a bad file shows its message box
     const int status = app.exec();
     // The settings were saved when the window closed. A scan cancelled then
     // normally stops within a listing batch; one stuck in the kernel (a network

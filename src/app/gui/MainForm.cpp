@@ -131,6 +131,8 @@ void TMainForm::buildToolPanel()
     BarButton = toolButton(ToolPanel, 55, BarChartGlyph(), tr("Bar Chart"));
     PieButton = toolButton(ToolPanel, 77, PieChartGlyph(), tr("Pie Chart"));
     refreshButton = toolButton(ToolPanel, 108, style->standardIcon(QStyle::SP_BrowserReload), tr("Refresh Display"));
+    OpenScanButton = toolButton(ToolPanel, 139, style->standardIcon(QStyle::SP_DialogOpenButton), tr("Open Scan"));
+    OpenScanButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     auto* chartKind = new QButtonGroup(ToolPanel);
     chartKind->setExclusive(true);
     for (QToolButton* button : {BarButton, PieButton}) {
@@ -180,6 +182,7 @@ void TMainForm::connectHandlers()
     connect(BarButton, &QToolButton::clicked, this, &TMainForm::BarButtonClick);
     connect(PieButton, &QToolButton::clicked, this, &TMainForm::PieButtonClick);
     connect(refreshButton, &QToolButton::clicked, this, &TMainForm::refreshButtonClick);
+    connect(OpenScanButton, &QToolButton::clicked, this, &TMainForm::OpenScanButtonClick);
     connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
     connect(m_job, &ScanJob::step, this, &TMainForm::ScanStep);
     connect(m_job, &ScanJob::status, StatusBar, [this](const QString& text) { StatusBar->setSimpleText(text); });

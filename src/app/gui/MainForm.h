@@ -17,8 +17,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class AboutSheet;
+class ImportedScan;
 class ChartScrollArea;
 class ClickableLabel;
 class OptionsSheet;
@@ -127,6 +129,15 @@ public:
     void ShowSystemSummary();
     void OpenLink(const QString& address);
 
+    // Opened scan exports (MainFormImports.cpp): each is a node under "My
+    // Computer" whose folders browse, report and chart like live ones.
+    void OpenScanButtonClick();
+    // Reads `file` and adds its node (selected); a bad file gives a message box
+    // and false.
+    bool ImportScan(const QByteArray& file);
+    // The opened export `node` belongs to; null for real drives and the root.
+    const ImportedScan* importOf(const QTreeWidgetItem* node) const;
+
     // The charts (MainFormCharts.cpp): the Chart page's bar or pie chart, the
     // Summary page's disk chart, the About page's ramp, and a bar's drill-down.
     void ChartBoxPaint(QPainter& painter);
@@ -145,6 +156,7 @@ public:
     QToolButton* BarButton;
     QToolButton* PieButton;
     QToolButton* refreshButton;
+    QToolButton* OpenScanButton;
     TreePane* TreePanel;
     QTreeWidget* TreeView;
     TSplitBar* SplitBar;
@@ -199,10 +211,13 @@ private:
     void runBusy(const std::function<void()>& work);
     // The rows, sort column and node text that the Chart page charts.
     ChartSource chartSource() const;
+    // The report of a folder of an opened export, as a scan of it would give.
+    void ReportImportedFolder(const ImportedScan& scan, const QByteArray& path);
     // The chart box takes the height a chart asks for once the paint is over.
     void setChartBoxHeight(int height);
 
     MainFormSources m_sources;
+    std::vector<std::shared_ptr<const ImportedScan>> m_imports; // by the nodes' importId
     std::unique_ptr<QPrinter> m_printer;
     ImageList m_images;
     LocaleFormat m_format;

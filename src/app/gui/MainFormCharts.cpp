@@ -19,7 +19,9 @@
 
 ChartSource TMainForm::chartSource() const
 {
-    return ChartSource{reportRows(), m_sort.column, selectedNodeText(), m_geometry.clusterSize != 0};
+    // An opened export brings its own cluster size.
+    return ChartSource{reportRows(), m_sort.column, selectedNodeText(),
+                       m_geometry.clusterSize != 0 || importOf(selectedNode()) != nullptr};
 }
 
 void TMainForm::setChartBoxHeight(int height)

@@ -4,6 +4,7 @@
 #include "app/gui/MainForm.h"
 
 #include "analysis/FolderScan.h"
+#include "analysis/ImportedScan.h"
 #include "app/gui/BackgroundWork.h"
 #include "app/gui/BusyCursor.h"
 #include "app/gui/ScanJob.h"
@@ -65,10 +66,17 @@ void TMainForm::TreeViewExpanding(QTreeWidgetItem* node)
         }
     }
     QVector<QVector<QByteArray>> found(paths.size());
-    runBusy([&] {
-        for (qsizetype i = 0; i < paths.size(); ++i)
-            found[i] = ListSubfolders(paths[i], m_folderOrder, [this](const QString& t) { m_status->post(t); });
-    });
+    if (const ImportedScan* scan = importOf(node)) {
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            found[i] = scan->subfolders(paths[i]);
+            SortFolderNames(found[i], m_folderOrder);
+        }
+    } else {
+        runBusy([&] {
+            for (qsizetype i = 0; i < paths.size(); ++i)
+                found[i] = ListSubfolders(paths[i], m_folderOrder, [this](const QString& t) { m_status->post(t); });
+        });
+    }
     for (qsizetype i = 0; i < empty.size(); ++i) {
         if (!found[i].isEmpty())
             SubfoldersFound = true;
@@ -101,7 +109,12 @@ void TMainForm::BuildDriveTree()
 void TMainForm::LoadSubfolders(QTreeWidgetItem* node, const QByteArray& path)
 {
     QVector<QByteArray> names;
-    runBusy([&] { names = ListSubfolders(path, m_folderOrder, [this](const QString& t) { m_status->post(t); }); });
+    if (const ImportedScan* scan = importOf(node)) {
+        names = scan->subfolders(path);
+        SortFolderNames(names, m_folderOrder);
+    } else {
+        runBusy([&] { names = ListSubfolders(path, m_folderOrder, [this](const QString& t) { m_status->post(t); }); });
+    }
     if (!names.isEmpty())
         SubfoldersFound = true;
     AddFolderNodes(node, names, m_images);
@@ -119,6 +132,17 @@ void TMainForm::AnalyzeNode(QTreeWidgetItem* node)
             ChartBox->repaint();
             Summary->SummaryBox->repaint();
         }
+        return;
+    }
+
+    if (const ImportedScan* scan = importOf(node)) {
+        const QByteArray path = NodePath(node);
+        if (node->childCount() == 0) {
+            LoadSubfolders(node, path);
+            TreeView->viewport()->update();
+        }
+        ReportImportedFolder(*scan, path);
+        ChartBox->repaint();
         return;
     }
 

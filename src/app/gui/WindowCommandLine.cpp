@@ -31,6 +31,9 @@ QString WindowCommandUsage()
         "starts with that folder selected in the tree and scanned.\n"
         "\n"
         "Options:\n"
+        "  --import FILE           open the scan export FILE (JSON as trovalix-report\n"
+        "                          --export, ncdu -o or gdu -o write it; plain or .gz)\n"
+        "                          as a node under My Computer; may be repeated\n"
         "  -h, --help              show this help\n"
         "  --version               show the program's version\n");
 }
@@ -47,8 +50,10 @@ WindowCommandLine ParseWindowCommandLine(int argc, const char* const* argv)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     const QCommandLineOption help(QStringList{"h", "help"});
     const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption import(QStringLiteral("import"), QString(), QStringLiteral("FILE"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(import);
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         line.error = unknown.isEmpty()
@@ -60,6 +65,13 @@ WindowCommandLine ParseWindowCommandLine(int argc, const char* const* argv)
     }
     line.help = parser.isSet(help);
     line.version = parser.isSet(version);
+    for (const QString& file : parser.values(import)) {
+        if (file.isEmpty()) {
+            line.error = QStringLiteral("the export file name is empty");
+            return line;
+        }
+        line.imports << file.toLatin1();
+    }
     const QStringList positional = parser.positionalArguments();
     if (line.help || line.version)
         return line;

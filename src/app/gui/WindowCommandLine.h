@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -8,6 +9,7 @@
 // What the window program was asked on its command line.
 struct WindowCommandLine {
     QByteArray path;  // the folder to open, as given (bytes); empty: none
+    QList<QByteArray> imports; // scan exports to open (--import FILE), as given
     bool help = false;
     bool version = false;
     QString error;    // non-empty: a usage error (exit 2, the usage follows)

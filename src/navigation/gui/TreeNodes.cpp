@@ -13,6 +13,7 @@ namespace {
 
 constexpr int bytesRole = Qt::UserRole;
 constexpr int driveTypeRole = Qt::UserRole + 1;
+constexpr int importRole = Qt::UserRole + 2; // importId + 1; none (0) for real drives
 
 QByteArray nodeBytes(const QTreeWidgetItem* node)
 {
@@ -70,6 +71,23 @@ QTreeWidgetItem* MakeDriveNode(const DriveEntry& drive, const ImageList& images)
     node->setData(0, driveTypeRole, static_cast<int>(drive.type));
     node->setIcon(0, images.icon(DriveImageIndex(drive.type)));
     return node;
+}
+
+QTreeWidgetItem* MakeImportNode(const QString& text, const QByteArray& topPath, int importId, const ImageList& images)
+{
+    auto* node = new QTreeWidgetItem(QStringList(text));
+    node->setData(0, bytesRole, topPath);
+    node->setData(0, driveTypeRole, static_cast<int>(dtFixed));
+    node->setData(0, importRole, importId + 1);
+    node->setIcon(0, images.nodeIcon(imgClosedFolder, imgOpenFolder));
+    node->setToolTip(0, text);
+    return node;
+}
+
+int NodeImportId(const QTreeWidgetItem* node)
+{
+    const QTreeWidgetItem* drive = DriveNodeOf(node);
+    return drive ? drive->data(0, importRole).toInt() - 1 : -1;
 }
 
 void AddFolderNodes(QTreeWidgetItem* parent, const QVector<QByteArray>& names, const ImageList& images)

@@ -29,6 +29,15 @@ DriveType NodeDriveType(const QTreeWidgetItem* driveNode);
 QTreeWidgetItem* MakeRootNode(const ImageList& images);
 QTreeWidgetItem* MakeDriveNode(const DriveEntry& drive, const ImageList& images);
 
+// A node for an opened scan export under "My Computer": `text` says which file
+// and which folder it holds, `topPath` (ending in "/") is that folder, `importId`
+// (0 or more) says which of the window's opened exports it stands for.
+QTreeWidgetItem* MakeImportNode(const QString& text, const QByteArray& topPath, int importId, const ImageList& images);
+
+// The opened export a node belongs to (the importId of its drive-level node);
+// -1 for the root and for the nodes of real drives.
+int NodeImportId(const QTreeWidgetItem* node);
+
 // Adds one child per name after the existing children, in the order given.
 void AddFolderNodes(QTreeWidgetItem* parent, const QVector<QByteArray>& names, const ImageList& images);
 

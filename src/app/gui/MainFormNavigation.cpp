@@ -136,6 +136,9 @@ void TMainForm::AnalyzeNode(QTreeWidgetItem* node)
     }
 
     if (const ImportedScan* scan = importOf(node)) {
+        // Read from the kept tree at once: no walk, no job.
+        if (stopped)
+            scanEnded();
         const QByteArray path = NodePath(node);
         if (node->childCount() == 0) {
             LoadSubfolders(node, path);

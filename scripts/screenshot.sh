@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes a picture of each page of the window: builds Trovalix, makes a small
 # demo folder, starts the real window on it under a virtual X server (Xvfb) and
-# saves report.png, chart.png (bar), chart-pie.png, summary.png, options.png and
-# about.png into the folder given (default: docs/screenshots). Installs Xvfb
+# saves report.png, chart.png (bar), chart-pie.png, summary.png, options.png,
+# about.png and import.png (the demo folder exported, then opened as a scan)
+# into the folder given (default: docs/screenshots). Installs Xvfb
 # itself when missing.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -49,4 +50,7 @@ trap 'rm -rf "$config"' EXIT
 export XDG_CONFIG_HOME="$config"
 
 export LANG=en_US.UTF-8 LC_ALL= TZ=UTC
-xvfb-run -a -s "-screen 0 1024x768x24" "$build/src/trovalix-screenshots" "$demo" "$out"
+# The same folder as an export, which the window opens as a scan of its own.
+scan="$config/demo-scan.json"
+"$build/src/trovalix-report" --export "$scan" "$demo" 2>/dev/null
+xvfb-run -a -s "-screen 0 1024x768x24" "$build/src/trovalix-screenshots" "$demo" "$out" "$scan"

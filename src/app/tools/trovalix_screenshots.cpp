@@ -56,8 +56,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trovalix"));
     QApplication::setWindowIcon(ProgramIcon());
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: trovalix-screenshots FOLDER OUTDIR\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: trovalix-screenshots FOLDER OUTDIR [EXPORT]\n");
         return 2;
     }
     QByteArray folder = QFile::encodeName(QDir(QFile::decodeName(argv[1])).absolutePath());
@@ -106,6 +106,26 @@ int main(int argc, char** argv)
             ++failures;
         } else {
             std::printf("%s\n", QFile::encodeName(file).constData());
+        }
+    }
+
+    // An export opened as a scan: its node under "My Computer" and its report.
+    if (argc == 4) {
+        window.PageControl->setCurrentIndex(0);
+        if (window.ImportScan(QByteArray(argv[3]))) {
+            window.TreeView->currentItem()->setExpanded(true);
+            window.ListView->setFocus();
+            window.selectReportRow(0);
+            settle(300);
+            const QString file = outDir + QStringLiteral("/import.png");
+            if (!picture(window).save(file)) {
+                std::fprintf(stderr, "trovalix-screenshots: cannot write %s\n", QFile::encodeName(file).constData());
+                ++failures;
+            } else {
+                std::printf("%s\n", QFile::encodeName(file).constData());
+            }
+        } else {
+            ++failures;
         }
     }
     return failures == 0 ? 0 : 1;

@@ -24,6 +24,11 @@ bool ExportInput::open(const QByteArray& path)
         m_error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
+    return openDescriptor(fd);
+}
+
+bool ExportInput::openDescriptor(int fd)
+{
     gzFile file = gzdopen(fd, "rb");
     if (!file) {
         ::close(fd);

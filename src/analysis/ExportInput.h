@@ -18,6 +18,8 @@ public:
 
     // Opens `path`; on failure returns false and sets error() to the reason.
     bool open(const QByteArray& path);
+    // Reads from `fd`, which it takes over (closes).
+    bool openDescriptor(int fd);
 
     // The next byte, or -1 at the end (or on a read error: see error()).
     int peek()

@@ -347,6 +347,24 @@
         <translation>Anzeige aktualisieren</translation>
     </message>
     <message>
+        <source>Open Scan</source>
+        <translation>Scan öffnen</translation>
+    </message>
+    <message>
+        <source>Scan exports (*.json *.json.gz *.gz);;All files (*)</source>
+        <translation>Scan-Exporte (*.json *.json.gz *.gz);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Reading %1</source>
+        <translation>Lese %1</translation>
+    </message>
+    <message>
+        <source>Cannot open the scan %1:
+%2</source>
+        <translation>Der Scan %1 kann nicht geöffnet werden:
+%2</translation>
+    </message>
+    <message>
         <source>Report</source>
         <translation>Bericht</translation>
     </message>

@@ -3,6 +3,7 @@
 #include "analysis/ExportInput.h"
 
 #include <cstring>
+#include <unistd.h>
 #include <limits>
 #include <new>
 #include <optional>
@@ -543,9 +544,19 @@ QString ExportReadResult::message() const
     return QStringLiteral("at byte %1: %2").arg(errorOffset).arg(error);
 }
 
-ExportReadResult ExportReader::read(ExportInput& input)
+size_t ExportReader::defaultMemoryLimit()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return SIZE_MAX;
+    return static_cast<size_t>(pages) / 2 * static_cast<size_t>(pageSize);
+}
+
+ExportReadResult ExportReader::read(ExportInput& input, size_t memoryLimit)
 {
     ExportReadResult result;
+    result.archive.setMemoryLimit(memoryLimit);
     try {
         Parser(input, result.archive).run();
     } catch (const Failure& failure) {

@@ -31,7 +31,10 @@ public:
     static constexpr size_t maxString = 65535;     // bytes of any one string
     static constexpr int maxValueDepth = 64;       // nesting of skipped, unknown values
 
-    static ExportReadResult read(ExportInput& input);
+    // The tree may take at most `memoryLimit` bytes; the default is half of
+    // the machine's memory (DefaultMemoryLimit).
+    static ExportReadResult read(ExportInput& input, size_t memoryLimit = defaultMemoryLimit());
+    static size_t defaultMemoryLimit();
     // Opens `path` ("-": standard input; gzip or plain) and reads it.
     static ExportReadResult readFile(const QByteArray& path);
 };

@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -137,7 +138,13 @@ uint32_t ScanArchive::append(const ArchiveNode& entry, const char* name, size_t 
 {
     if (m_size >= maxEntries)
         throw std::length_error("too many entries");
-    if ((m_size >> chunkBits) == m_chunks.size())
+    const bool newChunk = (m_size >> chunkBits) == m_chunks.size();
+    const bool moreNames = m_names.size() + nameLength > m_names.capacity();
+    if ((newChunk || moreNames)
+        && memoryUsed() + (newChunk ? sizeof(ArchiveNode) << chunkBits : 0)
+                + (moreNames ? std::max(m_names.capacity(), nameLength) : 0) > m_memoryLimit)
+        throw std::length_error("the export needs more memory than is to spare");
+    if (newChunk)
         m_chunks.push_back(std::make_unique<ArchiveNode[]>(size_t(1) << chunkBits));
     ArchiveNode& n = node(m_size);
     n = entry;

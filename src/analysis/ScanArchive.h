@@ -73,6 +73,8 @@ public:
     uint32_t append(const ArchiveNode& entry, const char* name, size_t nameLength);
     uint16_t deviceIndex(uint64_t device);
     size_t memoryUsed() const;
+    // Building past `bytes` of memory (entries and names) throws std::length_error.
+    void setMemoryLimit(size_t bytes) { m_memoryLimit = bytes; }
 
     static constexpr uint32_t maxEntries = 0xFFFFFFF0u;
 
@@ -84,6 +86,7 @@ private:
     std::vector<std::unique_ptr<ArchiveNode[]>> m_chunks;
     uint32_t m_size = 0;
     std::vector<char> m_names;
+    size_t m_memoryLimit = SIZE_MAX;
     std::vector<uint64_t> m_devices;
     std::unordered_map<uint64_t, uint16_t> m_deviceIndexes;
 };

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void badInput();
     void deepNesting();
     void gigabyteString();
+    void memoryLimit();
 };
 
 void ExportReaderTest::namesAndFields()
@@ -213,6 +214,24 @@ void ExportReaderTest::gigabyteString()
     const ExportReadResult read = ExportReader::readFile(fx.path("huge.json.gz"));
     QVERIFY(!read.ok());
     QCOMPARE(read.message(), QString("at byte 17: a string longer than 65535 bytes"));
+}
+
+void ExportReaderTest::memoryLimit()
+{
+    // Many small entries: the tree stops growing at the limit, with a reason.
+    QByteArray json = "[1,2,{},[{\"name\":\"/m\"}";
+    for (int i = 0; i < 70000; ++i)
+        json += ",{\"name\":\"f\"}";
+    json += "]]";
+    Fixture fx;
+    fx.write("many.json", json);
+    ExportInput input;
+    QVERIFY(input.open(fx.path("many.json")));
+    const ExportReadResult read = ExportReader::read(input, 4 << 20);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error, QString("the export needs more memory than is to spare"));
+    QCOMPARE(read.errorOffset, uint64_t(22 + 13 * 65536)); // just past the entry that needs a second block
+    QVERIFY(ExportReader::readFile(fx.path("many.json")).ok());
 }
 
 QTEST_GUILESS_MAIN(ExportReaderTest)

@@ -90,6 +90,10 @@ void WindowStartTest::commandLine_data()
                                << QByteArray("trovalix: only one PATH can be given\nUsage:");
     QTest::newRow("missing folder") << QStringList{"/nonexistent/folder"} << 1 << QByteArray()
                                     << QByteArray("trovalix: cannot open '/nonexistent/folder': No such file or directory\n");
+    QTest::newRow("import without a file") << QStringList{"--import"} << 2 << QByteArray()
+                                           << QByteArray("trovalix: Missing value after '--import'.\nUsage:");
+    QTest::newRow("import of an empty name") << QStringList{"--import="} << 2 << QByteArray()
+                                             << QByteArray("trovalix: the export file name is empty\nUsage:");
     const QByteArray file = TROVALIX_SOURCE_DIR "/README.md";
     QTest::newRow("a file") << QStringList{QString::fromUtf8(file)} << 1 << QByteArray()
                             << "trovalix: '" + file + "' is not a folder\n";

@@ -101,8 +101,11 @@ FolderListing ListFolder(const ScanRequest& request)
         return listing;
     }
     WalkVisitor* const visitor = request.visitor;
-    const int threads = visitor ? 1 : request.walkThreads > 0 ? request.walkThreads : DefaultWalkThreads(folderStat.st_dev);
-    FolderWalker walker(cluster, folderStat.st_dev, folderStat.st_ino, threads, request.cancel);
+    // A count asked for stays; the default one grows while the threads wait on the disk.
+    const bool fixed = visitor || request.walkThreads > 0;
+    const int threads = visitor ? 1 : fixed ? request.walkThreads : DefaultWalkThreads(folderStat.st_dev);
+    const int mostThreads = fixed ? threads : MostWalkThreads(folderStat.st_dev);
+    FolderWalker walker(cluster, folderStat.st_dev, folderStat.st_ino, threads, request.cancel, mostThreads);
     if (visitor) {
         walker.setVisitor(visitor);
         const QByteArray topName = request.path.size() > 1 && request.path.endsWith('/') ? request.path.chopped(1) : request.path;

@@ -22,6 +22,12 @@ constexpr int minOpenPerThread = 3;
 
 std::atomic<int> helpersRunning{0};
 
+// Threads the descriptor budget allows, each with the least it needs.
+int threadsWithin(int budget)
+{
+    return std::max(1, budget / (minOpenPerThread + extraPerThread));
+}
+
 // Half of what the process may open is for the walk; the rest stays for
 // everything else (the window, the files it writes).
 int descriptorBudget()
@@ -35,19 +41,27 @@ int descriptorBudget()
 } // namespace
 
 FolderWalker::FolderWalker(uint64_t clusterSize, dev_t device, ino_t rootInode, int threads,
-                           const std::atomic<bool>* cancel)
-    : m_clusterSize(clusterSize), m_device(device), m_rootInode(rootInode)
+                           const std::atomic<bool>* cancel, int mostThreads)
+    : m_clusterSize(clusterSize)
+    , m_device(device)
+    , m_rootInode(rootInode)
+    , m_mostThreads(std::clamp(std::max(threads, mostThreads), 1, threadsWithin(descriptorBudget())))
+    , m_openPerThread(std::clamp(descriptorBudget() / m_mostThreads - extraPerThread, minOpenPerThread, maxOpenDescriptors))
+    , m_queue(m_mostThreads)
 {
     m_queue.setCancelFlag(cancel);
-    const int budget = descriptorBudget();
-    m_threads = std::clamp(threads, 1, std::max(1, budget / (minOpenPerThread + extraPerThread)));
-    m_openPerThread = std::clamp(budget / m_threads - extraPerThread, minOpenPerThread, maxOpenDescriptors);
+    m_queue.enter(0);
+    const int first = std::clamp(threads, 1, m_mostThreads);
     m_stack = std::make_unique<WalkStack>(m_clusterSize, m_device, m_openPerThread, m_hardLinks, m_queue);
-    startHelpers(); // now, so that they wait for work by the time the first walk has some
+    useThreads(first); // now, so that they wait for work by the time the first walk has some
+    if (m_mostThreads > first)
+        m_tuner = std::make_unique<WalkThreadTuner>(m_queue, m_threads.load(), m_mostThreads,
+                                                    [this](int count) { useThreads(count); });
 }
 
 FolderWalker::~FolderWalker()
 {
+    m_tuner.reset(); // first: it may start helpers
     m_queue.stop();
     for (std::thread& helper : m_helpers)
         helper.join();
@@ -56,22 +70,32 @@ FolderWalker::~FolderWalker()
 uint64_t FolderWalker::sharedFolders() const
 {
     // Read only between walks, when the helpers are idle.
+    const std::lock_guard<std::mutex> lock(m_helpersMutex);
     uint64_t shared = m_stack->shared();
     for (const auto& stack : m_helperStacks)
         shared += stack->shared();
     return shared;
 }
 
+
 int FolderWalker::runningHelpers()
 {
     return helpersRunning.load();
 }
 
-void FolderWalker::startHelpers()
+// Makes `threads` threads walk (the calling one included), starting helpers
+// that are missing; never throws.
+void FolderWalker::useThreads(int threads)
 {
-    m_helperStacks.reserve(static_cast<size_t>(m_threads));
-    m_helpers.reserve(static_cast<size_t>(m_threads));
-    for (int i = 1; i < m_threads; ++i) {
+    startHelpers(threads);
+    m_queue.setActive(std::min(threads, m_threads.load()));
+}
+
+void FolderWalker::startHelpers(int threads)
+{
+    const std::lock_guard<std::mutex> lock(m_helpersMutex);
+    threads = std::min(threads, m_mostThreads);
+    for (int i = static_cast<int>(m_helpers.size()) + 1; i < threads; ++i) {
         // No more threads to be had (or no memory for one): walk with those we have.
         try {
             m_helperStacks.push_back(
@@ -81,14 +105,14 @@ void FolderWalker::startHelpers()
         }
         ++helpersRunning;
         try {
-            m_helpers.emplace_back(&FolderWalker::helperLoop, this, m_helperStacks.back().get());
+            m_helpers.emplace_back(&FolderWalker::helperLoop, this, m_helperStacks.back().get(), i);
         } catch (const std::exception&) {
             --helpersRunning;
             m_helperStacks.pop_back();
             break;
         }
     }
-    m_threads = static_cast<int>(m_helpers.size()) + 1;
+    m_threads.store(static_cast<int>(m_helpers.size()) + 1);
 }
 
 // Walks `task` on this thread and adds its sums; a failure stops the whole
@@ -104,10 +128,11 @@ void FolderWalker::runTask(WalkStack& stack, WalkTask&& task)
     m_queue.finish(sums);
 }
 
-void FolderWalker::helperLoop(WalkStack* stack)
+void FolderWalker::helperLoop(WalkStack* stack, int number)
 {
+    m_queue.enter(number);
     WalkTask task;
-    while (m_queue.next(task, false))
+    while (m_queue.next(task, false, number))
         runTask(*stack, std::move(task));
     --helpersRunning;
 }

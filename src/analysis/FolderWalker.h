@@ -4,6 +4,7 @@
 #include "analysis/HardLinkSet.h"
 #include "analysis/WalkQueue.h"
 #include "analysis/WalkStack.h"
+#include "analysis/WalkThreadTuner.h"
 
 #include <sys/types.h>
 
@@ -12,6 +13,7 @@ class WalkVisitor;
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -29,9 +31,11 @@ public:
     // device: the file system of the scanned folder; rootInode: the scanned folder
     // itself; threads: walking threads, the calling one included; cancel: when
     // set (from any thread), every walk ends within a listing batch and sums
-    // only what it had read (may be null).
+    // only what it had read (may be null); mostThreads: when above `threads`,
+    // the walker adds threads up to that many while its threads wait on the
+    // storage, and lets them rest again once they do not (WalkThreadTuner).
     FolderWalker(uint64_t clusterSize, dev_t device, ino_t rootInode, int threads = 1,
-                 const std::atomic<bool>* cancel = nullptr);
+                 const std::atomic<bool>* cancel = nullptr, int mostThreads = 0);
     ~FolderWalker();
     FolderWalker(const FolderWalker&) = delete;
     FolderWalker& operator=(const FolderWalker&) = delete;
@@ -45,9 +49,9 @@ public:
     // meets, the sub-folder itself first. Needs a walker of one thread.
     void setVisitor(WalkVisitor* visitor);
 
-    // Walking threads, the calling one included; fewer than asked when the
-    // process may not open enough descriptors for more.
-    int threads() const { return m_threads; }
+    // Walking threads started, the calling one included; fewer than asked when
+    // the process may not open enough descriptors for more.
+    int threads() const { return m_threads.load(); }
     // Descriptors each walking thread keeps open at most.
     int openPerThread() const { return m_openPerThread; }
     // Sub-folders handed from one thread to another so far.
@@ -59,19 +63,23 @@ public:
     static int runningHelpers();
 
 private:
-    void startHelpers();
-    void helperLoop(WalkStack* stack);
+    void startHelpers(int threads);
+    void useThreads(int threads);
+    void helperLoop(WalkStack* stack, int number);
     void runTask(WalkStack& stack, WalkTask&& task);
 
     uint64_t m_clusterSize;
     dev_t m_device;
     ino_t m_rootInode;
-    int m_threads;
+    int m_mostThreads;
+    std::atomic<int> m_threads{1};
     int m_openPerThread;
     HardLinkSet m_hardLinks;
     WalkQueue m_queue;
     std::unique_ptr<WalkStack> m_stack; // the calling thread's
+    mutable std::mutex m_helpersMutex;  // guards the two below: the tuner adds helpers
     std::vector<std::unique_ptr<WalkStack>> m_helperStacks;
     std::vector<std::thread> m_helpers;
+    std::unique_ptr<WalkThreadTuner> m_tuner; // null: the count stays
     WalkVisitor* m_visitor = nullptr;
 };

@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -26,8 +28,15 @@ struct WalkTask {
 // The thread that starts a walk calls begin(), walks, finish()es, then takes
 // tasks with next(task, true) until it returns false: everything is summed.
 // Helper threads loop on next(task, false) until stop().
+//
+// Each walking thread has a number, the starting one 0: only the first
+// active() of them take tasks, the others wait until the count grows again.
+// The queue keeps the time each thread has waited, for whoever tunes the count.
 class WalkQueue {
 public:
+    // Threads that may ever walk, numbers 0 to most - 1; call before any walks.
+    explicit WalkQueue(int most = 1);
+
     // True while more threads wait for work than tasks wait for a thread. Cheap
     // enough to ask between any two folders; a hint, not a promise.
     bool wantsWork() const noexcept
@@ -58,17 +67,40 @@ public:
     void begin();
     // Adds the sums of a finished task (or of the starting thread's own part).
     void finish(const FolderSums& sums);
-    // Waits for a task and counts the caller as walking. Returns false on stop(),
-    // and, with untilDone, as soon as the walk is over.
-    bool next(WalkTask& task, bool untilDone);
+    // Waits for a task and counts the caller (thread number `thread`) as walking.
+    // Returns false on stop(), and, with untilDone, as soon as the walk is over.
+    bool next(WalkTask& task, bool untilDone, int thread = 0);
+
+    // Lets the threads numbered below `threads` take tasks (at least one).
+    void setActive(int threads);
+    int active() const noexcept { return m_active.load(std::memory_order_relaxed); }
+
+    // Thread number `thread` is the calling thread: its kernel thread id is kept.
+    void enter(int thread);
+    // The kernel thread id of thread number `thread`; 0 before it entered.
+    pid_t threadId(int thread) const;
+    // Nanoseconds thread number `thread` has waited in next() so far, counted
+    // up to `now` (CLOCK_MONOTONIC) when it is waiting still.
+    int64_t waited(int thread, int64_t now) const;
     // The sums of the walk, once next(task, true) has returned false.
     FolderSums total() const;
     // Ends every next(); closes the descriptors of tasks nobody took.
     void stop();
 
 private:
+    struct ThreadClock {
+        std::atomic<pid_t> id{0};
+        std::atomic<int64_t> waited{0};       // ns, finished waits
+        std::atomic<int64_t> waitingSince{0}; // CLOCK_MONOTONIC ns; 0: not waiting
+    };
+    void wait(std::unique_lock<std::mutex>& lock, int thread, std::condition_variable& condition);
+
+    int m_most;
+    std::unique_ptr<ThreadClock[]> m_clocks;
+    std::atomic<int> m_active{1};
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_changed; // tasks, the end of a walk, stop()
+    std::condition_variable m_resume;  // threads beyond active(): the count grew, stop()
     std::deque<WalkTask> m_tasks;
     std::atomic<int> m_hungry{0}; // threads waiting in next()
     std::atomic<int> m_queued{0}; // m_tasks.size(), readable without the lock

@@ -103,3 +103,29 @@ int DefaultWalkThreads(dev_t device)
         return 1;
     return std::clamp(UsableCores(), 1, maxWalkThreads);
 }
+
+int MostWalkThreads(dev_t device)
+{
+    return IsRotatingDisk(device) ? 1 : maxTunedWalkThreads;
+}
+
+int TunedWalkThreads(const WalkSample& sample, int least, int most)
+{
+    const int current = sample.threads;
+    const double total = current * sample.wall;
+    if (current < 1 || !(sample.wall > 0))
+        return std::clamp(current, least, most);
+    const double walking = total - std::clamp(sample.idle, 0.0, total);
+    // Time spent waiting for a core says nothing of the storage: on a busy
+    // machine it is most of the time, cold cache or warm.
+    const double blocked = std::max(0.0, walking - sample.running - sample.ready);
+    const double inKernelOrRunning = blocked + std::max(0.0, sample.running);
+    int wanted = current;
+    if (walking < 0.75 * total || !(inKernelOrRunning > 0))
+        wanted = current; // short of work: the count is not what holds the walk
+    else if (blocked > 0.5 * inKernelOrRunning)
+        wanted = current * 2; // waiting on the storage more than running
+    else if (blocked < 0.2 * inKernelOrRunning)
+        wanted = current / 2; // running: more threads would only take turns on the cores
+    return std::clamp(wanted, least, most);
+}

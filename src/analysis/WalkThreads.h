@@ -7,6 +7,10 @@
 // would make the heads seek between them.
 int DefaultWalkThreads(dev_t device);
 
+// The most threads a walk of `device` may grow to while they wait on the
+// storage (see TunedWalkThreads): one on a rotating disk.
+int MostWalkThreads(dev_t device);
+
 // Cores this process may run on (its CPU affinity).
 int UsableCores();
 
@@ -18,3 +22,25 @@ int UsableCores();
 bool IsRotatingDisk(dev_t device);
 
 constexpr int maxWalkThreads = 16;
+
+// Threads a walk may grow to while its threads wait on the storage.
+constexpr int maxTunedWalkThreads = 32;
+
+// What the active walking threads did over one stretch of wall time, each
+// figure summed over those threads, in seconds.
+struct WalkSample {
+    int threads = 0;    // active walking threads
+    double wall = 0;    // length of the stretch
+    double running = 0; // on a core
+    double ready = 0;   // runnable, waiting for a core (other programs, or too many threads)
+    double idle = 0;    // waiting in the walk's queue for a sub-folder to walk
+};
+
+// The number of walking threads for the next stretch, given what `sample.threads`
+// threads did in the last one. The time a thread neither runs, waits for a core
+// nor waits for work, it is blocked in the kernel: on the disk, mostly. While
+// threads spend most of their time so, more of them keep more requests in
+// flight, so the count doubles, up to `most`; once they mostly run, it halves
+// back towards `least`. While threads wait for work the count stays: it is not
+// what holds the walk then.
+int TunedWalkThreads(const WalkSample& sample, int least, int most);

@@ -38,7 +38,7 @@ struct Walk {
 
 // Sums `name` inside `root` with a walker of `threads` threads, `rounds` times
 // over with the same walker; every round must give the same sums.
-Walk walkFolder(const QByteArray& root, const QByteArray& name, int threads, int rounds = 1)
+Walk walkFolder(const QByteArray& root, const QByteArray& name, int threads, int rounds = 1, int mostThreads = 0)
 {
     Walk walk;
     const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY);
@@ -48,7 +48,7 @@ Walk walkFolder(const QByteArray& root, const QByteArray& name, int threads, int
     ::fstat(fd, &self);
     ::fstatat(fd, name.constData(), &folder, AT_SYMLINK_NOFOLLOW);
     {
-        FolderWalker walker(cluster, self.st_dev, self.st_ino, threads);
+        FolderWalker walker(cluster, self.st_dev, self.st_ino, threads, nullptr, mostThreads);
         for (int i = 0; i < rounds; ++i) {
             const FolderSums sums = walker.sumFolder(fd, name.constData(), folder.st_ino);
             if (i > 0 && sums != walk.sums)
@@ -65,11 +65,11 @@ Walk walkFolder(const QByteArray& root, const QByteArray& name, int threads, int
 // Repeats a walk until sub-folders have been handed between threads, so that
 // the shared path is what gets checked: a thread only hands work to threads that
 // wait for it, and on a busy machine they may not be waiting yet.
-Walk walkSharing(const QByteArray& root, const QByteArray& name, int threads)
+Walk walkSharing(const QByteArray& root, const QByteArray& name, int threads, int mostThreads = 0)
 {
     Walk walk;
     for (int attempt = 0; attempt < 50 && walk.shared == 0; ++attempt)
-        walk = walkFolder(root, name, threads, 4);
+        walk = walkFolder(root, name, threads, 4, mostThreads);
     return walk;
 }
 
@@ -186,17 +186,24 @@ void FolderWalkerTest::initTestCase()
 void FolderWalkerTest::sameSumsWithAnyThreads_data()
 {
     QTest::addColumn<int>("threads");
-    QTest::newRow("1") << 1;
-    QTest::newRow("2") << 2;
-    QTest::newRow("4") << 4;
-    QTest::newRow("8") << 8;
+    QTest::addColumn<int>("mostThreads"); // above threads: the walker may add threads
+    QTest::newRow("1") << 1 << 0;
+    QTest::newRow("2") << 2 << 0;
+    QTest::newRow("4") << 4 << 0;
+    QTest::newRow("8") << 8 << 0;
+    QTest::newRow("2, growing") << 2 << maxTunedWalkThreads;
 }
 
 void FolderWalkerTest::sameSumsWithAnyThreads()
 {
     QFETCH(int, threads);
-    const Walk walk = threads == 1 ? walkFolder(m_wide.root(), "top", 1, 4) : walkSharing(m_wide.root(), "top", threads);
-    QCOMPARE(walk.threads, threads);
+    QFETCH(int, mostThreads);
+    const Walk walk = threads == 1 ? walkFolder(m_wide.root(), "top", 1, 4)
+                                   : walkSharing(m_wide.root(), "top", threads, mostThreads);
+    if (mostThreads > threads)
+        QVERIFY(walk.threads >= threads && walk.threads <= mostThreads);
+    else
+        QCOMPARE(walk.threads, threads);
     QCOMPARE(walk.sums, m_wideSums);
     if (threads == 1)
         QCOMPARE(walk.shared, uint64_t(0));
@@ -381,6 +388,7 @@ void FolderWalkerTest::threadCount()
     QVERIFY(::stat("/proc", &st) == 0);
     QVERIFY(!IsRotatingDisk(st.st_dev)); // no block device beneath
     QCOMPARE(DefaultWalkThreads(st.st_dev), std::min(UsableCores(), maxWalkThreads));
+    QCOMPARE(MostWalkThreads(st.st_dev), maxTunedWalkThreads);
 }
 
 QTEST_GUILESS_MAIN(FolderWalkerTest)

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # Times trovalix-report against du -sb, ncdu and gdu on generated folder trees,
-# warm cache, the tools run in turn round after round, and prints for each tool
-# the median time, its ratio to trovalix-report and its peak memory.
+# the tools run in turn round after round, and prints for each tool the median
+# time, its ratio to trovalix-report and its peak memory.
 #
-#   bench/compare.sh [--rounds N] [--sizes small,large,flat] [--dir DIR]
+#   bench/compare.sh [--rounds N] [--cold-rounds N] [--sizes LIST] [--dir DIR]
 #
-#   small  200,000 files in 60,000 folders
-#   large  1,000,000 files in 300,000 folders
+#   small  200,000 files in 60,000 folders, warm cache
+#   cold   the same tree, cold cache: run as root, the page, dentry and inode
+#          caches are dropped (sync; echo 3 > /proc/sys/vm/drop_caches) before
+#          every run; without root this size is left out
+#   large  1,000,000 files in 300,000 folders, warm cache
 #   flat   10,000 files and 10,000 empty folders in one folder: the cost of
 #          many rows, of the version option and of the tree's subfolder loading
+#   wide   100,000 files in one folder, and 300,000 with the time and memory
+#          of their printed report (PDF): the cost of rows
+#
+# LIST is comma-separated; the default is all of them. Cold rounds default to 5.
 #
 # The trees are made once under DIR (default /var/tmp/trovalix-bench, a path
 # without blanks; about
@@ -20,14 +27,16 @@ top="$(cd "$here/.." && pwd)"
 build="${TROVALIX_BUILD_DIR:-$top/build}"
 
 rounds=11
-sizes="small,large,flat"
+cold_rounds=5
+sizes="small,cold,large,flat,wide"
 dir=/var/tmp/trovalix-bench
 while [ $# -gt 0 ]; do
   case "$1" in
     --rounds) rounds="$2"; shift 2 ;;
+    --cold-rounds) cold_rounds="$2"; shift 2 ;;
     --sizes) sizes="$2"; shift 2 ;;
     --dir) dir="$2"; shift 2 ;;
-    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "compare.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
 done
@@ -72,20 +81,30 @@ make_tree() {
 # --- measuring -----------------------------------------------------------------
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# bench TITLE NAME=COMMAND...: every round runs each command once, starting with
-# a different one each round; one round before the first warms the caches.
+drop_caches() {
+  sync
+  echo 3 > /proc/sys/vm/drop_caches
+}
+
+# bench [--cold] TITLE NAME=COMMAND...: every round runs each command once,
+# starting with a different one each round. Warm: one round before the first
+# warms the caches. Cold (--cold): the caches are dropped before every run.
 bench() {
+  local cold=0 count=$rounds
+  if [ "$1" = --cold ]; then cold=1; count=$cold_rounds; shift; fi
   local title="$1"; shift
-  local names=() commands=() n i r k
+  local names=() commands=() n i r k first=0
   for entry in "$@"; do names+=("${entry%%=*}"); commands+=("${entry#*=}"); done
   n=${#names[@]}
+  [ "$cold" -eq 1 ] && first=1
   local times mem
   times="$(mktemp -d)"
-  for ((r = 0; r <= rounds; r++)); do
+  for ((r = first; r <= count; r++)); do
     for ((k = 0; k < n; k++)); do
       i=$(( (k + r) % n ))
       local start end argv
       read -r -a argv <<< "${commands[$i]}"
+      [ "$cold" -eq 1 ] && drop_caches
       start=$EPOCHREALTIME
       /usr/bin/time -f %M -o "$times/mem" "${argv[@]}" >/dev/null 2>&1
       end=$EPOCHREALTIME
@@ -99,7 +118,12 @@ bench() {
   echo
   echo "### $title"
   echo
-  echo "$rounds rounds, warm cache; median wall time, ratio = tool's median / trovalix-report's median"
+  if [ "$cold" -eq 1 ]; then
+    echo "$count rounds, cold cache (dropped before every run); median wall time, ratio = tool's median / trovalix-report's median"
+  else
+    echo "$count rounds, warm cache; median wall time, ratio = tool's median / trovalix-report's median"
+  fi
+  echo "(load average $(cut -d' ' -f1-3 /proc/loadavg) after the table's runs)"
   echo
   printf '| %-34s | %9s | %9s | %9s | %7s | %12s |\n' "command" "median s" "min s" "max s" "ratio" "peak memory"
   printf '|%s|%s|%s|%s|%s|%s|\n' "------------------------------------" "-----------" "-----------" "-----------" "---------" "--------------"
@@ -118,9 +142,12 @@ bench() {
   rm -rf "$times"
 }
 
+# peers [--cold] TREE TITLE
 peers() {
+  local mode=()
+  if [ "$1" = --cold ]; then mode=(--cold); shift; fi
   local tree="$1"
-  bench "$2" \
+  bench "${mode[@]}" "$2" \
     "trovalix-report=$report $tree" \
     "trovalix-report --threads 1=$report --threads 1 $tree" \
     "du -sb=du -sb $tree" \
@@ -144,6 +171,13 @@ for size in "${wanted[@]}"; do
     small)
       make_tree small 200000 60000
       peers "$dir/small" "200,000 files in 60,000 folders" ;;
+    cold)
+      if [ "$(id -u)" -ne 0 ]; then
+        echo "compare.sh: the cold rounds need root to drop the caches; left out" >&2
+        continue
+      fi
+      make_tree small 200000 60000
+      peers --cold "$dir/small" "200,000 files in 60,000 folders, cold cache" ;;
     large)
       make_tree large 1000000 300000
       peers "$dir/large" "1,000,000 files in 300,000 folders" ;;
@@ -160,6 +194,21 @@ for size in "${wanted[@]}"; do
       if [ -d "$dir/small" ]; then
         echo "- the 200,000-file tree: $("$loader" "$dir/small" "$rounds" | paste -sd ';' | sed 's/;/; /')"
       fi ;;
+    wide)
+      make_tree wide 100000 0 flat
+      make_tree wide300 300000 0 flat
+      bench "100,000 files in one folder: rows" \
+        "trovalix-report=$report $dir/wide" \
+        "trovalix-report --files-folder=$report --files-folder $dir/wide" \
+        "du -sb=du -sb $dir/wide" \
+        "ncdu -0 -x -o /dev/null=ncdu -0 -x -o /dev/null $dir/wide" \
+        "gdu -n -p=gdu -n -p $dir/wide"
+      bench "300,000 files in one folder: rows and the printed report" \
+        "trovalix-report=$report $dir/wide300" \
+        "trovalix-report --pdf=$report --pdf $dir/wide300.pdf $dir/wide300" \
+        "du -sb=du -sb $dir/wide300" \
+        "ncdu -0 -x -o /dev/null=ncdu -0 -x -o /dev/null $dir/wide300"
+      rm -f "$dir/wide300.pdf" ;;
     *) echo "compare.sh: unknown size '$size'" >&2; exit 2 ;;
   esac
 done

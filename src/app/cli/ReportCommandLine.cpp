@@ -126,7 +126,7 @@ const std::vector<OptionRow>& optionTable()
              o.clusterSize = bytes;
              return QString();
          }},
-        {{"threads"}, "N", "threads that walk the sub-folders (default: one per\ncore, one on a rotating disk)",
+        {{"threads"}, "N", "threads that walk the sub-folders (default: one per\ncore, more while they wait on the disk, one on a\nrotating disk)",
          [](ReportCommandOptions& o, const QByteArray& value) {
              bool ok = false;
              const int threads = value.toInt(&ok);

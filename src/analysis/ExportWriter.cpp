@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <charconv>
@@ -14,6 +15,15 @@ const char hexDigits[] = "0123456789abcdef";
 
 ExportWriter::ExportWriter(int fd, const Header& header) : m_fd(fd)
 {
+    if (header.compressed) {
+        const int copy = ::dup(fd);
+        m_gzip = copy >= 0 ? gzdopen(copy, "wb1") : nullptr;
+        if (!m_gzip) {
+            if (copy >= 0)
+                ::close(copy);
+            m_error = copy >= 0 ? ENOMEM : errno;
+        }
+    }
     m_buffer.reserve(flushAt + 4096);
     put("[1,2,{\"progname\":\"trovalix-report\",\"progver\":\"");
     put(header.programVersion);
@@ -23,7 +33,11 @@ ExportWriter::ExportWriter(int fd, const Header& header) : m_fd(fd)
     put("},\n");
 }
 
-ExportWriter::~ExportWriter() = default;
+ExportWriter::~ExportWriter()
+{
+    if (m_gzip)
+        gzclose_w(static_cast<gzFile>(m_gzip));
+}
 
 void ExportWriter::put(const char* text, size_t length)
 {
@@ -65,6 +79,16 @@ void ExportWriter::key(const char* name, uint64_t value)
 
 void ExportWriter::flush()
 {
+    if (m_gzip) {
+        if (m_error == 0 && !m_buffer.empty()
+            && gzwrite(static_cast<gzFile>(m_gzip), m_buffer.data(), static_cast<unsigned>(m_buffer.size())) <= 0) {
+            int code = Z_OK;
+            gzerror(static_cast<gzFile>(m_gzip), &code);
+            m_error = code == Z_ERRNO && errno != 0 ? errno : EIO;
+        }
+        m_buffer.clear();
+        return;
+    }
     const char* data = m_buffer.data();
     size_t left = m_buffer.size();
     while (left > 0 && m_error == 0) {
@@ -172,5 +196,11 @@ int ExportWriter::finish()
 {
     put("]\n");
     flush();
+    if (m_gzip) {
+        const int result = gzclose_w(static_cast<gzFile>(m_gzip)); // writes the end of the stream
+        m_gzip = nullptr;
+        if (m_error == 0 && result != Z_OK)
+            m_error = result == Z_ERRNO && errno != 0 ? errno : EIO;
+    }
     return m_error;
 }

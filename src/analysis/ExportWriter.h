@@ -17,6 +17,7 @@ class ExportWriter : public WalkVisitor {
 public:
     struct Header {
         const char* programVersion = "";
+        bool compressed = false;   // gzip the output (through zlib)
         int64_t timestamp = 0;     // seconds since the epoch
         uint64_t clusterSize = 0;  // the cluster size the sizes were counted with
     };
@@ -48,6 +49,7 @@ private:
     void flush();
 
     int m_fd;
+    void* m_gzip = nullptr; // gzFile when compressing, writing to a duplicate of m_fd
     int m_error = 0;
     std::string m_buffer;
     std::vector<dev_t> m_devices; // the open folders' devices, outermost first

@@ -183,6 +183,13 @@ void ExchangeTest::exportWithReportOptions()
         else
             QCOMPARE(imported.out, live.out);
     }
+    // A name ending in ".gz" gets a gzip file, which reads back alike.
+    const QString packed = fromBytes(out.path("scan.json.gz"));
+    QCOMPARE(runReport({"--export", packed, "--cluster-size", "512", fromBytes(tree.fx.root())}).exitCode, 0);
+    QFile packedFile(packed);
+    QVERIFY(packedFile.open(QIODevice::ReadOnly));
+    QCOMPARE(packedFile.read(2), QByteArray("\x1f\x8b"));
+    QCOMPARE(runReport({"--import", packed}).out, runReport({"--import", exportFile}).out);
     // Standard output as the export, and a chart of the import.
     const ProcessRun toStdout = runReport({"--export", "-", fromBytes(tree.fx.root())});
     QCOMPARE(toStdout.exitCode, 0);

@@ -16,6 +16,7 @@ int ScanAndExport(const QByteArray& fileName, ScanRequest request, const LocaleF
     ExportWriter::Header header;
     header.programVersion = ProgramVersion();
     header.timestamp = static_cast<int64_t>(std::time(nullptr));
+    header.compressed = fileName.endsWith(".gz");
     header.clusterSize = cluster >= 1 && std::isfinite(cluster) ? static_cast<uint64_t>(cluster) : 0;
 
     auto scan = [&](int fd) -> int {

@@ -5,7 +5,8 @@
 #include <QByteArray>
 
 // Scans `request`'s folder as ScanFolder does, into `result`, and writes the
-// whole tree under it as a scan export to `fileName` ("-": standard output).
+// whole tree under it as a scan export to `fileName` ("-": standard output;
+// a name ending in ".gz" is gzip-compressed).
 // A file is replaced only once the export is complete. Returns 0, or the errno
 // of the failed write (or result.listError when the folder cannot be read, in
 // which case no file is written).

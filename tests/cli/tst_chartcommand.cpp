@@ -7,6 +7,8 @@
 #include "support/ProcessRun.h"
 
 #include <QImage>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -125,11 +127,18 @@ void ChartCommandTest::diskChart()
     }
 }
 
+// Where the usage errors would write, were they not refused.
+static const QTemporaryDir& usageScratch()
+{
+    static const QTemporaryDir scratch;
+    return scratch;
+}
+
 void ChartCommandTest::usageErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    const QString p = QStringLiteral("/tmp/never-written.png");
+    const QString p = usageScratch().filePath(QStringLiteral("never-written.png"));
     QTest::newRow("no picture file") << QStringList{"--chart", "bar"} << "--chart needs --png FILE";
     QTest::newRow("picture without chart") << QStringList{"--png", p} << "--png and --size need --chart";
     QTest::newRow("unknown chart") << QStringList{"--chart", "radar", "--png", p} << "unknown chart 'radar'";
@@ -139,7 +148,7 @@ void ChartCommandTest::usageErrors_data()
                                     << "bad chart size";
     QTest::newRow("disk with size") << QStringList{"--chart", "disk", "--size", "200x200", "--png", p}
                                     << "always 150x150";
-    QTest::newRow("chart and csv") << QStringList{"--chart", "bar", "--png", p, "-o", "/tmp/x.csv"}
+    QTest::newRow("chart and csv") << QStringList{"--chart", "bar", "--png", p, "-o", usageScratch().filePath(QStringLiteral("x.csv"))}
                                    << "leave out --output";
 }
 
@@ -150,7 +159,8 @@ void ChartCommandTest::usageErrors()
     const ProcessRun run = runReport(arguments << folder);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
-    QVERIFY(!QFile::exists(QStringLiteral("/tmp/never-written.png")));
+    QVERIFY(usageScratch().isValid());
+    QVERIFY(QDir(usageScratch().path()).isEmpty());
 }
 
 void ChartCommandTest::unwritablePicture()

@@ -13,6 +13,8 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -233,7 +235,9 @@ void FolderWalkerTest::descriptorsStayWithinTheLimit()
 {
     // With few descriptors allowed, the walker takes fewer threads and keeps
     // fewer levels open; if it went past the limit, folders would fail to open
-    // and the sums would come out short.
+    // and the sums would come out short. The walk runs in a child process that
+    // holds only standard input, output and error, so that descriptors this
+    // test inherited neither count against the limit nor change the count.
     Fixture fx;
     fx.mkdir("tree");
     fx.mkdir("tree/one");
@@ -241,18 +245,35 @@ void FolderWalkerTest::descriptorsStayWithinTheLimit()
     FolderSums expected = deepChain(fx.path("tree/one"), 300);
     expected += deepChain(fx.path("tree/two"), 300);
     expected += wideFolders(fx, "tree", 8, 2);
-    struct rlimit saved {};
-    QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
-    const int used = openDescriptors();
-    struct rlimit tight = saved;
-    tight.rlim_cur = static_cast<rlim_t>(used + 40);
-    QVERIFY(::setrlimit(RLIMIT_NOFILE, &tight) == 0);
-    const Walk walk = walkSharing(fx.root(), "tree", 8);
-    ::setrlimit(RLIMIT_NOFILE, &saved);
-    QVERIFY(walk.threads > 1 && walk.threads < 8);
-    QVERIFY(walk.shared > 0);
-    QCOMPARE(walk.sums, expected);
-    QCOMPARE(openDescriptors(), used);
+    const QByteArray root = fx.root();
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::syscall(SYS_close_range, 3u, ~0u, 0u);
+        const int used = openDescriptors();
+        struct rlimit tight {};
+        ::getrlimit(RLIMIT_NOFILE, &tight);
+        tight.rlim_cur = static_cast<rlim_t>(3 + 40);
+        if (used != 3 || ::setrlimit(RLIMIT_NOFILE, &tight) != 0)
+            ::_exit(10);
+        const Walk walk = walkSharing(root, "tree", 8);
+        int failed = 0;
+        if (!(walk.threads > 1 && walk.threads < 8))
+            failed = 1;
+        else if (walk.shared == 0)
+            failed = 2;
+        else if (walk.sums != expected)
+            failed = 3;
+        else if (openDescriptors() != used)
+            failed = 4;
+        ::_exit(failed);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    // 1: thread count, 2: nothing shared, 3: sums, 4: descriptors left open,
+    // 10: the child could not set the limit.
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 void FolderWalkerTest::bindLoopsWithManyThreads()

@@ -20,7 +20,7 @@
 #include <vector>
 
 Q_DECLARE_METATYPE(PeFormat)
-Q_DECLARE_METATYPE(VersionResourceSpec)
+Q_DECLARE_METATYPE(VersionResourceLayout)
 
 namespace {
 
@@ -40,9 +40,9 @@ QString dump(const TVersionInfo& info)
 
 // A version resource as most real files carry it: fixed product version
 // 4.0.0.950 and a string block 040904E4 whose product version reads 4.00.950.
-VersionResourceSpec typicalVersion()
+VersionResourceLayout typicalVersion()
 {
-    VersionResourceSpec v;
+    VersionResourceLayout v;
     v.fileVersionMS = 0x00040000;
     v.fileVersionLS = 0x000003B6;
     v.productVersionMS = 0x00040000;
@@ -115,18 +115,18 @@ private Q_SLOTS:
 void VersionTest::values_data()
 {
     QTest::addColumn<PeFormat>("format");
-    QTest::addColumn<VersionResourceSpec>("version");
+    QTest::addColumn<VersionResourceLayout>("version");
     QTest::addColumn<int>("language");
     QTest::addColumn<int>("codePage");
     QTest::addColumn<QString>("expected");
 
-    const VersionResourceSpec typical = typicalVersion();
+    const VersionResourceLayout typical = typicalVersion();
     for (PeFormat format : {PeFormat::Pe32, PeFormat::Pe32Plus}) {
         const char* name = format == PeFormat::Pe32 ? "PE32" : "PE32+";
         QTest::addRow("%s: string table's product version over the fixed one", name)
             << format << typical << 0x0409 << 1252 << QString::fromLatin1(typicalDump);
 
-        VersionResourceSpec v;
+        VersionResourceLayout v;
         v.blocks = {{QStringLiteral("040904B0"),
                      {{QStringLiteral("CompanyName"), QStringLiteral("Quenmark")},
                       {QStringLiteral("ProductVersion"), QStringLiteral("7.7")}}}};
@@ -140,29 +140,29 @@ void VersionTest::values_data()
                               "FileOS=Windows NT with 32 bit Windows\nFileType=Application");
     }
 
-    VersionResourceSpec noProduct = typical;
+    VersionResourceLayout noProduct = typical;
     noProduct.blocks[0].values.removeLast();
     QTest::newRow("block without ProductVersion")
         << PeFormat::Pe32 << noProduct << 0x0409 << 1252
         << QStringLiteral("CompanyName=Quenmark\nFileVersion=4.0.0.950\nProductVersion=4.0.0.950\n"
                           "FileOS=Windows NT with 32 bit Windows\nFileType=Application");
 
-    VersionResourceSpec noFixed = typical;
+    VersionResourceLayout noFixed = typical;
     noFixed.fixedPart = false;
     QTest::newRow("no fixed part: nothing, not even the strings") << PeFormat::Pe32Plus << noFixed << 0x0409 << 1252 << QString();
 
-    VersionResourceSpec noStrings = typical;
+    VersionResourceLayout noStrings = typical;
     noStrings.blocks.clear();
     QTest::newRow("fixed part only")
         << PeFormat::Pe32 << noStrings << 0x0409 << 1252
         << QStringLiteral("FileVersion=4.0.0.950\nProductVersion=4.0.0.950\nFileOS=Windows NT with 32 bit Windows\n"
                           "FileType=Application");
 
-    VersionResourceSpec twoBlocks = typical;
+    VersionResourceLayout twoBlocks = typical;
     twoBlocks.blocks.prepend({QStringLiteral("040904B0"), {{QStringLiteral("ProductVersion"), QStringLiteral("wrong")}}});
     QTest::newRow("the chosen of two blocks") << PeFormat::Pe32 << twoBlocks << 0x0409 << 1252 << QString::fromLatin1(typicalDump);
 
-    VersionResourceSpec allKeys;
+    VersionResourceLayout allKeys;
     allKeys.fileVersionMS = allKeys.fileVersionLS = allKeys.productVersionMS = allKeys.productVersionLS = 0xFFFFFFFF;
     allKeys.fileOS = 4;
     allKeys.fileType = 4;
@@ -192,7 +192,7 @@ void VersionTest::values_data()
 void VersionTest::values()
 {
     QFETCH(PeFormat, format);
-    QFETCH(VersionResourceSpec, version);
+    QFETCH(VersionResourceLayout, version);
     QFETCH(int, language);
     QFETCH(int, codePage);
     QFETCH(QString, expected);
@@ -244,7 +244,7 @@ void VersionTest::fixedPartTexts()
     QFETCH(uint, type);
     QFETCH(uint, subtype);
     QFETCH(QString, expected);
-    VersionResourceSpec v;
+    VersionResourceLayout v;
     v.fileOS = os;
     v.fileType = type;
     v.fileSubType = subtype;
@@ -365,7 +365,7 @@ void VersionTest::component()
 void VersionTest::changesReadAgain()
 {
     Fixture fx;
-    VersionResourceSpec v = typicalVersion();
+    VersionResourceLayout v = typicalVersion();
     v.blocks.push_back({QStringLiteral("040704E4"), {{QStringLiteral("ProductVersion"), QStringLiteral("4,00,950")}}});
     v.blocks.push_back({QStringLiteral("040904B0"), {{QStringLiteral("ProductVersion"), QStringLiteral("4.00.950 U")}}});
     PeLayout layout;

@@ -175,6 +175,8 @@ void MainFormReportTest::printButtonPrintsTheSelectedFolder()
         return;
     }
     QCOMPARE(m_form->printer().docName(), QStringLiteral("Trovalix Report"));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed: reading the printed PDF needs poppler-utils (scripts/setup.sh installs it)");
     const QString text = pdfText(pdf);
     const QString firstLine = text.section(QLatin1Char('\n'), 0, 0).simplified();
     if (node == QLatin1String("root")) {

@@ -97,9 +97,11 @@ private Q_SLOTS:
 
 void PrintReportTest::initTestCase()
 {
-    QVERIFY(!tool("pdftotext").isEmpty());
-    QVERIFY(!tool("pdfinfo").isEmpty());
-    QVERIFY(!tool("pdftoppm").isEmpty());
+    for (const char* needed : {"pdftotext", "pdfinfo", "pdftoppm"})
+        if (tool(needed).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed: the PDF tests need poppler-utils "
+                                            "(scripts/setup.sh installs it)")
+                                 .arg(QLatin1String(needed))));
 }
 
 // The folder's report through `trovalix-report --pdf`: the pages the layout

@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -129,15 +130,15 @@ bool DropPermissionOverride()
     if (::syscall(SYS_capset, &header, data) != 0)
         return false;
     // Check: a folder without any permission must now be unreadable.
-    char pattern[] = "/tmp/trovalix-capcheck-XXXXXX";
-    if (!::mkdtemp(pattern))
+    QTemporaryDir probe;
+    if (!probe.isValid())
         return false;
-    ::chmod(pattern, 0);
-    const int fd = ::open(pattern, O_RDONLY | O_DIRECTORY);
+    const QByteArray path = QFile::encodeName(probe.path());
+    ::chmod(path.constData(), 0);
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY);
     const bool refused = fd < 0;
     if (fd >= 0)
         ::close(fd);
-    ::chmod(pattern, 0700);
-    ::rmdir(pattern);
+    ::chmod(path.constData(), 0700);
     return refused;
 }

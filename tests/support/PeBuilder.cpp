@@ -65,7 +65,7 @@ uint32_t alignUp(uint64_t v, uint32_t a)
 
 } // namespace
 
-QByteArray BuildVersionResource(const VersionResourceSpec& layout)
+QByteArray BuildVersionResource(const VersionResourceLayout& layout)
 {
     QByteArray fixed;
     if (layout.fixedPart) {
@@ -223,7 +223,7 @@ PeFile BuildPeFile(const PeLayout& layout)
 
 QByteArray BuildVersionedPe(PeFormat format, const QString& key, const QList<std::pair<QString, QString>>& values)
 {
-    VersionResourceSpec version;
+    VersionResourceLayout version;
     version.blocks = {{key, values}};
     PeLayout layout;
     layout.format = format;

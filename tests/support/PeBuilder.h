@@ -17,7 +17,9 @@ struct VersionStringBlock {
     QList<std::pair<QString, QString>> values;
 };
 
-struct VersionResourceSpec {
+// What a built version resource holds: whether it has the fixed part, the
+// fixed part's numbers, and the string blocks, in order.
+struct VersionResourceLayout {
     bool fixedPart = true;
     uint32_t fileVersionMS = 0x00010002; // 1.2
     uint32_t fileVersionLS = 0x00030004; // .3.4
@@ -31,7 +33,7 @@ struct VersionResourceSpec {
 
 // The VS_VERSIONINFO block: root, fixed part, StringFileInfo with the blocks,
 // and a VarFileInfo with a translation.
-QByteArray BuildVersionResource(const VersionResourceSpec& layout);
+QByteArray BuildVersionResource(const VersionResourceLayout& layout);
 
 enum class PeFormat { Pe32, Pe32Plus };
 

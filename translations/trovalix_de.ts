@@ -311,6 +311,14 @@
 <context>
     <name>TMainForm</name>
     <message>
+        <source>Not enough memory to load the folders.</source>
+        <translation>Nicht genug Speicher, um die Ordner zu laden.</translation>
+    </message>
+    <message>
+        <source>The folders could not be loaded: %1</source>
+        <translation>Die Ordner konnten nicht geladen werden: %1</translation>
+    </message>
+    <message>
         <source>Scan cancelled</source>
         <translation>Suche abgebrochen</translation>
     </message>

@@ -206,9 +206,12 @@ private:
     WindowSettings currentSettings() const;
     void scanEnded();
     void showScanCancelled();
+    void showScanStep(const ScanJobStep& step);
     void showScanFailed(const ScanJobStep& step);
     // Runs `work` off the user-interface thread while the window keeps painting.
-    void runBusy(const std::function<void()>& work);
+    // False when it failed (out of memory), which a message box has said.
+    bool runBusy(const std::function<void()>& work);
+    void showFailure(const QString& text);
     // The rows, sort column and node text that the Chart page charts.
     ChartSource chartSource() const;
     // The report of a folder of an opened export, as a scan of it would give.
@@ -221,11 +224,12 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     ImageList m_images;
     LocaleFormat m_format;
-    QCollator m_folderOrder; // case-insensitive: the order of subfolders in the tree
+    QCollator m_folderOrder; // case-insensitive: the order of subfolders in the tree (this thread's)
     ReportModel* m_report;
     StatusRelay* m_status;
     ScanJob* m_job;
     QTreeWidgetItem* m_scanNode = nullptr; // the node the running job is for
+    QByteArray m_scanPath;                 // and its path
     bool m_busyCursor = false;
 
     DisplayUnit m_unit;

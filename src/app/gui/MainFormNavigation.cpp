@@ -20,9 +20,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCollator>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <new>
 
 void TMainForm::ListViewDblClick()
 {
@@ -72,10 +75,14 @@ void TMainForm::TreeViewExpanding(QTreeWidgetItem* node)
             SortFolderNames(found[i], m_folderOrder);
         }
     } else {
-        runBusy([&] {
+        const QLocale locale = m_format.locale;
+        const bool loaded = runBusy([&] {
+            const QCollator order = CaseInsensitive(QCollator(locale)); // the loading thread's own
             for (qsizetype i = 0; i < paths.size(); ++i)
-                found[i] = ListSubfolders(paths[i], m_folderOrder, [this](const QString& t) { m_status->post(t); });
+                found[i] = ListSubfolders(paths[i], order, [this](const QString& t) { m_status->post(t); });
         });
+        if (!loaded)
+            return;
     }
     for (qsizetype i = 0; i < empty.size(); ++i) {
         if (!found[i].isEmpty())
@@ -113,7 +120,13 @@ void TMainForm::LoadSubfolders(QTreeWidgetItem* node, const QByteArray& path)
         names = scan->subfolders(path);
         SortFolderNames(names, m_folderOrder);
     } else {
-        runBusy([&] { names = ListSubfolders(path, m_folderOrder, [this](const QString& t) { m_status->post(t); }); });
+        const QLocale locale = m_format.locale;
+        const bool loaded = runBusy([&] {
+            const QCollator order = CaseInsensitive(QCollator(locale)); // the loading thread's own
+            names = ListSubfolders(path, order, [this](const QString& t) { m_status->post(t); });
+        });
+        if (!loaded)
+            return;
     }
     if (!names.isEmpty())
         SubfoldersFound = true;
@@ -169,6 +182,7 @@ void TMainForm::AnalyzeNode(QTreeWidgetItem* node)
     if (level == 1)
         StatusBar->setSimpleText(QString());
     m_scanNode = node;
+    m_scanPath = request.path;
     m_job->start(std::move(input));
     if (!m_busyCursor) {
         QApplication::setOverrideCursor(Qt::BusyCursor); // busy, but taking clicks
@@ -202,6 +216,23 @@ void TMainForm::scanEnded()
 
 void TMainForm::ScanStep(const ScanJobStep& step)
 {
+    try {
+        showScanStep(step);
+    } catch (const std::bad_alloc&) {
+        // Showing what the job found ran out of memory: the scan ends as if the
+        // job had, and no exception leaves the handler.
+        m_job->cancel();
+        ScanJobStep failed;
+        failed.outOfMemory = true;
+        try {
+            showScanFailed(failed);
+        } catch (...) {
+        }
+    }
+}
+
+void TMainForm::showScanStep(const ScanJobStep& step)
+{
     switch (step.kind) {
     case ScanJobStep::DriveQueried:
         m_geometry = step.geometry;
@@ -233,7 +264,7 @@ void TMainForm::ScanStep(const ScanJobStep& step)
 
 void TMainForm::showScanFailed(const ScanJobStep& step)
 {
-    const QString path = DisplayPath(m_scanNode ? NodePath(m_scanNode) : QByteArray());
+    const QString path = DisplayPath(m_scanPath);
     scanEnded();
     m_report->clear();
     StatusBar->setSimpleText(QString());
@@ -242,10 +273,7 @@ void TMainForm::showScanFailed(const ScanJobStep& step)
     const QString text = step.outOfMemory || step.error.isEmpty()
         ? tr("Not enough memory to scan %1. The scan was stopped.").arg(path)
         : tr("The scan of %1 was stopped: %2").arg(path, step.error);
-    // Not modal to the program: the window keeps running while it shows.
-    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    showFailure(text);
 }
 
 void TMainForm::ShowDriveSummary(QTreeWidgetItem* driveNode, bool available)
@@ -268,7 +296,7 @@ void TMainForm::ShowSystemSummary()
     Summary->showSystem(m_sources.system());
 }
 
-void TMainForm::runBusy(const std::function<void()>& work)
+bool TMainForm::runBusy(const std::function<void()>& work)
 {
     struct Guard {
         TMainForm* form;
@@ -286,5 +314,21 @@ void TMainForm::runBusy(const std::function<void()>& work)
         }
     } guard{this, !m_busy};
     m_busy = true;
-    RunKeepingWindowPainted(work);
+    try {
+        RunKeepingWindowPainted(work);
+        return true;
+    } catch (const std::bad_alloc&) {
+        showFailure(tr("Not enough memory to load the folders."));
+    } catch (const std::exception& e) {
+        showFailure(tr("The folders could not be loaded: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+    return false;
+}
+
+void TMainForm::showFailure(const QString& text)
+{
+    // Not modal to the program: the window keeps running while it shows.
+    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }

@@ -1,11 +1,8 @@
 #include "analysis/FolderScan.h"
 
 #include "analysis/FolderWalker.h"
-#include "analysis/LocaleFormat.h"
-#include "analysis/ModifiedText.h"
 #include "analysis/WalkThreads.h"
 #include "analysis/WalkVisitor.h"
-#include "report/ReportSort.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -156,110 +153,4 @@ FolderListing ListFolder(const ScanRequest& request)
     if (visitor)
         visitor->leaveFolder();
     return listing;
-}
-
-ScanResult ReportFromListing(const FolderListing& listing, const ScanRequest& request, const LocaleFormat& format)
-{
-    ScanResult result;
-    result.listError = listing.listError;
-    if (listing.cancelled) {
-        result.cancelled = true;
-        return result;
-    }
-    const QString displayPath = DisplayPath(request.path);
-    const DisplayUnit& unit = request.unit;
-
-    long double filesActual = 0, filesAllocated = 0;
-    long double grandActual = 0, grandAllocated = 0;
-    auto sizeText = [&](long double bytes) { return SizeText(bytes, unit, format); };
-    auto percentText = [&](int32_t percent) { return FormatCount(percent, format) + QLatin1Char('%'); };
-
-    // Versions are read relative to the folder, never through a path that a
-    // symlink could lead elsewhere.
-    const bool versions = request.options.versionInfo && request.version;
-    const Descriptor versionFolder(!versions ? -1
-                                   : request.folderFd >= 0
-                                       ? ::fcntl(request.folderFd, F_DUPFD_CLOEXEC, 0)
-                                       : ::open(request.path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-
-    ReportRows& rows = result.rows;
-    for (const FolderEntry& item : listing.entries) {
-        if (request.cancel && request.cancel->load(std::memory_order_relaxed)) {
-            // Reading file versions takes a while: the cancel flag still counts.
-            rows.clear();
-            result.cancelled = true;
-            return result;
-        }
-        const long double actual = static_cast<long double>(item.sums.actual);
-        const long double allocated = static_cast<long double>(item.sums.allocated);
-        if (!item.isFolder) {
-            filesActual += actual;
-            filesAllocated += allocated;
-        }
-        grandActual += actual;
-        grandAllocated += allocated;
-
-        if (!item.isFolder && request.options.filesFolder)
-            continue;
-
-        ReportRow row;
-        row.rawName = item.name;
-        row.name = QFile::decodeName(item.name);
-        row.imageIndex = item.isFolder ? imgClosedFolder : imgDocument;
-        row.text(colActualSize) = sizeText(actual);
-        row.text(colAllocatedSize) = sizeText(allocated);
-        row.text(colEfficiency) = percentText(EfficiencyPercent(actual, allocated));
-        if (!item.isFolder && versionFolder.fd >= 0)
-            row.text(colVersion) = request.version(versionFolder.fd, item.name);
-        if (item.hasModified)
-            row.text(colModified) = FormatModified(static_cast<time_t>(item.modified), format);
-        if (item.hasMode)
-            row.text(colAttributes) = AttributeLetters(item.mode, item.name.startsWith('.'));
-        rows.push_back(std::move(row));
-    }
-
-    if (listing.listed) {
-        if (request.options.filesFolder) {
-            ReportRow row;
-            row.rawName = FilesRowName.toUtf8();
-            row.name = FilesRowName;
-            row.text(colActualSize) = sizeText(filesActual);
-            row.text(colAllocatedSize) = sizeText(filesAllocated);
-            row.text(colEfficiency) = percentText(EfficiencyPercent(filesActual, filesAllocated));
-            rows.push_back(std::move(row));
-        }
-        // Slices come from the allocated size as displayed, already rounded to the unit.
-        const long double scale = static_cast<long double>(unit.divisor * 100);
-        for (ReportRow& row : rows) {
-            const long double value = static_cast<long double>(ParseDigits(row.text(colAllocatedSize)));
-            const double slice = static_cast<double>(value * scale / (grandAllocated + 1));
-            row.text(colSlice) = FormatTenths(slice, format) + QLatin1Char('%');
-        }
-        // The free space takes no slice and is in none of the totals. It is added
-        // after the slice pass, so a real folder that happens to be called
-        // "(Free Space)" still gets its slice.
-        if (request.options.freeSpace && request.isDriveRoot) {
-            ReportRow row;
-            row.rawName = FreeSpaceRowName.toUtf8();
-            row.name = FreeSpaceRowName;
-            row.text(colActualSize) = sizeText(request.geometry.freeBytes);
-            row.text(colAllocatedSize) = row.text(colActualSize);
-            row.text(colEfficiency) = QStringLiteral("100%");
-            rows.push_back(std::move(row));
-        }
-    }
-
-    SortReportRows(rows, request.sort, format);
-
-    result.grandActual = grandActual;
-    result.grandAllocated = grandAllocated;
-    result.summaryLine = QCoreApplication::translate("Scan", "%1 items in %2; actual size %3; allocated size %4; efficiency %5")
-                             .arg(FormatCount(static_cast<int32_t>(rows.size()), format), displayPath, sizeText(grandActual),
-                                  sizeText(grandAllocated), percentText(EfficiencyPercent(grandActual, grandAllocated)));
-    return result;
-}
-
-ScanResult ScanFolder(const ScanRequest& request, const LocaleFormat& format)
-{
-    return ReportFromListing(ListFolder(request), request, format);
 }

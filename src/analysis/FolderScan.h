@@ -2,9 +2,6 @@
 
 #include "analysis/DriveGeometry.h"
 #include "analysis/FolderEntry.h"
-#include "analysis/NumberFormat.h"
-#include "analysis/ReportRow.h"
-#include "report/SortState.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,7 +9,6 @@
 #include <atomic>
 #include <functional>
 
-struct LocaleFormat;
 class WalkVisitor;
 
 // The three options of the Options page that the scan reads.
@@ -30,8 +26,6 @@ struct ScanRequest {
     ScanOptions options;
     bool isDriveRoot = false;   // "(Free Space)" is added only at a drive root
     DriveGeometry geometry;     // cluster size for the allocation rule, free bytes
-    DisplayUnit unit;
-    SortState sort;
     // Threads that walk the sub-folders, the scanning one included; 0 picks
     // DefaultWalkThreads (one per core, one on a rotating disk).
     int walkThreads = 0;
@@ -51,29 +45,11 @@ struct ScanRequest {
     WalkVisitor* visitor = nullptr;
 };
 
-struct ScanResult {
-    ReportRows rows;           // in display order
-    QString summaryLine;       // "N items in PATH; actual size ...; efficiency N%"
-    long double grandActual = 0;
-    long double grandAllocated = 0;
-    int listError = 0;         // errno when the folder itself could not be listed
-    bool cancelled = false;    // stopped by the cancel flag: no rows, no summary line
-};
-
 // Lists the folder on disk and sums every sub-folder's subtree: the live source
 // of a report. Sends the status texts. A plain function: safe to run on a worker
 // thread. Out of memory in any walking thread is thrown here (std::bad_alloc)
 // once every thread has stopped.
 FolderListing ListFolder(const ScanRequest& request);
-
-// Makes one row per entry of `listing` and the summary rows the options ask for,
-// fills the slices, sorts the rows and makes the summary line. The listing may
-// come from a walk or from an imported export: the rows do not depend on which.
-ScanResult ReportFromListing(const FolderListing& listing, const ScanRequest& request, const LocaleFormat& format);
-
-// ReportFromListing(ListFolder(request)); a cancelled listing gives a result
-// marked cancelled, without rows.
-ScanResult ScanFolder(const ScanRequest& request, const LocaleFormat& format);
 
 // Bytes that a file of `bytes` occupies with clusters of `clusterSize` bytes
 // (one cluster more than the whole clusters in it); the size itself with no clusters.

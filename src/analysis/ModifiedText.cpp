@@ -57,6 +57,15 @@ QString FormatModified(time_t secondsSinceEpoch, const LocaleFormat& format)
     return text;
 }
 
+std::optional<int64_t> ModifiedMoment(time_t secondsSinceEpoch)
+{
+    struct tm local {};
+    if (!::localtime_r(&secondsSinceEpoch, &local))
+        return std::nullopt;
+    return momentOf(DateTimeFields{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                   local.tm_hour,        local.tm_min,     local.tm_sec});
+}
+
 std::optional<int64_t> ParseModified(QStringView text, const LocaleFormat& format)
 {
     if (text.isEmpty())

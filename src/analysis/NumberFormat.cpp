@@ -146,6 +146,25 @@ QString SizeText(long double bytes, const DisplayUnit& unit, const LocaleFormat&
     return FormatSize(bytes / static_cast<long double>(unit.divisor), format) + unit.suffix;
 }
 
+int64_t RoundedNumber(long double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return 0;
+    const long double magnitude = std::fabs(value);
+    std::string kept;
+    if (!roundedDigitsQuickly(magnitude, decimals, kept))
+        kept = roundedDigitsExactly(magnitude, decimals);
+    constexpr int64_t maxValue = std::numeric_limits<int64_t>::max();
+    int64_t number = 0;
+    for (const char c : kept) {
+        const int digit = c - '0';
+        if (number > (maxValue - digit) / 10)
+            return maxValue;
+        number = number * 10 + digit;
+    }
+    return number;
+}
+
 int64_t ParseDigits(QStringView text)
 {
     constexpr int64_t maxValue = std::numeric_limits<int64_t>::max();

@@ -31,6 +31,12 @@ QString FormatNumberExactly(long double value, int decimals, const LocaleFormat&
 // A byte count as a size text: FormatSize(bytes / divisor) followed at once by the suffix.
 QString SizeText(long double bytes, const DisplayUnit& unit, const LocaleFormat& format);
 
+// The number a rendering of `value` with `decimals` decimals shows, read as a whole
+// number of its last digit (so 12.5 with one decimal is 125), sign and separators
+// left out: what ParseDigits gives for that text, without making it. Saturates
+// at the largest int64_t; 0 for what is not finite.
+int64_t RoundedNumber(long double value, int decimals);
+
 // Keeps the digits of text and reads them as a decimal integer; 0 when there are none.
 // Digit strings beyond 64 bits saturate. (Sizes of more than 2 TiB in kilobytes do not
 // fit 32 bits, so the reader is wider than the texts of old.)

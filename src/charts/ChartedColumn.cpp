@@ -1,7 +1,8 @@
 #include "charts/ChartedColumn.h"
 
-#include "analysis/NumberFormat.h"
 #include <QCoreApplication>
+
+#include <cstdlib>
 
 int ChartedColumn(int sortColumn)
 {
@@ -33,5 +34,11 @@ QString ChartTitle(int sortColumn, const QString& nodeText)
 
 int64_t ChartValue(const ReportRow& row, int chartedColumn)
 {
-    return ParseDigits(row.text(chartedColumn));
+    switch (chartedColumn) {
+    case colActualSize: return row.shownActual;
+    case colAllocatedSize: return row.shownAllocated;
+    case colEfficiency: return std::abs(static_cast<int64_t>(row.efficiency));
+    case colSlice: return row.shownSliceTenths;
+    default: return 0;
+    }
 }

@@ -1,6 +1,6 @@
 #include "navigation/DriveList.h"
 
-#include "analysis/ReportRow.h"
+#include "report/ReportRow.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/ReportRow.h"
+#include "report/ReportRow.h"
 
 #include <QString>
 #include <QVector>

@@ -2,13 +2,14 @@
 
 #include "analysis/LocaleFormat.h"
 #include "analysis/ModifiedText.h"
-#include "analysis/NumberFormat.h"
 
 #include <QCollatorSortKey>
 
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
 #include <optional>
+#include <utility>
 #include <vector>
 #include <QCoreApplication>
 
@@ -24,22 +25,32 @@ int compareText(const QString& a, const QString& b, const LocaleFormat& format)
     return sign(format.collator.compare(a, b));
 }
 
-int compareDates(const QString& a, const QString& b, const LocaleFormat& format)
+// The Modified column's order: rows without a time (the summary rows, a time
+// the local clock cannot show) first, then the others by the moment shown.
+std::pair<int, int64_t> modifiedKey(const ReportRow& row)
 {
-    if (a.isEmpty() || b.isEmpty())
-        return int(!a.isEmpty()) - int(!b.isEmpty()); // both empty: equal
-    const std::optional<int64_t> ma = ParseModified(a, format);
-    const std::optional<int64_t> mb = ParseModified(b, format);
-    // A text that cannot be read ranks after the empty ones and before every date.
-    if (!ma || !mb)
-        return int(ma.has_value()) - int(mb.has_value());
-    return sign(*ma - *mb);
+    if (!row.hasModified)
+        return {0, 0};
+    const std::optional<int64_t> moment = ModifiedMoment(static_cast<time_t>(row.modified));
+    return moment ? std::pair<int, int64_t>{1, *moment} : std::pair<int, int64_t>{0, 0};
+}
+
+// The number a size or percentage column shows, as its text shows it.
+int64_t shownNumber(const ReportRow& row, int column)
+{
+    switch (column) {
+    case colActualSize: return row.shownActual;
+    case colAllocatedSize: return row.shownAllocated;
+    case colEfficiency: return std::abs(static_cast<int64_t>(row.efficiency));
+    case colSlice: return row.shownSliceTenths;
+    default: return 0;
+    }
 }
 
 // The key that orders one row by the chosen column, read once per sort.
 struct RowKey {
-    int64_t primary = 0;     // group, digits, date rank...
-    double decimal = 0;      // the slice column
+    int64_t primary = 0;     // group, shown number, date rank...
+    double decimal = 0;      // the name class, the moment
     QCollatorSortKey* text = nullptr; // the version and attribute columns
 };
 
@@ -72,21 +83,18 @@ int CompareReportRows(const ReportRow& a, const ReportRow& b, const SortState& s
     case colActualSize:
     case colAllocatedSize:
     case colEfficiency:
-        result = sign(ParseDigits(a.text(state.column)) - ParseDigits(b.text(state.column)));
+    case colSlice:
+        result = sign(shownNumber(a, state.column) - shownNumber(b, state.column));
         break;
-    case colSlice: {
-        const double da = static_cast<double>(ParseDecimal(a.text(colSlice)));
-        const double db = static_cast<double>(ParseDecimal(b.text(colSlice)));
-        result = (da > db) - (da < db);
-        break;
-    }
     case colVersion:
     case colAttributes:
         result = compareText(a.text(state.column), b.text(state.column), format);
         break;
-    case colModified:
-        result = compareDates(a.text(colModified), b.text(colModified), format);
+    case colModified: {
+        const auto ka = modifiedKey(a), kb = modifiedKey(b);
+        result = ka < kb ? -1 : (kb < ka ? 1 : 0);
         break;
+    }
     default:
         break;
     }
@@ -144,10 +152,8 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
         case colActualSize:
         case colAllocatedSize:
         case colEfficiency:
-            key.primary = ParseDigits(row.text(column));
-            break;
         case colSlice:
-            key.decimal = static_cast<double>(ParseDecimal(row.text(colSlice)));
+            key.primary = shownNumber(row, column);
             break;
         case colVersion:
         case colAttributes:
@@ -155,15 +161,9 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
             key.text = &textKeys[static_cast<size_t>(i)];
             break;
         case colModified: {
-            const QString& text = row.text(colModified);
-            if (text.isEmpty()) {
-                key.primary = 0;
-            } else if (const std::optional<int64_t> moment = ParseModified(text, format)) {
-                key.primary = 2;
-                key.decimal = static_cast<double>(*moment); // whole seconds: exact in a double
-            } else {
-                key.primary = 1;
-            }
+            const auto [rank, moment] = modifiedKey(row);
+            key.primary = rank;
+            key.decimal = static_cast<double>(moment); // whole seconds: exact in a double
             break;
         }
         default:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/ReportRow.h"
+#include "report/ReportRow.h"
 #include "report/SortState.h"
 
 #include <QString>
@@ -11,7 +11,8 @@ struct LocaleFormat;
 QString ColumnCaption(int column);
 
 // Orders two rows by the sort state: negative when a goes first, positive when b
-// does, 0 when the state has no preference. Reads the numbers back out of the texts.
+// does, 0 when the state has no preference. Sizes and percentages compare as their
+// texts show them; times as the local clock shows them.
 int CompareReportRows(const ReportRow& a, const ReportRow& b, const SortState& state, const LocaleFormat& format);
 
 // Puts the rows in display order. Rows that compare equal keep name order, so the

@@ -1,4 +1,4 @@
-#include "analysis/ReportRow.h"
+#include "report/ReportRow.h"
 #include "report/CsvWriter.h"
 #include "support/Fixture.h"
 #include "support/TestRows.h"

@@ -1,4 +1,4 @@
-#include "analysis/ReportRow.h"
+#include "report/ReportRow.h"
 #include "navigation/DriveList.h"
 #include "support/Fixture.h"
 

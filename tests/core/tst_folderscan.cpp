@@ -1,4 +1,4 @@
-#include "analysis/FolderScan.h"
+#include "report/FolderReport.h"
 #include "analysis/FolderWalker.h"
 #include "analysis/LocaleFormat.h"
 #include "support/Fixture.h"
@@ -21,6 +21,8 @@ constexpr long double cluster4k = 4096;
 
 struct Scan {
     ScanRequest request;
+    DisplayUnit unit;
+    SortState sort;
     QStringList statuses;
 
     explicit Scan(const QByteArray& path, long double clusterSize = cluster4k)
@@ -30,7 +32,7 @@ struct Scan {
         request.geometry.freeBytes = 1048576.0L * 1000;
         request.status = [this](const QString& text) { statuses << text; };
     }
-    ScanResult run(const char* locale = "en_US") const { return ScanFolder(request, LocaleFormat(QLocale(QString::fromLatin1(locale)))); }
+    ScanResult run(const char* locale = "en_US") const { return ScanFolder(request, unit, sort, LocaleFormat(QLocale(QString::fromLatin1(locale)))); }
 };
 
 const ReportRow* findRow(const ScanResult& result, const QString& name)
@@ -132,7 +134,7 @@ void FolderScanTest::fileRows()
     const ScanResult result = Scan(fx.root()).run();
     QCOMPARE(result.rows.size(), 1);
     const ReportRow& row = result.rows.front();
-    QCOMPARE(row.imageIndex, int(imgDocument));
+    QCOMPARE(row.imageIndex(), int(imgDocument));
     QCOMPARE(texts(row), (QStringList{"f", actual, allocated, efficiency, "100.0%", "", "3/4/2001 1:02:03 PM", "a"}));
 }
 
@@ -157,7 +159,7 @@ void FolderScanTest::attributes()
         const ReportRow* row = findRow(result, QString::fromLatin1(name));
         QVERIFY2(row, name);
         QCOMPARE(row->text(colAttributes), QString::fromLatin1(letters));
-        QCOMPARE(row->imageIndex, int(std::strcmp(letters, "d") == 0 || std::strcmp(letters, "hd") == 0 ? imgClosedFolder : imgDocument));
+        QCOMPARE(row->imageIndex(), int(std::strcmp(letters, "d") == 0 || std::strcmp(letters, "hd") == 0 ? imgClosedFolder : imgDocument));
     }
 }
 
@@ -201,7 +203,7 @@ void FolderScanTest::filesFolderOption()
     QCOMPARE(result.rows.size(), 2);
     const ReportRow* files = findRow(result, FilesRowName);
     QVERIFY(files);
-    QCOMPARE(files->imageIndex, int(imgClosedFolder));
+    QCOMPARE(files->imageIndex(), int(imgClosedFolder));
     // 6144 bytes actual (6KB), 16384 allocated (16KB), 37.5% -> 38%
     QCOMPARE(texts(*files), (QStringList{"(Files)", "6KB", "16KB", "38%", "57.1%", "", "", ""}));
     // The grand totals still count every file.
@@ -240,7 +242,7 @@ void FolderScanTest::freeSpaceRow()
             free = &row;
     QVERIFY(free);
     QCOMPARE(texts(*free), (QStringList{"(Free Space)", "1,024,000KB", "1,024,000KB", "100%", "", "", "", ""}));
-    QCOMPARE(free->imageIndex, int(imgClosedFolder));
+    QCOMPARE(free->imageIndex(), int(imgClosedFolder));
     // The free space is in no total: the file's slice is its share of the folder alone.
     QCOMPARE(findRow(result, "a")->text(colSlice), "100.0%");
     QCOMPARE(static_cast<double>(result.grandAllocated), 40960.0);
@@ -286,7 +288,7 @@ void FolderScanTest::megabyteSlices()
     fx.sparse("tiny", 400 * 1024); // 0.4 MB shows 0MB
     fx.sparse("large", 9 * 1048576);
     Scan scan(fx.root());
-    scan.request.unit = DisplayUnit::megabytes();
+    scan.unit = DisplayUnit::megabytes();
     const ScanResult result = scan.run();
     const ReportRow* tiny = findRow(result, "tiny");
     QCOMPARE(tiny->text(colActualSize), "0MB");
@@ -420,10 +422,10 @@ void FolderScanTest::symlinksNotFollowed()
     const long double inSub = 100000.0L + 2 + fx.root().size();
     QCOMPARE(static_cast<double>(result.grandActual), static_cast<double>(inSub + 8 + 3));
     const ReportRow* link = findRow(result, "filelink");
-    QCOMPARE(link->imageIndex, int(imgDocument));
+    QCOMPARE(link->imageIndex(), int(imgDocument));
     QCOMPARE(link->text(colActualSize), "0KB");
     QCOMPARE(link->text(colAllocatedSize), "4KB");
-    QCOMPARE(findRow(result, "dirlink")->imageIndex, int(imgDocument));
+    QCOMPARE(findRow(result, "dirlink")->imageIndex(), int(imgDocument));
 }
 
 void FolderScanTest::largeSparseFiles()

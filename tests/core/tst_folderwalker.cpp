@@ -1,4 +1,4 @@
-#include "analysis/FolderScan.h"
+#include "report/FolderReport.h"
 #include "analysis/FolderWalker.h"
 #include "analysis/LocaleFormat.h"
 #include "analysis/WalkThreads.h"
@@ -339,7 +339,7 @@ void FolderWalkerTest::statusFromOneThreadInListingOrder()
         statuses << text;
         otherThread = otherThread || std::this_thread::get_id() != scanning;
     };
-    const ScanResult result = ScanFolder(request, LocaleFormat(QLocale(QStringLiteral("en_US"))));
+    const ScanResult result = ScanFolder(request, DisplayUnit(), SortState(), LocaleFormat(QLocale(QStringLiteral("en_US"))));
     QVERIFY(!otherThread);
     QCOMPARE(statuses.value(0), "Scanning items in " + QString(fx.root()));
     QCOMPARE(statuses.mid(1), expected);
@@ -388,7 +388,7 @@ void FolderWalkerTest::cancelStopsTheScan()
             cancel = true;
     };
     const int before = openDescriptors();
-    const ScanResult result = ScanFolder(request, LocaleFormat(QLocale(QStringLiteral("en_US"))));
+    const ScanResult result = ScanFolder(request, DisplayUnit(), SortState(), LocaleFormat(QLocale(QStringLiteral("en_US"))));
     QVERIFY(result.cancelled);
     QCOMPARE(entries, 1);
     QVERIFY(result.rows.isEmpty());
@@ -397,7 +397,7 @@ void FolderWalkerTest::cancelStopsTheScan()
     QCOMPARE(openDescriptors(), before);
 
     cancel = false;
-    const ScanResult full = ScanFolder(request, LocaleFormat(QLocale(QStringLiteral("en_US"))));
+    const ScanResult full = ScanFolder(request, DisplayUnit(), SortState(), LocaleFormat(QLocale(QStringLiteral("en_US"))));
     QVERIFY(!full.cancelled);
     QCOMPARE(full.rows.size(), 6);
 }

@@ -4,6 +4,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <limits>
+
 #include <cmath>
 #include <vector>
 
@@ -19,6 +21,7 @@ private Q_SLOTS:
     void readers();
     void largeToFloat();
     void quickWayAgreesWithExactWay();
+    void roundedNumbersAreTheDigitsShown();
 };
 
 void NumberFormatTest::renderings_data()
@@ -126,9 +129,11 @@ void NumberFormatTest::largeToFloat()
 
 // The renderings take a quick way for most values; it must give the very texts
 // that the rule's long way (18 significant digits, then the cut) gives.
-void NumberFormatTest::quickWayAgreesWithExactWay()
+namespace {
+
+// Sizes in units, slices and values near the halves that decide the rounding.
+std::vector<long double> sampleValues()
 {
-    const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
     std::vector<long double> values;
     for (long double bytes : {0.0L, 1.0L, 511.0L, 512.0L, 513.0L, 1536.0L, 524288.0L, 1e12L, 123456789012.0L})
         for (long double divisor : {1.0L, 1024.0L, 1048576.0L})
@@ -144,12 +149,39 @@ void NumberFormatTest::quickWayAgreesWithExactWay()
         values.push_back(static_cast<long double>(bytes) * 102400.0L / static_cast<long double>(bytes + random.bounded(1, 1000000)));
         values.push_back(random.generateDouble() * std::pow(10.0, random.bounded(-3, 17)));
     }
-    for (long double v : values) {
+    return values;
+}
+
+} // namespace
+
+void NumberFormatTest::quickWayAgreesWithExactWay()
+{
+    const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
+    for (long double v : sampleValues()) {
         QCOMPARE(FormatSize(v, format), FormatNumberExactly(v, 0, format));
         const double d = static_cast<double>(v);
         QCOMPARE(FormatTenths(d, format), FormatNumberExactly(d, 1, format));
         QCOMPARE(FormatWhole(d, format), FormatNumberExactly(d, 0, format));
     }
+}
+
+// Rows sort by the numbers their texts show: the rounded number must be the
+// very digits of the text, in every locale, up to the saturation.
+void NumberFormatTest::roundedNumbersAreTheDigitsShown()
+{
+    const LocaleFormat us{QLocale(QStringLiteral("en_US"))};
+    const LocaleFormat german{QLocale(QStringLiteral("de_DE"))};
+    std::vector<long double> values = sampleValues();
+    for (long double v : {-1536.0L, -0.05L, 9.2e18L, 9.3e18L, 1e19L, 1.8e19L, 2e22L, 1e300L})
+        values.push_back(v);
+    for (long double v : values) {
+        for (int decimals : {0, 1}) {
+            QCOMPARE(RoundedNumber(v, decimals), ParseDigits(FormatNumberExactly(v, decimals, us)));
+            QCOMPARE(RoundedNumber(v, decimals), ParseDigits(FormatNumberExactly(v, decimals, german)));
+        }
+    }
+    QCOMPARE(RoundedNumber(std::numeric_limits<long double>::infinity(), 0), 0);
+    QCOMPARE(RoundedNumber(std::numeric_limits<long double>::quiet_NaN(), 1), 0);
 }
 
 QTEST_GUILESS_MAIN(NumberFormatTest)

@@ -1,5 +1,5 @@
 #include "analysis/LocaleFormat.h"
-#include "analysis/ReportRow.h"
+#include "report/ReportRow.h"
 #include "report/ReportSort.h"
 #include "support/RowNames.h"
 #include "support/TestRows.h"

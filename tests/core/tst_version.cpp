@@ -1,5 +1,5 @@
 #include "analysis/ByteSource.h"
-#include "analysis/FolderScan.h"
+#include "report/FolderReport.h"
 #include "analysis/LocaleFormat.h"
 #include "analysis/PeVersionResource.h"
 #include "analysis/Version.h"
@@ -601,7 +601,7 @@ void VersionTest::scanOnWorkerThread()
     request.options.versionInfo = true;
     request.version = ProductVersionCallback(); // made here, used on the scanning thread
     ScanResult result;
-    std::thread worker([&] { result = ScanFolder(request, LocaleFormat(QLocale(QStringLiteral("en_US")))); });
+    std::thread worker([&] { result = ScanFolder(request, DisplayUnit(), SortState(), LocaleFormat(QLocale(QStringLiteral("en_US")))); });
     worker.join();
     QStringList versions;
     for (const ReportRow& row : result.rows)

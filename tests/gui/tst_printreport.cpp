@@ -1,3 +1,4 @@
+#include "support/TestRows.h"
 #include "ModalDriver.h"
 
 #include "analysis/LocaleFormat.h"
@@ -71,7 +72,7 @@ ReportRow row(const QString& name, const QString& actual)
     r.rawName = name.toUtf8();
     r.texts = {actual, QStringLiteral("4KB"), QStringLiteral("25%"), QStringLiteral("50.0%"), QString(),
                QStringLiteral("1/2/2024 3:04:05 AM"), QStringLiteral("a")};
-    return r;
+    return WithNumbersOfTexts(std::move(r), imgDocument);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/TestRows.h"
 #include "analysis/LocaleFormat.h"
 #include "navigation/gui/ImageList.h"
 #include "report/ReportSort.h"
@@ -16,14 +17,13 @@ ReportRow makeRow(const QString& name, int image, qint64 kilobytes, const QStrin
     ReportRow row;
     row.name = name;
     row.rawName = name.toUtf8();
-    row.imageIndex = image;
     row.text(colActualSize) = QLocale(QStringLiteral("en_US")).toString(kilobytes) + QStringLiteral("KB");
     row.text(colAllocatedSize) = row.text(colActualSize);
     row.text(colEfficiency) = QStringLiteral("100%");
     row.text(colSlice) = QStringLiteral("1.0%");
     row.text(colModified) = modified;
     row.text(colAttributes) = image == imgDocument ? QStringLiteral("a") : QStringLiteral("d");
-    return row;
+    return WithNumbersOfTexts(std::move(row), image);
 }
 
 } // namespace

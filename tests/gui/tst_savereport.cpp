@@ -1,3 +1,4 @@
+#include "support/TestRows.h"
 #include "ModalDriver.h"
 
 #include "analysis/LocaleFormat.h"
@@ -17,8 +18,7 @@ ReportRow row(const QByteArray& name, const QString& actual, const QString& allo
     r.rawName = name;
     r.name = QString::fromUtf8(name);
     r.texts = {actual, allocated, QStringLiteral("50%"), QString(), QString(), QString(), QString()};
-    r.imageIndex = image;
-    return r;
+    return WithNumbersOfTexts(std::move(r), image);
 }
 
 // Three rows whose order by allocated size differs from their order by name.

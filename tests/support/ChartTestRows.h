@@ -1,7 +1,8 @@
 #pragma once
 
-#include "analysis/ReportRow.h"
+#include "report/ReportRow.h"
 #include "charts/ChartText.h"
+#include "support/TestRows.h"
 
 #include <QString>
 
@@ -24,7 +25,7 @@ inline ReportRow ChartRow(const QString& name, const QString& actual, const QStr
     row.text(colAllocatedSize) = allocated;
     row.text(colEfficiency) = efficiency;
     row.text(colSlice) = slice;
-    return row;
+    return WithNumbersOfTexts(std::move(row), imgClosedFolder);
 }
 
 // n rows whose actual size is `value(i)` KB.

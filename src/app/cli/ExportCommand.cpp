@@ -10,7 +10,7 @@
 #include <cmath>
 #include <ctime>
 
-int ScanAndExport(const QByteArray& fileName, ScanRequest request, const LocaleFormat& format, ScanResult& result)
+int ScanAndExport(const QByteArray& fileName, ScanRequest request, FolderListing& listing)
 {
     const long double cluster = request.geometry.clusterSize;
     ExportWriter::Header header;
@@ -22,9 +22,9 @@ int ScanAndExport(const QByteArray& fileName, ScanRequest request, const LocaleF
     auto scan = [&](int fd) -> int {
         ExportWriter writer(fd, header);
         request.visitor = &writer;
-        result = ScanFolder(request, format);
-        if (result.listError != 0)
-            return result.listError;
+        listing = ListFolder(request);
+        if (listing.listError != 0)
+            return listing.listError;
         return writer.finish();
     };
     if (fileName == "-")

@@ -3,6 +3,7 @@
 #include "analysis/ImportedScan.h"
 #include "analysis/LocaleFormat.h"
 #include "app/cli/ChartCommand.h"
+#include "report/FolderReport.h"
 
 #include <QFile>
 
@@ -31,8 +32,6 @@ int RunImportReport(const ReportCommandOptions& o)
     request.options.versionInfo = false; // an export holds no versions
     request.isDriveRoot = false;         // nor free space
     request.geometry.clusterSize = static_cast<long double>(scan->clusterSize());
-    request.unit = o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
-    request.sort = o.sort;
 
     const FolderListing listing = scan->list(folder);
     if (!listing.listed) {
@@ -41,6 +40,7 @@ int RunImportReport(const ReportCommandOptions& o)
         return 1;
     }
     const LocaleFormat format(QLocale::system());
-    const ScanResult result = ReportFromListing(listing, request, format);
+    const ScanResult result = ReportFromListing(listing, request, o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes(),
+                                                 o.sort, format);
     return WriteReportOutputs(o, result, folder, ChartNodeText(folder, false, {}), true);
 }

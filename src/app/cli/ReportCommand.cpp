@@ -173,8 +173,6 @@ int RunReportCommand(int argc, const char* const* argv)
         g.clusterSize = static_cast<long double>(*o.clusterSize);
     if (o.scan.versionInfo)
         request.version = ProductVersionCallback();
-    request.unit = o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
-    request.sort = o.sort;
     request.walkThreads = o.threads;
 
     ProgressLine progress;
@@ -182,12 +180,12 @@ int RunReportCommand(int argc, const char* const* argv)
         request.status = [&progress](const QString& text) { progress.show(text); };
 
     const LocaleFormat format(QLocale::system());
-    ScanResult result;
+    FolderListing listing;
     if (o.exportFile.isEmpty()) {
-        result = ScanFolder(request, format);
+        listing = ListFolder(request);
     } else {
-        const int error = ScanAndExport(o.exportFile, request, format, result);
-        if (error != 0 && result.listError == 0) {
+        const int error = ScanAndExport(o.exportFile, request, listing);
+        if (error != 0 && listing.listError == 0) {
             progress.clear();
             const QString target = o.exportFile == "-" ? QStringLiteral("standard output")
                                                        : QStringLiteral("'%1'").arg(QString::fromLocal8Bit(o.exportFile));
@@ -196,6 +194,8 @@ int RunReportCommand(int argc, const char* const* argv)
         }
     }
     progress.clear();
+    const DisplayUnit unit = o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
+    const ScanResult result = ReportFromListing(listing, request, unit, o.sort, format);
     if (result.listError != 0) {
         printError(QStringLiteral("cannot read '%1': %2").arg(shownPath, systemReason(result.listError)));
         return 1;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "analysis/FolderScan.h"
 #include "app/cli/ReportFolder.h"
+#include "report/FolderReport.h"
 #include "report/SortState.h"
 
 #include <QByteArray>

@@ -3,7 +3,7 @@
 #include "analysis/DriveGeometry.h"
 #include "analysis/LocaleFormat.h"
 #include "analysis/NumberFormat.h"
-#include "analysis/ReportRow.h"
+#include "report/ReportRow.h"
 #include "charts/ChartSource.h"
 #include "navigation/DriveList.h"
 #include "navigation/MemoryStatus.h"

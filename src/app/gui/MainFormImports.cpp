@@ -3,7 +3,7 @@
 
 #include "app/gui/MainForm.h"
 
-#include "analysis/FolderScan.h"
+#include "report/FolderReport.h"
 #include "analysis/ImportedScan.h"
 #include "app/gui/StatusLine.h"
 #include "navigation/gui/TreeNodes.h"
@@ -66,12 +66,10 @@ void TMainForm::ReportImportedFolder(const ImportedScan& scan, const QByteArray&
     request.options.freeSpace = false;   // an export holds no free space
     request.options.versionInfo = false; // nor versions
     request.geometry.clusterSize = static_cast<long double>(scan.clusterSize());
-    request.unit = m_unit;
-    request.sort = m_sort;
 
     m_report->clear();
     ScanResult result;
-    runBusy([&] { result = ReportFromListing(scan.list(path), request, m_format); });
+    runBusy([&] { result = ReportFromListing(scan.list(path), request, m_unit, m_sort, m_format); });
     m_report->setRows(std::move(result.rows));
     StatusBar->setSimpleText(result.summaryLine);
 }

@@ -88,8 +88,8 @@ QByteArray TMainForm::reportRowPath(int row) const
     if (row < 0 || row >= reportRows().size() || selectedNodeLevel() < 1)
         return {};
     const ReportRow& item = reportRows()[row];
-    // The "(Files)" and "(Free Space)" rows stand for no entry: they have no time.
-    if (item.text(colModified).isEmpty())
+    // The "(Files)" and "(Free Space)" rows stand for no entry.
+    if (item.isSummary())
         return {};
     return selectedNodePath() + item.rawName;
 }

@@ -5,6 +5,7 @@
 
 #include "analysis/FolderScan.h"
 #include "analysis/ImportedScan.h"
+#include "report/FolderReport.h"
 #include "app/gui/BackgroundWork.h"
 #include "app/gui/BusyCursor.h"
 #include "app/gui/ScanJob.h"
@@ -35,7 +36,7 @@ void TMainForm::ListViewDblClick()
     const ReportRow& item = reportRows()[row];
     // Files and the summary rows (which have no time) open nothing, even where
     // a real folder happens to be called "(Files)".
-    if (item.imageIndex != imgClosedFolder || item.text(colModified).isEmpty())
+    if (item.kind != RowKind::folder)
         return;
     QTreeWidgetItem* parent = TreeView->currentItem();
     QTreeWidgetItem* child = ChildNamed(parent, item.rawName);
@@ -174,8 +175,8 @@ void TMainForm::AnalyzeNode(QTreeWidgetItem* node)
     request.options.filesFolder = FilesFolderCheckBox->isChecked();
     request.options.versionInfo = VersionCheckBox->isChecked();
     request.isDriveRoot = level == 1;
-    request.unit = m_unit;
-    request.sort = m_sort;
+    input.unit = m_unit;
+    input.sort = m_sort;
     request.version = FileVersion;
 
     m_report->clear(); // the old rows go before the scan starts

@@ -136,7 +136,7 @@ void work(JobSteps& steps, ScanJobInput& input, ScanJobState& state)
     if (request.options.versionInfo && !request.version)
         request.version = ProductVersionCallback(); // a reader of this job's own
     ScanJobStep step;
-    step.result = ScanFolder(request, format);
+    step.result = ScanFolder(request, input.unit, input.sort, format);
     step.kind = step.result.cancelled ? ScanJobStep::Cancelled : ScanJobStep::Scanned;
     steps.add(std::move(step));
 }

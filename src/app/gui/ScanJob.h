@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/DriveGeometry.h"
-#include "analysis/FolderScan.h"
+#include "report/FolderReport.h"
 
 #include <QFutureWatcher>
 #include <QLocale>
@@ -20,7 +20,9 @@ struct ScanJobInput {
     bool loadSubfolders = false;  // the node has no child nodes yet
     DriveGeometry geometry;       // the last drive's
     QByteArray geometryRoot;      // the drive whose figures `geometry` holds
-    ScanRequest request;          // path, options, unit, sort, version reader
+    ScanRequest request;          // path, options, version reader
+    DisplayUnit unit;             // of the report's sizes
+    SortState sort;               // of the report's rows
     QLocale locale;               // the job formats with objects of its own
 };
 

@@ -1,6 +1,6 @@
 #include "navigation/gui/TreeNodes.h"
 
-#include "analysis/ReportRow.h"
+#include "report/ReportRow.h"
 #include "navigation/gui/ImageList.h"
 
 #include <QFile>

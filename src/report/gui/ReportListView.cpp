@@ -1,6 +1,6 @@
 #include "report/gui/ReportListView.h"
 
-#include "analysis/ReportRow.h"
+#include "report/ReportRow.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -28,7 +28,7 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return column == colName ? row.name : row.text(column);
     case Qt::DecorationRole:
-        return column == colName ? QVariant(m_images.icon(row.imageIndex)) : QVariant();
+        return column == colName ? QVariant(m_images.icon(row.imageIndex())) : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(columnAlignment(column));
     default:
@@ -68,17 +68,15 @@ void ReportModel::clear()
 
 int ReportModel::sortRows(const SortState& state, const LocaleFormat& format, int followRow)
 {
-    // Rows of one folder are told apart by their raw name, their image and their
-    // time: a summary row has no time, a real folder called "(Files)" has one.
+    // Rows of one folder are told apart by their raw name and their kind: a
+    // real folder may be called "(Files)".
     QByteArray name;
-    int image = -1;
-    QString modified;
+    RowKind kind = RowKind::folder;
     const bool follow = followRow >= 0 && followRow < m_rows.size();
     if (follow) {
         const ReportRow& row = m_rows[followRow];
         name = row.rawName;
-        image = row.imageIndex;
-        modified = row.text(colModified);
+        kind = row.kind;
     }
     beginResetModel();
     SortReportRows(m_rows, state, format);
@@ -87,7 +85,7 @@ int ReportModel::sortRows(const SortState& state, const LocaleFormat& format, in
         return -1;
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         const ReportRow& row = m_rows[i];
-        if (row.rawName == name && row.imageIndex == image && row.text(colModified) == modified)
+        if (row.rawName == name && row.kind == kind)
             return static_cast<int>(i);
     }
     return -1;

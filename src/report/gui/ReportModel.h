@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/ReportRow.h"
+#include "report/ReportRow.h"
 #include "navigation/gui/ImageList.h"
 
 #include <QAbstractTableModel>

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "analysis/FolderScan.h"
+#include "analysis/NumberFormat.h"
+#include "report/ReportRow.h"
+#include "report/SortState.h"
+
+#include <QString>
+
+struct LocaleFormat;
+
+struct ScanResult {
+    ReportRows rows;           // in display order
+    QString summaryLine;       // "N items in PATH; actual size ...; efficiency N%"
+    long double grandActual = 0;
+    long double grandAllocated = 0;
+    int listError = 0;         // errno when the folder itself could not be listed
+    bool cancelled = false;    // stopped by the cancel flag: no rows, no summary line
+};
+
+// Makes one row per entry of `listing` and the summary rows the options ask for,
+// fills the slices, sorts the rows and makes the summary line, for a unit. The
+// listing may come from a walk or from an imported export: the rows do not
+// depend on which.
+ScanResult ReportFromListing(const FolderListing& listing, const ScanRequest& request, const DisplayUnit& unit,
+                             const SortState& sort, const LocaleFormat& format);
+
+// ReportFromListing(ListFolder(request)); a cancelled listing gives a result
+// marked cancelled, without rows. A plain function: safe to run on a worker thread.
+ScanResult ScanFolder(const ScanRequest& request, const DisplayUnit& unit, const SortState& sort,
+                      const LocaleFormat& format);

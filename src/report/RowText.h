@@ -1,0 +1,21 @@
+#pragma once
+
+#include "report/ReportRow.h"
+
+#include <QString>
+
+struct DisplayUnit;
+struct LocaleFormat;
+
+// The text of a row's column as the report shows it, made from the row's
+// numbers for a unit and a locale: sizes with the unit's suffix, percentages,
+// the local time, the attribute letters. Rows without a time or mode (the
+// summary rows) leave those columns empty, and the free space its slice.
+QString ReportRowText(const ReportRow& row, int column, const DisplayUnit& unit, const LocaleFormat& format);
+
+// Fills row.texts with ReportRowText for columns 1 to 7.
+void FillReportRowTexts(ReportRow& row, const DisplayUnit& unit, const LocaleFormat& format);
+
+// Sets the numbers that the texts round (shownActual, shownAllocated) from the
+// exact sizes, for a unit.
+void RoundReportRowSizes(ReportRow& row, const DisplayUnit& unit);

@@ -99,8 +99,7 @@ FolderSums ScanArchive::subtreeSums(uint32_t folder, uint16_t device, uint64_t c
             continue;
         if (n.is(ArchiveNode::hardLink) && !seen.insert({n.device, n.inode}).second)
             continue;
-        sums.actual += n.actual;
-        sums.allocated += AllocatedBytes(n.actual, clusterSize);
+        sums += FolderSums{n.actual, AllocatedBytes(n.actual, clusterSize)};
     }
     return sums;
 }

@@ -278,8 +278,7 @@ void WalkStack::readTop()
             if (st.st_nlink > 1 && !m_hardLinks.firstSight(st.st_ino))
                 continue; // another name of a file counted already
             const uint64_t size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
-            m_sums.actual += size;
-            m_sums.allocated += AllocatedBytes(size, m_clusterSize);
+            m_sums += FolderSums{size, AllocatedBytes(size, m_clusterSize)};
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "support/Fixture.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 #include <cstring>
 #include <ctime>
 
@@ -76,6 +78,8 @@ private Q_SLOTS:
     void hardLinks();
     void symlinksNotFollowed();
     void largeSparseFiles();
+    void sumsSaturate();
+    void hugeSparseFilesSaturate();
     void nonUtf8Names();
     void deepTree();
     void deepBranchingTree();
@@ -439,6 +443,58 @@ void FolderScanTest::largeSparseFiles()
     QCOMPARE(findRow(result, "huge")->text(colAllocatedSize), "3,145,732KB");
     QCOMPARE(findRow(result, "images")->text(colActualSize), "5,242,880KB");
     QCOMPARE(findRow(result, "images")->text(colAllocatedSize), "5,242,884KB");
+}
+
+void FolderScanTest::sumsSaturate()
+{
+    constexpr uint64_t most = std::numeric_limits<uint64_t>::max();
+    QCOMPARE(SaturatingAdd(most - 1, 1), most);
+    QCOMPARE(SaturatingAdd(most - 1, 2), most);
+    QCOMPARE(SaturatingAdd(uint64_t(1) << 63, uint64_t(1) << 63), most);
+    QCOMPARE(AllocatedBytes(5, uint64_t(1) << 63), uint64_t(1) << 63);
+    QCOMPARE(AllocatedBytes(uint64_t(1) << 63, uint64_t(1) << 63), most); // two clusters of 2^63
+    QCOMPARE(AllocatedBytes(most, 4096), most);
+    QCOMPARE(AllocatedBytes(most - 4096, 4096), most - 4095); // the last whole cluster still fits
+    QCOMPARE(AllocatedBytes(most - 4095, 4096), most);
+    QCOMPARE(AllocatedBytes(1 << 20, 4096), uint64_t((1 << 20) + 4096));
+    FolderSums sums{most - 10, 100};
+    sums += FolderSums{11, 5};
+    QCOMPARE(sums, (FolderSums{most, 105}));
+
+    // Clusters of 2^62 bytes: four one-byte files in a sub-folder allocate 2^64.
+    Fixture fx;
+    fx.mkdir("sub");
+    for (const char* name : {"sub/a", "sub/b", "sub/c", "sub/d"})
+        fx.file(name, 1);
+    const ScanResult result = Scan(fx.root(), 4611686018427387904.0L).run();
+    QCOMPARE(findRow(result, "sub")->allocatedBytes, static_cast<long double>(most));
+    QCOMPARE(findRow(result, "sub")->actualBytes, 4.0L);
+}
+
+// Five files of 4 EiB in one folder hold 20 EiB: more than 64 bits count. The
+// folder reads as the largest size, not as what is left after a wrap.
+void FolderScanTest::hugeSparseFilesSaturate()
+{
+    QTemporaryDir dir(QStringLiteral("/dev/shm/trovalix-XXXXXX"));
+    if (!dir.isValid())
+        QSKIP("needs a memory file system at /dev/shm for sparse files of 4 EiB");
+    const QByteArray root = QFile::encodeName(dir.path()) + '/';
+    QVERIFY(::mkdir(root + "big", 0755) == 0);
+    constexpr off_t fourEiB = off_t(1) << 62;
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray name = root + "big/f" + QByteArray::number(i);
+        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        const int truncated = ::ftruncate(fd, fourEiB);
+        ::close(fd);
+        if (truncated != 0)
+            QSKIP("the memory file system refuses a sparse file of 4 EiB");
+    }
+    const ScanResult result = Scan(root, 0).run();
+    const ReportRow* big = findRow(result, "big");
+    QCOMPARE(big->actualBytes, static_cast<long double>(std::numeric_limits<uint64_t>::max()));
+    QCOMPARE(big->text(colActualSize), "18,014,398,509,481,984KB");
+    QCOMPARE(result.grandActual, static_cast<long double>(std::numeric_limits<uint64_t>::max()));
 }
 
 void FolderScanTest::nonUtf8Names()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/FolderSums.h"
+#include "analysis/UnreadFolders.h"
 
 #include <QByteArray>
 
@@ -18,6 +19,7 @@ struct FolderEntry {
     int64_t modified = 0;     // seconds since the epoch
     bool hasMode = false;     // false: the source knows no type and permissions
     unsigned mode = 0;        // st_mode
+    UnreadFolders unread;     // what of a sub-folder's subtree could not be read (paths from `name` down)
 };
 
 // A folder's direct entries in the order the source gives them.
@@ -26,4 +28,5 @@ struct FolderListing {
     bool listed = false; // the folder could be listed (even when empty)
     int listError = 0;   // errno when it could not
     bool cancelled = false; // stopped by the scan's cancel flag: incomplete
+    UnreadFolders unread;   // the folder itself, read only in part (path "")
 };

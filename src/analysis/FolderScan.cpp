@@ -114,6 +114,8 @@ FolderListing ListFolder(const ScanRequest& request)
         const ssize_t n = ::getdents64(folder.fd, buffer.data(), buffer.size());
         if (n < 0 && !listing.listed)
             listing.listError = errno;
+        else if (n < 0)
+            listing.unread.add(QByteArray(), errno); // listed in part
         if (n <= 0)
             break;
         listing.listed = true;
@@ -123,8 +125,12 @@ FolderListing ListFolder(const ScanRequest& request)
             const char* name = entry->d_name;
             if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
                 continue;
-            if (::fstatat(folder.fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
-                continue; // vanished meanwhile
+            if (::fstatat(folder.fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
+                // Vanished meanwhile (no fault), or the folder is not searchable.
+                if (errno != ENOENT && listing.unread.empty())
+                    listing.unread.add(QByteArray(), errno);
+                continue;
+            }
             if (request.status)
                 request.status(scanning + QFile::decodeName(name));
 
@@ -136,8 +142,11 @@ FolderListing ListFolder(const ScanRequest& request)
             item.mode = st.st_mode;
             if (item.isFolder) {
                 // A folder of another file system (a mount point) adds nothing.
-                if (st.st_dev == folderStat.st_dev)
+                if (st.st_dev == folderStat.st_dev) {
                     item.sums = walker.sumFolder(folder.fd, name, st.st_ino);
+                    if (!walker.unread().empty())
+                        item.unread = walker.unread();
+                }
                 else if (visitor)
                     visitor->skippedFolder(name, st, WalkVisitor::Skipped::otherFileSystem);
             } else {

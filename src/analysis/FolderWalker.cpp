@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 
 namespace {
@@ -147,6 +148,7 @@ FolderSums FolderWalker::sumFolder(int parentFd, const char* name, ino_t inode)
 {
     struct stat st {};
     const int statFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
+    m_unread.clear();
     if (inode == m_rootInode) {
         if (m_visitor && ::fstatat(parentFd, name, &st, statFlags) == 0)
             m_visitor->skippedFolder(name, st, WalkVisitor::Skipped::ancestor);
@@ -154,6 +156,8 @@ FolderSums FolderWalker::sumFolder(int parentFd, const char* name, ino_t inode)
     }
     const int fd = ::openat(parentFd, name, dirOpenFlags);
     if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            m_unread.add(QByteArray(name), errno);
         if (m_visitor && ::fstatat(parentFd, name, &st, statFlags) == 0)
             m_visitor->unreadFolder(name, st);
         return {};
@@ -169,6 +173,7 @@ FolderSums FolderWalker::sumFolder(int parentFd, const char* name, ino_t inode)
     task.inode = inode;
     try {
         task.ancestors = {m_rootInode};
+        task.path = name;
     } catch (...) {
         ::close(fd);
         throw;
@@ -178,6 +183,10 @@ FolderSums FolderWalker::sumFolder(int parentFd, const char* name, ino_t inode)
     runTask(*m_stack, std::move(task));
     while (m_queue.next(task, true))
         runTask(*m_stack, std::move(task));
+    // The helpers are idle now: what they noted can be read.
+    m_unread.add(m_stack->takeUnread());
+    for (const auto& stack : m_helperStacks)
+        m_unread.add(stack->takeUnread());
     m_queue.rethrowFailure();
     return m_queue.total();
 }

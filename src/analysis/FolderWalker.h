@@ -44,6 +44,8 @@ public:
     // A failure of any walking thread (out of memory) ends the walk and is
     // thrown here, once every thread has left it.
     FolderSums sumFolder(int parentFd, const char* name, ino_t inode);
+    // The folders the last sumFolder() could not read, named from `name` down.
+    const UnreadFolders& unread() const { return m_unread; }
 
     // Tells `visitor` (not owned; null: nobody) of every entry that sumFolder()
     // meets, the sub-folder itself first. Needs a walker of one thread.
@@ -75,6 +77,7 @@ private:
     std::atomic<int> m_threads{1};
     int m_openPerThread;
     HardLinkSet m_hardLinks;
+    UnreadFolders m_unread;
     WalkQueue m_queue;
     std::unique_ptr<WalkStack> m_stack; // the calling thread's
     mutable std::mutex m_helpersMutex;  // guards the two below: the tuner adds helpers

@@ -79,18 +79,35 @@ std::vector<uint32_t> ScanArchive::subFolders(uint32_t folder) const
 
 // One sub-folder's sums, by the rules of a live walk: folders of another file
 // system are not entered, a file with several names counts once in the subtree.
-FolderSums ScanArchive::subtreeSums(uint32_t folder, uint16_t device, uint64_t clusterSize) const
+FolderSums ScanArchive::subtreeSums(uint32_t folder, uint16_t device, uint64_t clusterSize,
+                                    UnreadFolders& unread) const
 {
     FolderSums sums;
     std::unordered_set<DeviceInode, DeviceInodeHash> seen;
+    // The folders entered on the way down, to name an unread one by its path.
+    std::vector<uint32_t> open{folder};
+    auto noteUnread = [&] {
+        QByteArray path;
+        for (const uint32_t f : open)
+            path += name(f) + '/';
+        path.chop(1);
+        unread.add(path, 0);
+    };
+    if (node(folder).is(ArchiveNode::readError))
+        noteUnread();
     const uint32_t end = node(folder).end;
     for (uint32_t i = folder + 1; i < end;) {
+        while (i >= node(open.back()).end)
+            open.pop_back();
         const ArchiveNode& n = node(i);
         if (n.is(ArchiveNode::folder)) {
             if (n.is(ArchiveNode::excluded) || n.device != device) {
                 i = n.end;
                 continue;
             }
+            open.push_back(i);
+            if (n.is(ArchiveNode::readError))
+                noteUnread();
             ++i;
             continue;
         }
@@ -113,6 +130,9 @@ FolderListing ScanArchive::list(uint32_t folder, uint64_t clusterSize) const
         listing.listError = EACCES;
         return listing;
     }
+    if (self.is(ArchiveNode::readError))
+        listing.unread.add(QByteArray(), 0); // listed in part
+
     for (uint32_t child = folder + 1; child < self.end; child = node(child).end) {
         const ArchiveNode& n = node(child);
         FolderEntry entry;
@@ -126,7 +146,7 @@ FolderListing ScanArchive::list(uint32_t folder, uint64_t clusterSize) const
             if (!entry.isFolder)
                 entry.sums = {n.actual, AllocatedBytes(n.actual, clusterSize)};
             else if (n.device == self.device)
-                entry.sums = subtreeSums(child, self.device, clusterSize);
+                entry.sums = subtreeSums(child, self.device, clusterSize, entry.unread);
         }
         listing.entries.push_back(std::move(entry));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/UnreadFolders.h"
+
 #include "analysis/FolderEntry.h"
 
 #include <QByteArray>
@@ -81,7 +83,9 @@ public:
 private:
     static constexpr unsigned chunkBits = 16;
     static constexpr uint32_t chunkMask = (1u << chunkBits) - 1;
-    FolderSums subtreeSums(uint32_t folder, uint16_t device, uint64_t clusterSize) const;
+    // `unread` gets the folders below `folder` that the export marks unread,
+    // paths from `folder`'s own name down.
+    FolderSums subtreeSums(uint32_t folder, uint16_t device, uint64_t clusterSize, UnreadFolders& unread) const;
 
     std::vector<std::unique_ptr<ArchiveNode[]>> m_chunks;
     uint32_t m_size = 0;

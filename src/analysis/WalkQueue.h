@@ -11,6 +11,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // A folder handed from one walking thread to another: open already, so the
@@ -19,6 +20,7 @@ struct WalkTask {
     int fd = -1;                 // the folder; whoever takes the task closes it
     ino_t inode = 0;             // the folder's own inode
     std::vector<ino_t> ancestors; // from the scanned folder down to the folder's parent
+    std::string path;            // relative to the scanned folder: named where it cannot be read
 };
 
 // The small queue through which walking threads share the sub-folders of one

@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -56,16 +59,78 @@ const char* WalkStack::pendingName(const Frame& parent, size_t offset)
     return parent.pending.data() + offset + sizeof(ino_t);
 }
 
-// Takes the next pending sub-folder of `frame` and opens it: its descriptor
-// (-1 when it is unreadable or gone, which adds nothing), inode and offset.
-int WalkStack::openPending(Frame& frame, ino_t& inode, size_t& offset)
+// Takes the next pending sub-folder of frame `index` and opens it: its descriptor
+// (-1 when it is unreadable or gone, which adds nothing; errno says why), inode,
+// offset and name.
+int WalkStack::openPending(size_t index, ino_t& inode, size_t& offset, const char*& name)
 {
+    Frame& frame = m_frames[index];
     offset = frame.next;
     std::memcpy(&inode, frame.pending.data() + offset, sizeof inode);
-    const char* name = pendingName(frame, offset);
+    name = pendingName(frame, offset);
     frame.next = offset + sizeof(ino_t) + std::strlen(name) + 1;
     --frame.left;
-    return ::openat(frame.fd, name, dirOpenFlags);
+    return openIn(index, name);
+}
+
+// Opens the folder `name` inside the open frame `index`. Out of descriptors, it
+// closes this stack's shallowest open level (reopened when the walk comes back
+// to it) and tries again; with none to close, it waits a moment for other
+// threads to close some. -1 with errno when it cannot.
+int WalkStack::openIn(size_t index, const char* name)
+{
+    for (int attempt = 0;; ++attempt) {
+        const int fd = ::openat(m_frames[index].fd, name, dirOpenFlags);
+        if (fd >= 0 || (errno != EMFILE && errno != ENFILE))
+            return fd;
+        const int error = errno;
+        if (!closeShallowest(index)) {
+            if (attempt >= 3) {
+                errno = error;
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+}
+
+// Closes the shallowest open level other than the task's folder, the top and
+// `keep`; false when there is none.
+bool WalkStack::closeShallowest(size_t keep)
+{
+    if (m_lowestOpen + 1 >= m_depth || m_lowestOpen == keep)
+        return false;
+    ::close(m_frames[m_lowestOpen].fd);
+    m_frames[m_lowestOpen].fd = -1;
+    ++m_lowestOpen;
+    m_maxOpen = std::max<size_t>(3, 1 + m_depth - m_lowestOpen);
+    return true;
+}
+
+// The path of frame `index` relative to the scanned folder: built only to name
+// a folder that cannot be read.
+std::string WalkStack::pathOf(size_t index) const
+{
+    std::string path = m_basePath;
+    for (size_t k = 1; k <= index; ++k) {
+        path += '/';
+        path += pendingName(m_frames[k - 1], m_frames[k].nameInParent);
+    }
+    return path;
+}
+
+// Notes a folder that could not be read: frame `index` itself, or its sub-folder
+// `child`. Entries that vanished meanwhile are no fault of the walk.
+void WalkStack::noteUnread(size_t index, const char* child, int error)
+{
+    if (error == ENOENT || error == ENOTDIR)
+        return;
+    std::string path = pathOf(index);
+    if (child) {
+        path += '/';
+        path += child;
+    }
+    m_unread.add(QByteArray::fromStdString(path), error);
 }
 
 FolderSums WalkStack::walk(WalkTask task)
@@ -77,6 +142,7 @@ FolderSums WalkStack::walk(WalkTask task)
     }
     try {
         m_base = std::move(task.ancestors);
+        m_basePath = std::move(task.path);
         m_ancestors.clear();
         m_ancestors.insert(m_base.begin(), m_base.end());
         m_lowestOpen = 1;
@@ -98,7 +164,10 @@ FolderSums WalkStack::walk(WalkTask task)
             }
             ino_t childInode;
             size_t offset;
-            const int childFd = openPending(frame, childInode, offset);
+            const char* childName;
+            const int childFd = openPending(m_depth - 1, childInode, offset, childName);
+            if (childFd < 0)
+                noteUnread(m_depth - 1, childName, errno);
             if (m_visitor)
                 visitPending(frame, offset, childFd);
             if (childFd >= 0) {
@@ -130,9 +199,18 @@ void WalkStack::share()
         for (size_t k = 0; k <= i; ++k)
             task.ancestors.push_back(m_frames[k].inode);
         size_t offset;
-        task.fd = openPending(frame, task.inode, offset);
-        if (task.fd < 0)
+        const char* name;
+        task.fd = openPending(i, task.inode, offset, name);
+        if (task.fd < 0) {
+            if (errno == EMFILE || errno == ENFILE) {
+                frame.next = offset; // no descriptor to hand on: the walk opens it itself later
+                ++frame.left;
+            } else {
+                noteUnread(i, name, errno);
+            }
             return;
+        }
+        task.path = pathOf(i) + '/' + name;
         m_queue.give(std::move(task));
         ++m_shared;
         return;
@@ -193,10 +271,18 @@ void WalkStack::pop()
     if (top > 0) {
         Frame& parent = m_frames[top - 1];
         if (parent.fd < 0 && parent.left > 0) {
-            if (reopen(top - 1, frame.fd))
+            bool reopened = reopen(top - 1, frame.fd);
+            if (!reopened && (errno == EMFILE || errno == ENFILE) && frame.fd >= 0) {
+                ::close(frame.fd); // one descriptor more for the way down from an open level
+                frame.fd = -1;
+                reopened = reopen(top - 1, -1);
+            }
+            if (reopened) {
                 m_lowestOpen = top - 1;
-            else
-                parent.left = 0; // cannot come back: skip the rest
+            } else {
+                noteUnread(top - 1, nullptr, errno); // cannot come back: the rest is left out
+                parent.left = 0;
+            }
         }
     }
     if (frame.fd >= 0)
@@ -235,6 +321,7 @@ bool WalkStack::reopen(size_t index, int childFd)
             return false;
         if (::fstat(fd, &st) != 0 || st.st_dev != m_device || st.st_ino != m_frames[i].inode) {
             ::close(fd);
+            errno = ENOENT; // replaced meanwhile: what was there is gone
             return false;
         }
         parentFd = fd;
@@ -249,8 +336,11 @@ void WalkStack::readTop()
 {
     Frame& frame = m_frames[m_depth - 1];
     struct stat st {};
+    bool noted = false; // one note per folder, however many entries fail
     while (!m_queue.stopped()) {
         const ssize_t n = ::getdents64(frame.fd, m_buffer.data(), m_buffer.size());
+        if (n < 0)
+            noteUnread(m_depth - 1, nullptr, errno);
         if (n <= 0)
             break;
         for (ssize_t pos = 0; pos < n;) {
@@ -259,8 +349,15 @@ void WalkStack::readTop()
             const char* name = entry->d_name;
             if (isDotOrDotDot(name))
                 continue;
-            if (::fstatat(frame.fd, name, &st, statFlags) != 0)
-                continue; // vanished meanwhile
+            if (::fstatat(frame.fd, name, &st, statFlags) != 0) {
+                // Vanished meanwhile (no note), or cannot be looked at: a folder
+                // that is readable but not searchable.
+                if (!noted && errno != ENOENT) {
+                    noteUnread(m_depth - 1, nullptr, errno);
+                    noted = true;
+                }
+                continue;
+            }
             if (S_ISDIR(st.st_mode)) {
                 if (st.st_dev != m_device || m_ancestors.count(st.st_ino)) {
                     if (m_visitor)

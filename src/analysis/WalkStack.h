@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/FolderSums.h"
+#include "analysis/UnreadFolders.h"
 
 #include <sys/types.h>
 
@@ -23,7 +24,11 @@ struct WalkTask;
 // - Folders of another file system and folders that are one of their own
 //   ancestors (a bind mount of a parent) are not entered.
 // - A file with several links counts once per walk (the shared HardLinkSet).
-// - Unreadable folders add nothing; entries that vanish meanwhile are skipped.
+// - Unreadable folders add nothing but are noted (unread()): folders that cannot
+//   be opened or listed, and folders with entries that cannot be looked at.
+//   Entries that vanish meanwhile are skipped without a note.
+// - Out of descriptors, a stack closes levels it can reopen later and tries
+//   again; a folder it still cannot open is noted as unread.
 // - No depth limit: at most maxOpen descriptors stay open; the levels between the
 //   task's folder and the deepest ones are closed and reopened when the walk
 //   comes back to them.
@@ -46,6 +51,9 @@ public:
     // Tells `visitor` (or nobody: null) of every entry from now on. Only for a
     // walk on one thread: the calls of several would interleave.
     void setVisitor(WalkVisitor* visitor) { m_visitor = visitor; }
+
+    // The folders this stack could not read since the last takeUnread().
+    UnreadFolders takeUnread() { UnreadFolders taken = std::move(m_unread); m_unread.clear(); return taken; }
 
     // Sub-folders this stack has handed to other threads so far.
     uint64_t shared() const { return m_shared; }
@@ -71,7 +79,11 @@ private:
     void visitPending(const Frame& parent, size_t offset, int fd);
     bool reopen(size_t index, int childFd);
     void share();
-    static int openPending(Frame& frame, ino_t& inode, size_t& offset);
+    int openPending(size_t index, ino_t& inode, size_t& offset, const char*& name);
+    int openIn(size_t index, const char* name);
+    bool closeShallowest(size_t keep);
+    std::string pathOf(size_t index) const;
+    void noteUnread(size_t index, const char* child, int error);
     static const char* pendingName(const Frame& parent, size_t offset);
 
     uint64_t m_clusterSize;
@@ -87,6 +99,8 @@ private:
     size_t m_lowestOpen = 1; // frames [1, m_lowestOpen) are closed, [m_lowestOpen, m_depth) open
     std::unordered_set<ino_t> m_ancestors;
     std::vector<char> m_buffer;
+    std::string m_basePath; // the task's folder, relative to the scanned folder
+    UnreadFolders m_unread;
     uint64_t m_shared = 0;
     WalkVisitor* m_visitor = nullptr; // not owned
 };

@@ -60,6 +60,9 @@ ScanResult ReportFromListing(const FolderListing& listing, const ScanRequest& re
                                        ? ::fcntl(request.folderFd, F_DUPFD_CLOEXEC, 0)
                                        : ::open(request.path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 
+    result.unread = listing.unread;
+    for (const FolderEntry& item : listing.entries)
+        result.unread.add(item.unread);
     ReportRows& rows = result.rows;
     rows.reserve(static_cast<qsizetype>(listing.entries.size()) + 2);
     for (const FolderEntry& item : listing.entries) {
@@ -94,6 +97,7 @@ ScanResult ReportFromListing(const FolderListing& listing, const ScanRequest& re
         row.modified = item.modified;
         row.hasMode = item.hasMode;
         row.mode = item.mode;
+        row.unread = item.unread;
         rows.push_back(std::move(row));
     }
 

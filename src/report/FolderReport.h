@@ -16,6 +16,9 @@ struct ScanResult {
     long double grandAllocated = 0;
     int listError = 0;         // errno when the folder itself could not be listed
     bool cancelled = false;    // stopped by the cancel flag: no rows, no summary line
+    // Every folder that could not be read, paths relative to the scanned folder:
+    // the sums leave out what they hold.
+    UnreadFolders unread;
 };
 
 // Makes one row per entry of `listing` and the summary rows the options ask for,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/UnreadFolders.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -63,6 +65,7 @@ struct ReportRow {
     bool hasMode = false;          // false for the summary rows and where the source knows no mode
     unsigned mode = 0;             // st_mode
     QString version;               // the product version of a file, when asked for
+    UnreadFolders unread;          // what of a folder's subtree could not be read
     std::array<QString, 7> texts;  // column texts 1 to 7
 
     // Column text c, c = 1 to 7.

@@ -104,6 +104,9 @@ struct ExchangeTree {
         if (mounted)
             fx.file("mnt/on-tmpfs", 9000);
     }
+    // The exit status of a report of the whole tree: 3 when the locked folder
+    // could not be read.
+    int wholeTreeStatus() const { return locked ? 3 : 0; }
     ~ExchangeTree()
     {
         if (mounted)
@@ -133,7 +136,7 @@ void ExchangeTest::ownExportReadsBackAsTheLiveScan()
     const QString exportFile = fromBytes(out.path("scan.json"));
     const ProcessRun exported = runReport({"--cluster-size", "4096", "--export", exportFile, "-o",
                                            fromBytes(out.path("top.csv")), fromBytes(tree.fx.root())});
-    QVERIFY2(exported.exitCode == 0, exported.err);
+    QVERIFY2(exported.exitCode == tree.wholeTreeStatus(), exported.err);
     QVERIFY(exported.out.isEmpty()); // with --export, the CSV goes only to --output
 
     const QList<QByteArray> folders = foldersOf(out.path("scan.json"));
@@ -167,7 +170,8 @@ void ExchangeTest::exportWithReportOptions()
     ExchangeTree tree;
     Fixture out;
     const QString exportFile = fromBytes(out.path("scan.json"));
-    QCOMPARE(runReport({"--export", exportFile, "--cluster-size", "512", fromBytes(tree.fx.root())}).exitCode, 0);
+    QCOMPARE(runReport({"--export", exportFile, "--cluster-size", "512", fromBytes(tree.fx.root())}).exitCode,
+             tree.wholeTreeStatus());
     const QList<QStringList> optionSets = {
         {"--files-folder"},
         {"--sort", "name", "--ascending"},
@@ -177,7 +181,7 @@ void ExchangeTest::exportWithReportOptions()
     for (const QStringList& options : optionSets) {
         const ProcessRun live = runReport(options + QStringList{"--cluster-size", "512", fromBytes(tree.fx.root())});
         const ProcessRun imported = runReport(options + QStringList{"--import", exportFile});
-        QCOMPARE(imported.exitCode, 0);
+        QCOMPARE(imported.exitCode, tree.wholeTreeStatus());
         if (options.contains("--free-space") && live.out.contains("(Free Space)"))
             QVERIFY(!imported.out.contains("(Free Space)")); // an export knows no free space
         else
@@ -185,17 +189,18 @@ void ExchangeTest::exportWithReportOptions()
     }
     // A name ending in ".gz" gets a gzip file, which reads back alike.
     const QString packed = fromBytes(out.path("scan.json.gz"));
-    QCOMPARE(runReport({"--export", packed, "--cluster-size", "512", fromBytes(tree.fx.root())}).exitCode, 0);
+    QCOMPARE(runReport({"--export", packed, "--cluster-size", "512", fromBytes(tree.fx.root())}).exitCode,
+             tree.wholeTreeStatus());
     QFile packedFile(packed);
     QVERIFY(packedFile.open(QIODevice::ReadOnly));
     QCOMPARE(packedFile.read(2), QByteArray("\x1f\x8b"));
     QCOMPARE(runReport({"--import", packed}).out, runReport({"--import", exportFile}).out);
     // Standard output as the export, and a chart of the import.
     const ProcessRun toStdout = runReport({"--export", "-", fromBytes(tree.fx.root())});
-    QCOMPARE(toStdout.exitCode, 0);
+    QCOMPARE(toStdout.exitCode, tree.wholeTreeStatus());
     QVERIFY(toStdout.out.startsWith("[1,2,{\"progname\":\"trovalix-report\""));
     const ProcessRun chart = runReport({"--import", exportFile, "--chart", "bar", "--png", fromBytes(out.path("bar.png"))});
-    QCOMPARE(chart.exitCode, 0);
+    QCOMPARE(chart.exitCode, tree.wholeTreeStatus());
     QVERIFY(QFile::exists(fromBytes(out.path("bar.png"))));
 }
 
@@ -230,7 +235,8 @@ void ExchangeTest::othersReadOurExport()
     ExchangeTree tree;
     Fixture out;
     const QString ours = fromBytes(out.path("ours.json"));
-    QCOMPARE(runReport({"--cluster-size", "4096", "--export", ours, fromBytes(tree.fx.root())}).exitCode, 0);
+    QCOMPARE(runReport({"--cluster-size", "4096", "--export", ours, fromBytes(tree.fx.root())}).exitCode,
+             tree.wholeTreeStatus());
 
     if (haveNcdu) {
         // ncdu reads it and writes it out again (without the extended fields):

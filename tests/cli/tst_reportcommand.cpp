@@ -3,6 +3,8 @@
 #include "support/PeBuilder.h"
 #include "support/ProcessRun.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QFile>
 #include <QTest>
 
@@ -40,6 +42,9 @@ class ReportCommandTest : public QObject {
 private Q_SLOTS:
     void report_data();
     void report();
+    void unreadFoldersExitThree_data();
+    void unreadFoldersExitThree();
+    void outOfMemoryEndsWithAMessage();
     void outputFileMatchesStandardOutput();
     void usageErrors_data();
     void usageErrors();
@@ -222,6 +227,64 @@ void ReportCommandTest::versionInfo()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(versions(run.out),
              (QStringList{"\"app.exe\",\"\"", "\"lib.dll\",\"\"", "\"notes.txt\",\"\"", "\"sub\",\"\""}));
+}
+
+void ReportCommandTest::unreadFoldersExitThree_data()
+{
+    QTest::addColumn<QStringList>("prefix");
+    QTest::addColumn<QByteArray>("named");
+    // Without the capabilities that read past permissions, even as root.
+    QTest::newRow("folder without permissions")
+        << QStringList{"setpriv", "--bounding-set=-dac_override,-dac_read_search,-fowner", "--"} << QByteArray("locked");
+    // Descriptors the test itself inherited are closed first, so the limit
+    // leaves the same room wherever the test runs.
+    QTest::newRow("five descriptors")
+        << QStringList{"sh", "-c", "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n 5; exec \"$0\" \"$@\""}
+        << QByteArray("deep");
+    QTest::newRow("six descriptors")
+        << QStringList{"sh", "-c", "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n 6; exec \"$0\" \"$@\""}
+        << QByteArray("deep/a");
+}
+
+// What cannot be read is named on standard error and the exit status says so;
+// the report is still written whole.
+void ReportCommandTest::unreadFoldersExitThree()
+{
+    QFETCH(QStringList, prefix);
+    QFETCH(QByteArray, named);
+    Fixture fx;
+    fx.mkdir("locked");
+    fx.file("locked/secret", 100000);
+    fx.mkdir("deep");
+    fx.mkdir("deep/a");
+    fx.mkdir("deep/a/b");
+    fx.file("deep/a/b/f", 5000);
+    fx.file("top", 3000);
+    fx.chmod("locked", 0);
+    const ProcessRun run = runReport({"--threads", "1", QString::fromUtf8(fx.root())}, "en_US.UTF-8", prefix);
+    fx.chmod("locked", 0755);
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.err.contains("trovalix-report: cannot read '" + fx.path(named) + "'"), run.err.constData());
+    QCOMPARE(run.out.count("\r\n"), 4); // the heading and three rows
+}
+
+// A folder too large for the memory the process may have: the command says so
+// and exits 1 rather than aborting.
+void ReportCommandTest::outOfMemoryEndsWithAMessage()
+{
+    Fixture fx;
+    fx.mkdir("wide");
+    const QByteArray wide = fx.path("wide") + '/';
+    for (int i = 0; i < 300000; ++i) {
+        const QByteArray name = wide + QByteArray::number(i);
+        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    const ProcessRun run = runReport({QString::fromUtf8(wide)}, "en_US.UTF-8",
+                                     {"sh", "-c", "ulimit -v 200000; exec \"$0\" \"$@\""});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("trovalix-report: out of memory"), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(ReportCommandTest)

@@ -42,5 +42,6 @@ int RunImportReport(const ReportCommandOptions& o)
     const LocaleFormat format(QLocale::system());
     const ScanResult result = ReportFromListing(listing, request, o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes(),
                                                  o.sort, format);
-    return WriteReportOutputs(o, result, folder, ChartNodeText(folder, false, {}), true);
+    const int status = WriteReportOutputs(o, result, folder, ChartNodeText(folder, false, {}), true);
+    return status == 0 && ReportUnreadFolders(folder, result.unread) ? 3 : status;
 }

@@ -203,7 +203,23 @@ int RunReportCommand(int argc, const char* const* argv)
 
     const QString nodeText = ChartNodeText(folder, request.isDriveRoot,
                                            request.isDriveRoot ? ListSystemDrives() : QVector<DriveEntry>{});
-    return WriteReportOutputs(o, result, folder, nodeText, g.clusterSize != 0);
+    const int status = WriteReportOutputs(o, result, folder, nodeText, g.clusterSize != 0);
+    return status == 0 && ReportUnreadFolders(folder, result.unread) ? 3 : status;
+}
+
+// Names the folders the scan could not read, at most keptPaths of them, then how
+// many more there were. True when there was any.
+bool ReportUnreadFolders(const QByteArray& folder, const UnreadFolders& unread)
+{
+    for (const UnreadFolder& item : unread.first) {
+        const QByteArray path = item.path.isEmpty() ? folder : folder + item.path;
+        // An imported export says only that a folder could not be read, not why.
+        const QString reason = item.error != 0 ? systemReason(item.error) : QStringLiteral("unread when it was exported");
+        PrintReportError(QStringLiteral("cannot read '%1': %2").arg(QFile::decodeName(path), reason));
+    }
+    if (unread.count > unread.first.size())
+        PrintReportError(QStringLiteral("%1 more folders could not be read").arg(unread.count - unread.first.size()));
+    return !unread.empty();
 }
 
 int WriteReportOutputs(const ReportCommandOptions& o, const ScanResult& result, const QByteArray& folder,

@@ -49,6 +49,7 @@ QString ReportCommandUsage();
 // Writes what `o` asks for of a finished report of `folder` (its path as the
 // report shows it, ending in "/"): the chart, or the CSV and the PDF, then the summary line.
 // `nodeText` is what the tree shows for the folder. Returns the exit code.
+bool ReportUnreadFolders(const QByteArray& folder, const UnreadFolders& unread);
 int WriteReportOutputs(const ReportCommandOptions& o, const ScanResult& result, const QByteArray& folder,
                        const QString& nodeText, bool clusterKnown);
 

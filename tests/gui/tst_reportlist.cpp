@@ -4,10 +4,12 @@
 #include "report/ReportSort.h"
 #include "report/gui/ReportListView.h"
 #include "report/gui/ReportModel.h"
+#include "app/gui/StatusLine.h"
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -35,6 +37,7 @@ private Q_SLOTS:
     void modelShowsRows();
     void sortFollowsTheSelectedRow();
     void hundredThousandRows();
+    void unreadFoldersAreMarked();
 };
 
 void ReportListTest::modelShowsRows()
@@ -120,6 +123,38 @@ void ReportListTest::hundredThousandRows()
     model.sortRows(SortState{colName, true}, format);
     QCOMPARE(model.rows().front().name, QStringLiteral("file000000.dat"));
     QCOMPARE(model.rows().back().name, QStringLiteral("file099999.dat"));
+}
+
+// A row whose subtree was not read whole shows its image with a mark and names
+// the folders in its tooltip; the status line's mark says how many there were
+// and goes with the summary it belongs to.
+void ReportListTest::unreadFoldersAreMarked()
+{
+    ImageList images;
+    ReportModel model(images);
+    ReportRow partly = makeRow("partly", imgClosedFolder, 20, "1/2/2024 10:00:00 AM");
+    partly.unread.add("partly/locked", EACCES);
+    partly.unread.add("partly/deep/a", EMFILE);
+    model.setRows({partly, makeRow("whole", imgClosedFolder, 10, "1/2/2024 10:00:00 AM")});
+
+    const QImage marked = model.data(model.index(0, 0), Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+    const QImage plain = model.data(model.index(1, 0), Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+    QCOMPARE(plain, images.icon(imgClosedFolder).pixmap(16, 16).toImage());
+    QVERIFY(marked != plain);
+    QCOMPARE(model.data(model.index(0, 0), Qt::ToolTipRole).toString(),
+             QStringLiteral("Could not be read: partly/locked, partly/deep/a"));
+    QVERIFY(!model.data(model.index(1, 0), Qt::ToolTipRole).isValid());
+
+    StatusLine status;
+    status.setSimpleText(QStringLiteral("2 items in /x/"));
+    status.setUnread(partly.unread);
+    QVERIFY(!status.unreadMark()->isHidden());
+    QVERIFY2(status.unreadMark()->toolTip().startsWith(QStringLiteral("2 folders could not be read")),
+             qPrintable(status.unreadMark()->toolTip()));
+    status.setSimpleText(QStringLiteral("Scanning items in /y/"));
+    QVERIFY(status.unreadMark()->isHidden());
+    status.setUnread(UnreadFolders{});
+    QVERIFY(status.unreadMark()->isHidden());
 }
 
 QTEST_MAIN(ReportListTest)

@@ -72,4 +72,5 @@ void TMainForm::ReportImportedFolder(const ImportedScan& scan, const QByteArray&
     runBusy([&] { result = ReportFromListing(scan.list(path), request, m_unit, m_sort, m_format); });
     m_report->setRows(std::move(result.rows));
     StatusBar->setSimpleText(result.summaryLine);
+    StatusBar->setUnread(result.unread);
 }

@@ -251,6 +251,7 @@ void TMainForm::showScanStep(const ScanJobStep& step)
         scanEnded();
         m_report->setRows(ReportRows(step.result.rows));
         StatusBar->setSimpleText(step.result.summaryLine);
+        StatusBar->setUnread(step.result.unread);
         ChartBox->repaint();
         Summary->SummaryBox->repaint();
         break;

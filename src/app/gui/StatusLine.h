@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/UnreadFolders.h"
+
 #include <QStatusBar>
 
 class QLabel;
@@ -12,7 +14,14 @@ public:
     explicit StatusLine(QWidget* parent = nullptr);
 
     QString simpleText() const;
+    // A new text also takes away the mark of unread folders: it belonged to
+    // the summary the text replaces.
     void setSimpleText(const QString& text);
+    // Shows a warning mark beside the summary when `unread` is not empty; its
+    // tooltip says how many folders could not be read.
+    void setUnread(const UnreadFolders& unread);
+    // The mark, for tests: hidden when every folder was read.
+    const QLabel* unreadMark() const { return m_unread; }
     // Paints the line now, without waiting for the event loop.
     void refresh();
 
@@ -20,4 +29,5 @@ public:
 
 private:
     QLabel* m_text;
+    QLabel* m_unread;
 };

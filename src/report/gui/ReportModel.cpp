@@ -4,6 +4,10 @@
 #include "navigation/gui/ImageList.h"
 #include "report/ReportSort.h"
 
+#include <QFile>
+#include <QPainter>
+#include <QPolygonF>
+
 ReportModel::ReportModel(const ImageList& images, QObject* parent) : QAbstractTableModel(parent), m_images(images)
 {
 }
@@ -28,12 +32,48 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return column == colName ? row.name : row.text(column);
     case Qt::DecorationRole:
-        return column == colName ? QVariant(m_images.icon(row.imageIndex())) : QVariant();
+        if (column != colName)
+            return QVariant();
+        return row.unread.empty() ? m_images.icon(row.imageIndex()) : unreadIcon(row.imageIndex());
+    case Qt::ToolTipRole:
+        return column == colName && !row.unread.empty() ? QVariant(UnreadTip(row)) : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(columnAlignment(column));
     default:
         return QVariant();
     }
+}
+
+QString ReportModel::UnreadTip(const ReportRow& row)
+{
+    constexpr size_t named = 5;
+    QStringList paths;
+    for (size_t i = 0; i < row.unread.first.size() && i < named; ++i)
+        paths << QFile::decodeName(row.unread.first[i].path);
+    QString tip = tr("Could not be read: %1").arg(paths.join(QStringLiteral(", ")));
+    if (row.unread.count > paths.size())
+        tip += tr(" and %1 more").arg(row.unread.count - static_cast<uint64_t>(paths.size()));
+    return tip;
+}
+
+QIcon ReportModel::unreadIcon(int imageIndex) const
+{
+    auto it = m_unreadIcons.find(imageIndex);
+    if (it == m_unreadIcons.end()) {
+        QPixmap pixmap = m_images.icon(imageIndex).pixmap(16, 16);
+        QPainter painter(&pixmap);
+        // A small warning sign over the lower right corner.
+        const QPolygonF sign{QPointF(11.5, 7), QPointF(16, 15.5), QPointF(7, 15.5)};
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(QColor(255, 200, 0));
+        painter.drawPolygon(sign);
+        painter.drawLine(QPointF(11.5, 10), QPointF(11.5, 12.5));
+        painter.drawPoint(QPointF(11.5, 14));
+        painter.end();
+        it = m_unreadIcons.insert(imageIndex, QIcon(pixmap));
+    }
+    return *it;
 }
 
 QVariant ReportModel::headerData(int section, Qt::Orientation orientation, int role) const

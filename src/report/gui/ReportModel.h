@@ -4,6 +4,8 @@
 #include "navigation/gui/ImageList.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QIcon>
 
 struct LocaleFormat;
 struct SortState;
@@ -31,7 +33,15 @@ public:
     // How a column's texts and heading are aligned.
     static Qt::Alignment columnAlignment(int column);
 
+    // The tooltip of a row whose subtree was not read whole: the first
+    // folders that could not be read, by their paths below the listed folder.
+    static QString UnreadTip(const ReportRow& row);
+
 private:
+    // The row's image with a warning mark in its corner.
+    QIcon unreadIcon(int imageIndex) const;
+
     ImageList m_images; // a copy: icons are shared, not duplicated
+    mutable QHash<int, QIcon> m_unreadIcons; // made on first use, per image
     ReportRows m_rows;
 };

@@ -1,4 +1,5 @@
 #include "analysis/FolderScan.h"
+#include "analysis/Descriptor.h"
 
 #include "analysis/FolderWalker.h"
 #include "analysis/WalkThreads.h"
@@ -20,19 +21,6 @@
 namespace {
 
 constexpr size_t listingBufferSize = 64 * 1024;
-
-// The scanned folder's descriptor, closed on every way out.
-struct Descriptor {
-    int fd;
-    explicit Descriptor(int f) : fd(f) {}
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-};
 
 uint64_t clusterBytes(long double clusterSize)
 {

@@ -1,4 +1,5 @@
 #include "report/FolderReport.h"
+#include "analysis/Descriptor.h"
 
 #include "analysis/LocaleFormat.h"
 #include "report/ReportSort.h"
@@ -11,19 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A descriptor closed on every way out.
-struct Descriptor {
-    int fd;
-    explicit Descriptor(int f) : fd(f) {}
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-};
 
 ReportRow summaryRow(RowKind kind, const QString& name, long double actual, long double allocated)
 {

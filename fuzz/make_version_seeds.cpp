@@ -21,9 +21,9 @@ bool save(const QString& folder, const char* name, const QByteArray& bytes)
     return true;
 }
 
-VersionResourceSpec typical()
+VersionResourceLayout typical()
 {
-    VersionResourceSpec v;
+    VersionResourceLayout v;
     v.productVersionMS = 0x00040000;
     v.productVersionLS = 0x000003B6;
     v.blocks = {{QStringLiteral("040904E4"),
@@ -34,7 +34,7 @@ VersionResourceSpec typical()
     return v;
 }
 
-QByteArray pe(PeFormat format, const VersionResourceSpec* version, bool resources = true)
+QByteArray pe(PeFormat format, const VersionResourceLayout* version, bool resources = true)
 {
     PeLayout layout;
     layout.format = format;
@@ -55,10 +55,10 @@ int main(int argc, char** argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
 
-    const VersionResourceSpec v = typical();
-    VersionResourceSpec noFixed = v;
+    const VersionResourceLayout v = typical();
+    VersionResourceLayout noFixed = v;
     noFixed.fixedPart = false;
-    VersionResourceSpec font = v;
+    VersionResourceLayout font = v;
     font.fileType = 4;
     font.fileSubType = 3;
     font.blocks.clear();

@@ -425,4 +425,30 @@
         <translation>Sortiere...</translation>
     </message>
 </context>
+<context>
+    <name>ReportModel</name>
+    <message>
+        <source>Could not be read: %1</source>
+        <translation>Nicht gelesen: %1</translation>
+    </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> und %1 weitere</translation>
+    </message>
+</context>
+<context>
+    <name>StatusLine</name>
+    <message>
+        <source>Folders not read</source>
+        <translation>Nicht gelesene Ordner</translation>
+    </message>
+    <message>
+        <source>1 folder could not be read: the sizes leave out what it holds.</source>
+        <translation>1 Ordner konnte nicht gelesen werden: sein Inhalt fehlt in den Größen.</translation>
+    </message>
+    <message>
+        <source>%1 folders could not be read: the sizes leave out what they hold.</source>
+        <translation>%1 Ordner konnten nicht gelesen werden: ihr Inhalt fehlt in den Größen.</translation>
+    </message>
+</context>
 </TS>

@@ -1,20 +1,10 @@
 #include "analysis/WalkQueue.h"
+#include "analysis/MonotonicClock.h"
 
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-
-namespace {
-
-int64_t monotonicNow()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-} // namespace
 
 WalkQueue::WalkQueue(int most)
     : m_most(std::max(most, 1)), m_clocks(std::make_unique<ThreadClock[]>(static_cast<size_t>(m_most)))

@@ -1,4 +1,5 @@
 #include "analysis/WalkThreadTuner.h"
+#include "analysis/MonotonicClock.h"
 
 #include "analysis/WalkQueue.h"
 #include "analysis/WalkThreads.h"
@@ -17,13 +18,6 @@ namespace {
 // a busy machine, say more than their error; short enough that a cold walk
 // reaches its count within a quarter of a second.
 constexpr auto period = std::chrono::milliseconds(50);
-
-int64_t monotonicNow()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 // The time thread `tid` of this process has run and has waited for a core, in ns.
 bool schedulerTimes(pid_t tid, int64_t& running, int64_t& ready)

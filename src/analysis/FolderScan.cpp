@@ -2,6 +2,8 @@
 #include "analysis/Descriptor.h"
 
 #include "analysis/FolderWalker.h"
+#include "analysis/ScanIndex.h"
+#include "analysis/ScanRecording.h"
 #include "analysis/WalkThreads.h"
 #include "analysis/WalkVisitor.h"
 
@@ -16,20 +18,21 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr size_t listingBufferSize = 64 * 1024;
 
-uint64_t clusterBytes(long double clusterSize)
+} // namespace
+
+uint64_t ClusterBytes(long double clusterSize)
 {
     if (!(clusterSize >= 1) || !std::isfinite(clusterSize))
         return 0;
     return static_cast<uint64_t>(clusterSize);
 }
-
-} // namespace
 
 long double AllocatedSize(long double bytes, long double clusterSize)
 {
@@ -66,7 +69,26 @@ QString DisplayPath(const QByteArray& path)
     return QFile::decodeName(path);
 }
 
-FolderListing ListFolder(const ScanRequest& request)
+FolderEntry EntryFromStat(const char* name, const struct stat& st, uint64_t clusterSize)
+{
+    FolderEntry item;
+    item.name = QByteArray(name);
+    item.isFolder = S_ISDIR(st.st_mode);
+    item.hasModified = item.hasMode = true;
+    item.modified = st.st_mtime;
+    item.mode = st.st_mode;
+    if (!item.isFolder) {
+        const uint64_t size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+        item.sums = {size, AllocatedBytes(size, clusterSize)};
+    }
+    return item;
+}
+
+namespace {
+
+// ListFolder's work, with the recording for the scan index when it keeps one.
+// The walker and its threads are gone when it returns.
+FolderListing listFolder(const ScanRequest& request, std::optional<ScanRecording>& recording, struct stat& folderStat)
 {
     FolderListing listing;
     const QString displayPath = request.status ? DisplayPath(request.path) : QString();
@@ -74,13 +96,12 @@ FolderListing ListFolder(const ScanRequest& request)
     const QString scanning = request.status ? QCoreApplication::translate("Scan", "Scanning ") + displayPath : QString();
     if (request.status)
         request.status(QCoreApplication::translate("Scan", "Scanning items in ") + displayPath);
-    const uint64_t cluster = clusterBytes(request.geometry.clusterSize);
+    const uint64_t cluster = ClusterBytes(request.geometry.clusterSize);
     auto cancelled = [&request] { return request.cancel && request.cancel->load(std::memory_order_relaxed); };
 
     constexpr int listFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
     Descriptor folder(request.folderFd >= 0 ? ::openat(request.folderFd, ".", listFlags)
                                             : ::open(request.path.constData(), listFlags));
-    struct stat folderStat {};
     if (folder.fd < 0 || ::fstat(folder.fd, &folderStat) != 0) {
         listing.listError = folder.fd < 0 ? errno : EIO;
         return listing;
@@ -96,6 +117,19 @@ FolderListing ListFolder(const ScanRequest& request)
         const QByteArray topName = request.path.size() > 1 && request.path.endsWith('/') ? request.path.chopped(1) : request.path;
         visitor->enterFolder(topName.constData(), folderStat);
     }
+    FolderRecords* rootRecords = nullptr;
+    uint64_t rootRecord = FolderRecords::none;
+    if (request.index) {
+        recording.emplace(request.index->budget());
+        rootRecord = recording->openRoot(folderStat);
+        rootRecords = &recording->records(0);
+        walker.setRecording(&*recording, rootRecord);
+    }
+    auto noteUnread = [&](int error) {
+        listing.unread.add(QByteArray(), error);
+        if (rootRecords)
+            rootRecords->addUnread(rootRecord);
+    };
     std::vector<char> buffer(listingBufferSize);
     struct stat st {};
     while (!cancelled()) {
@@ -103,7 +137,7 @@ FolderListing ListFolder(const ScanRequest& request)
         if (n < 0 && !listing.listed)
             listing.listError = errno;
         else if (n < 0)
-            listing.unread.add(QByteArray(), errno); // listed in part
+            noteUnread(errno); // listed in part
         if (n <= 0)
             break;
         listing.listed = true;
@@ -116,18 +150,13 @@ FolderListing ListFolder(const ScanRequest& request)
             if (::fstatat(folder.fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
                 // Vanished meanwhile (no fault), or the folder is not searchable.
                 if (errno != ENOENT && listing.unread.empty())
-                    listing.unread.add(QByteArray(), errno);
+                    noteUnread(errno);
                 continue;
             }
             if (request.status)
                 request.status(scanning + QFile::decodeName(name));
 
-            FolderEntry item;
-            item.name = QByteArray(name);
-            item.isFolder = S_ISDIR(st.st_mode);
-            item.hasModified = item.hasMode = true;
-            item.modified = st.st_mtime;
-            item.mode = st.st_mode;
+            FolderEntry item = EntryFromStat(name, st, cluster);
             if (item.isFolder) {
                 // A folder of another file system (a mount point) adds nothing.
                 if (st.st_dev == folderStat.st_dev) {
@@ -140,8 +169,8 @@ FolderListing ListFolder(const ScanRequest& request)
             } else {
                 if (visitor)
                     visitor->file(name, st);
-                const uint64_t size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
-                item.sums = {size, AllocatedBytes(size, cluster)};
+                if (rootRecords)
+                    rootRecords->addFiles(rootRecord, item.sums);
             }
             listing.entries.push_back(std::move(item));
         }
@@ -149,5 +178,17 @@ FolderListing ListFolder(const ScanRequest& request)
     listing.cancelled = cancelled();
     if (visitor)
         visitor->leaveFolder();
+    return listing;
+}
+
+} // namespace
+
+FolderListing ListFolder(const ScanRequest& request)
+{
+    std::optional<ScanRecording> recording;
+    struct stat folderStat {};
+    FolderListing listing = listFolder(request, recording, folderStat);
+    if (recording && listing.listed && !listing.cancelled && !recording->full())
+        request.index->add(recording->table(folderStat.st_dev, folderStat.st_ino));
     return listing;
 }

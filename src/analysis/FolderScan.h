@@ -9,7 +9,9 @@
 #include <atomic>
 #include <functional>
 
+class ScanIndex;
 class WalkVisitor;
+struct stat;
 
 // The three options of the Options page that the scan reads.
 struct ScanOptions {
@@ -43,6 +45,10 @@ struct ScanRequest {
     // its path without the final "/"), on the scanning thread. Not owned; with
     // one, the walk runs on one thread.
     WalkVisitor* visitor = nullptr;
+    // When set, the walk records the sums of every folder it enters and adds
+    // them to this index (not owned) once it is done, unless it was cancelled.
+    // The window's scans do; the command line's have no use for it.
+    ScanIndex* index = nullptr;
 };
 
 // Lists the folder on disk and sums every sub-folder's subtree: the live source
@@ -50,6 +56,13 @@ struct ScanRequest {
 // thread. Out of memory in any walking thread is thrown here (std::bad_alloc)
 // once every thread has stopped.
 FolderListing ListFolder(const ScanRequest& request);
+
+// A drive's cluster size as whole bytes; 0 (sizes unrounded) when it is unknown.
+uint64_t ClusterBytes(long double clusterSize);
+
+// The entry of `name`, as the folder's listing gives it; a file carries its
+// sizes (clusters of `clusterSize` bytes), a folder no sums yet.
+FolderEntry EntryFromStat(const char* name, const struct stat& st, uint64_t clusterSize);
 
 // Bytes that a file of `bytes` occupies with clusters of `clusterSize` bytes
 // (one cluster more than the whole clusters in it); the size itself with no clusters.

@@ -1,5 +1,6 @@
 #include "analysis/FolderWalker.h"
 
+#include "analysis/ScanRecording.h"
 #include "analysis/WalkVisitor.h"
 
 #include <fcntl.h>
@@ -99,8 +100,10 @@ void FolderWalker::startHelpers(int threads)
     for (int i = static_cast<int>(m_helpers.size()) + 1; i < threads; ++i) {
         // No more threads to be had (or no memory for one): walk with those we have.
         try {
-            m_helperStacks.push_back(
-                std::make_unique<WalkStack>(m_clusterSize, m_device, m_openPerThread, m_hardLinks, m_queue));
+            auto stack = std::make_unique<WalkStack>(m_clusterSize, m_device, m_openPerThread, m_hardLinks, m_queue);
+            if (m_recording)
+                stack->setRecords(&m_recording->records(static_cast<uint32_t>(i)));
+            m_helperStacks.push_back(std::move(stack));
         } catch (const std::exception&) {
             break;
         }
@@ -144,6 +147,18 @@ void FolderWalker::setVisitor(WalkVisitor* visitor)
     m_stack->setVisitor(visitor);
 }
 
+void FolderWalker::setRecording(ScanRecording* recording, uint64_t rootRecord)
+{
+    // Before any walk: the helpers wait for work and read their stacks only
+    // once the queue hands them some.
+    const std::lock_guard<std::mutex> lock(m_helpersMutex);
+    m_recording = recording;
+    m_rootRecord = rootRecord;
+    m_stack->setRecords(recording ? &recording->records(0) : nullptr);
+    for (size_t i = 0; i < m_helperStacks.size(); ++i)
+        m_helperStacks[i]->setRecords(recording ? &recording->records(static_cast<uint32_t>(i + 1)) : nullptr);
+}
+
 FolderSums FolderWalker::sumFolder(int parentFd, const char* name, ino_t inode)
 {
     struct stat st {};
@@ -156,8 +171,13 @@ FolderSums FolderWalker::sumFolder(int parentFd, const char* name, ino_t inode)
     }
     const int fd = ::openat(parentFd, name, dirOpenFlags);
     if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
+        if (errno != ENOENT && errno != ENOTDIR) {
             m_unread.add(QByteArray(name), errno);
+            if (m_recording && ::fstatat(parentFd, name, &st, statFlags) == 0) {
+                FolderRecords& records = m_recording->records(0);
+                records.addUnread(records.open(inode, m_rootRecord, 1, st));
+            }
+        }
         if (m_visitor && ::fstatat(parentFd, name, &st, statFlags) == 0)
             m_visitor->unreadFolder(name, st);
         return {};
@@ -171,6 +191,7 @@ FolderSums FolderWalker::sumFolder(int parentFd, const char* name, ino_t inode)
     WalkTask task;
     task.fd = fd;
     task.inode = inode;
+    task.parentRecord = m_rootRecord;
     try {
         task.ancestors = {m_rootInode};
         task.path = name;

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+class ScanRecording;
 class WalkVisitor;
 
 #include <cstdint>
@@ -51,6 +52,11 @@ public:
     // meets, the sub-folder itself first. Needs a walker of one thread.
     void setVisitor(WalkVisitor* visitor);
 
+    // Records every folder the walks enter in `recording` (not owned; outlives
+    // the walks), as folders of the scanned one, whose record is `rootRecord`.
+    // Each thread records apart: no lock per folder.
+    void setRecording(ScanRecording* recording, uint64_t rootRecord);
+
     // Walking threads started, the calling one included; fewer than asked when
     // the process may not open enough descriptors for more.
     int threads() const { return m_threads.load(); }
@@ -85,4 +91,6 @@ private:
     std::vector<std::thread> m_helpers;
     std::unique_ptr<WalkThreadTuner> m_tuner; // null: the count stays
     WalkVisitor* m_visitor = nullptr;
+    ScanRecording* m_recording = nullptr;
+    uint64_t m_rootRecord = ~uint64_t{0};
 };

@@ -21,6 +21,7 @@ struct WalkTask {
     ino_t inode = 0;             // the folder's own inode
     std::vector<ino_t> ancestors; // from the scanned folder down to the folder's parent
     std::string path;            // relative to the scanned folder: named where it cannot be read
+    uint64_t parentRecord = ~uint64_t{0}; // the parent folder's FolderRecords id, when the scan records
 };
 
 // The small queue through which walking threads share the sub-folders of one

@@ -1,5 +1,6 @@
 #include "analysis/WalkStack.h"
 
+#include "analysis/FolderRecords.h"
 #include "analysis/HardLinkSet.h"
 #include "analysis/WalkQueue.h"
 #include "analysis/WalkVisitor.h"
@@ -131,6 +132,19 @@ void WalkStack::noteUnread(size_t index, const char* child, int error)
         path += child;
     }
     m_unread.add(QByteArray::fromStdString(path), error);
+    if (!child && m_records)
+        m_records->addUnread(m_frames[index].record);
+}
+
+// Records the sub-folder `child` (inode `inode`) of frame `index`, which could
+// not be opened: it holds nothing that was read, and one unread folder.
+void WalkStack::recordUnread(size_t index, const char* child, ino_t inode, int error)
+{
+    struct stat st {};
+    if (!m_records || error == ENOENT || error == ENOTDIR || ::fstatat(m_frames[index].fd, child, &st, statFlags) != 0)
+        return;
+    const auto depth = static_cast<uint32_t>(m_base.size() + index + 1);
+    m_records->addUnread(m_records->open(inode, m_frames[index].record, depth, st));
 }
 
 FolderSums WalkStack::walk(WalkTask task)
@@ -143,6 +157,7 @@ FolderSums WalkStack::walk(WalkTask task)
     try {
         m_base = std::move(task.ancestors);
         m_basePath = std::move(task.path);
+        m_taskParent = task.parentRecord;
         m_ancestors.clear();
         m_ancestors.insert(m_base.begin(), m_base.end());
         m_lowestOpen = 1;
@@ -166,8 +181,11 @@ FolderSums WalkStack::walk(WalkTask task)
             size_t offset;
             const char* childName;
             const int childFd = openPending(m_depth - 1, childInode, offset, childName);
-            if (childFd < 0)
-                noteUnread(m_depth - 1, childName, errno);
+            if (childFd < 0) {
+                const int error = errno;
+                noteUnread(m_depth - 1, childName, error);
+                recordUnread(m_depth - 1, childName, childInode, error);
+            }
             if (m_visitor)
                 visitPending(frame, offset, childFd);
             if (childFd >= 0) {
@@ -206,11 +224,14 @@ void WalkStack::share()
                 frame.next = offset; // no descriptor to hand on: the walk opens it itself later
                 ++frame.left;
             } else {
-                noteUnread(i, name, errno);
+                const int error = errno;
+                noteUnread(i, name, error);
+                recordUnread(i, name, task.inode, error);
             }
             return;
         }
         task.path = pathOf(i) + '/' + name;
+        task.parentRecord = frame.record;
         m_queue.give(std::move(task));
         ++m_shared;
         return;
@@ -235,6 +256,17 @@ void WalkStack::push(int fd, ino_t inode, size_t nameInParent)
     frame.next = 0;
     frame.left = 0;
     frame.nameInParent = nameInParent;
+    frame.record = FolderRecords::none;
+    struct stat st {};
+    if (m_records && ::fstat(fd, &st) == 0) {
+        const uint64_t parent = m_depth > 0 ? m_frames[m_depth - 1].record : m_taskParent;
+        try {
+            frame.record = m_records->open(inode, parent, static_cast<uint32_t>(m_base.size() + m_depth), st);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+    }
     ++m_depth;
 
     // Keep at most m_maxOpen open: the task's folder and the deepest levels. The
@@ -337,6 +369,7 @@ void WalkStack::readTop()
     Frame& frame = m_frames[m_depth - 1];
     struct stat st {};
     bool noted = false; // one note per folder, however many entries fail
+    const FolderSums before = m_sums; // what the folder's own files add is recorded
     while (!m_queue.stopped()) {
         const ssize_t n = ::getdents64(frame.fd, m_buffer.data(), m_buffer.size());
         if (n < 0)
@@ -378,4 +411,6 @@ void WalkStack::readTop()
             m_sums += FolderSums{size, AllocatedBytes(size, m_clusterSize)};
         }
     }
+    if (m_records)
+        m_records->addFiles(frame.record, {m_sums.actual - before.actual, m_sums.allocated - before.allocated});
 }

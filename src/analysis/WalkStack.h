@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+class FolderRecords;
 class HardLinkSet;
 class WalkQueue;
 class WalkVisitor;
@@ -52,6 +53,10 @@ public:
     // walk on one thread: the calls of several would interleave.
     void setVisitor(WalkVisitor* visitor) { m_visitor = visitor; }
 
+    // Notes every folder this stack enters, with its own files, in `records`
+    // (not owned; null: nothing is noted), for the scan index.
+    void setRecords(FolderRecords* records) { m_records = records; }
+
     // The folders this stack could not read since the last takeUnread().
     UnreadFolders takeUnread() { UnreadFolders taken = std::move(m_unread); m_unread.clear(); return taken; }
 
@@ -70,6 +75,7 @@ private:
         size_t next = 0;         // offset of the next pending entry
         size_t left = 0;         // pending entries not taken yet
         size_t nameInParent = 0; // offset of this folder's entry in the parent's pending
+        uint64_t record = ~uint64_t{0}; // its FolderRecords id, when recording
     };
 
     void push(int fd, ino_t inode, size_t nameInParent);
@@ -84,6 +90,7 @@ private:
     bool closeShallowest(size_t keep);
     std::string pathOf(size_t index) const;
     void noteUnread(size_t index, const char* child, int error);
+    void recordUnread(size_t index, const char* child, ino_t inode, int error);
     static const char* pendingName(const Frame& parent, size_t offset);
 
     uint64_t m_clusterSize;
@@ -103,4 +110,6 @@ private:
     UnreadFolders m_unread;
     uint64_t m_shared = 0;
     WalkVisitor* m_visitor = nullptr; // not owned
+    FolderRecords* m_records = nullptr; // not owned
+    uint64_t m_taskParent = ~uint64_t{0}; // the record of the task's parent folder
 };

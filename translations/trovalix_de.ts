@@ -424,6 +424,10 @@
         <source>Sorting...</source>
         <translation>Sortiere...</translation>
     </message>
+    <message>
+        <source>Refreshing report...</source>
+        <translation>Aktualisiere Bericht...</translation>
+    </message>
 </context>
 <context>
     <name>ReportModel</name>

@@ -1,5 +1,6 @@
 #include "app/gui/MainForm.h"
 
+#include "analysis/ScanIndex.h"
 #include "app/gui/AboutSheet.h"
 #include "app/gui/BusyCursor.h"
 #include "app/gui/ChartScrollArea.h"
@@ -110,6 +111,7 @@ TMainForm::TMainForm(MainFormSources sources, QWidget* parent)
     setStatusBar(StatusBar);
     m_status = new StatusRelay([this](const QString& text) { StatusBar->setSimpleText(text); }, this);
     m_job = new ScanJob(this);
+    m_index = std::make_shared<ScanIndex>(indexBudget(defaultIndexMegabytes));
 
     Timer = new QTimer(this);
     Timer->setInterval(timerInterval);
@@ -185,7 +187,11 @@ void TMainForm::connectHandlers()
     connect(OpenScanButton, &QToolButton::clicked, this, &TMainForm::OpenScanButtonClick);
     connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
     connect(m_job, &ScanJob::step, this, &TMainForm::ScanStep);
-    connect(m_job, &ScanJob::status, StatusBar, [this](const QString& text) { StatusBar->setSimpleText(text); });
+    // While a report from the index is refreshed, the status line says so, not what the walk reaches.
+    connect(m_job, &ScanJob::status, StatusBar, [this](const QString& text) {
+        if (!m_refreshing)
+            StatusBar->setSimpleText(text);
+    });
     // toggled, not clicked: a state set by the program switches the unit as well.
     connect(MegabyteCheckBox, &QCheckBox::toggled, this, &TMainForm::MegabyteCheckBoxClick);
     connect(TreeView, &QTreeWidget::currentItemChanged, this,
@@ -278,7 +284,9 @@ QPrinter& TMainForm::printer()
 
 void TMainForm::refreshButtonClick()
 {
+    m_walkAfresh = true;
     AnalyzeNode(TreeView->currentItem());
+    m_walkAfresh = false;
 }
 
 void TMainForm::TimerTimer()

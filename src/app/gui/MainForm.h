@@ -37,8 +37,10 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class ReportListView;
 class ReportModel;
+class ScanIndex;
 class ScanJob;
 struct ScanJobStep;
+struct ScanResult;
 class SaveReportDialog;
 class StatusLine;
 class StatusRelay;
@@ -185,6 +187,18 @@ public:
     // Empty: each scan reads product versions with a reader of its own
     // (ProductVersionCallback).
     std::function<QString(int folderFd, const QByteArray& name)> FileVersion;
+    // Called on the scanning thread just before a walk of the selected folder
+    // starts; empty: nothing. Tests hold walks with it.
+    std::function<void()> WalkStarting;
+
+    // The folder sums of this session's scans (MainFormIndex.cpp): selecting a
+    // folder they know shows its report at once, then walks it to refresh it.
+    ScanIndex& scanIndex() { return *m_index; }
+    // The report on show came from the index and its walk has not ended yet.
+    bool isRefreshing() const { return m_refreshing; }
+    // Bytes the index may hold at most, from the settings' megabytes.
+    static size_t indexBudget(int megabytes);
+    static constexpr int defaultIndexMegabytes = 64;
 
     static constexpr int timerInterval = 5000; // ms between memory refreshes
 
@@ -208,6 +222,8 @@ private:
     void showScanCancelled();
     void showScanStep(const ScanJobStep& step);
     void showScanFailed(const ScanJobStep& step);
+    void showIndexedReport(const ScanResult& result);
+    void showScannedReport(const ScanResult& result);
     // Runs `work` off the user-interface thread while the window keeps painting.
     // False when it failed (out of memory), which a message box has said.
     bool runBusy(const std::function<void()>& work);
@@ -231,6 +247,9 @@ private:
     QTreeWidgetItem* m_scanNode = nullptr; // the node the running job is for
     QByteArray m_scanPath;                 // and its path
     bool m_busyCursor = false;
+    std::shared_ptr<ScanIndex> m_index;
+    bool m_walkAfresh = false; // Refresh: the next scan does not start from the index
+    bool m_refreshing = false;
 
     DisplayUnit m_unit;
     SortState m_sort;

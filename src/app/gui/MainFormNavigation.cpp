@@ -178,6 +178,10 @@ void TMainForm::AnalyzeNode(QTreeWidgetItem* node)
     input.unit = m_unit;
     input.sort = m_sort;
     request.version = FileVersion;
+    input.index = m_index;
+    input.fromIndex = !m_walkAfresh;
+    input.beforeWalk = WalkStarting;
+    m_refreshing = false;
 
     m_report->clear(); // the old rows go before the scan starts
     if (level == 1)
@@ -209,6 +213,7 @@ void TMainForm::showScanCancelled()
 void TMainForm::scanEnded()
 {
     m_scanNode = nullptr;
+    m_refreshing = false;
     if (m_busyCursor) {
         QApplication::restoreOverrideCursor();
         m_busyCursor = false;
@@ -247,11 +252,12 @@ void TMainForm::showScanStep(const ScanJobStep& step)
             TreeView->viewport()->update();
         }
         break;
+    case ScanJobStep::Indexed:
+        showIndexedReport(step.result);
+        ChartBox->repaint();
+        break;
     case ScanJobStep::Scanned:
-        scanEnded();
-        m_report->setRows(ReportRows(step.result.rows));
-        StatusBar->setSimpleText(step.result.summaryLine);
-        StatusBar->setUnread(step.result.unread);
+        showScannedReport(step.result);
         ChartBox->repaint();
         Summary->SummaryBox->repaint();
         break;

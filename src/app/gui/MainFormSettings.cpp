@@ -3,6 +3,7 @@
 // meet the window's controls.
 
 #include "app/gui/MainForm.h"
+#include "analysis/ScanIndex.h"
 #include "app/gui/SettingsStore.h"
 #include "report/gui/ReportListView.h"
 
@@ -56,6 +57,8 @@ void TMainForm::ReadSettingsAndShow()
     }
 
     store.ReadChoices(settings);
+    // Not among the values saved at close: the user sets it in the file.
+    m_index->setBudget(indexBudget(store.ReadInteger(QStringLiteral("ScanIndexMegabytes"), defaultIndexMegabytes)));
     // Checking the megabyte box switches the display unit through its handler.
     FreeFolderCheckBox->setChecked(settings.showFreeFolder);
     FilesFolderCheckBox->setChecked(settings.showFilesFolder);

@@ -1,6 +1,8 @@
 #include "app/gui/ScanJob.h"
 
+#include "analysis/IndexedListing.h"
 #include "analysis/LocaleFormat.h"
+#include "analysis/ScanIndex.h"
 #include "analysis/Version.h"
 #include "app/gui/StatusRelay.h"
 #include "navigation/Subfolders.h"
@@ -135,6 +137,20 @@ void work(JobSteps& steps, ScanJobInput& input, ScanJobState& state)
     request.cancel = &state.cancel;
     if (request.options.versionInfo && !request.version)
         request.version = ProductVersionCallback(); // a reader of this job's own
+    request.index = input.index.get();
+    if (input.fromIndex && input.index) {
+        if (const std::optional<FolderListing> listing = ListIndexedFolder(request, *input.index)) {
+            ScanJobStep indexed;
+            indexed.kind = ScanJobStep::Indexed;
+            indexed.result = ReportFromListing(*listing, request, input.unit, input.sort, format);
+            if (!indexed.result.cancelled)
+                steps.add(std::move(indexed));
+        }
+    }
+    if (cancelled())
+        return steps.add(ScanJobStep::Cancelled);
+    if (input.beforeWalk)
+        input.beforeWalk();
     ScanJobStep step;
     step.result = ScanFolder(request, input.unit, input.sort, format);
     step.kind = step.result.cancelled ? ScanJobStep::Cancelled : ScanJobStep::Scanned;

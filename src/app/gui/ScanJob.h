@@ -8,9 +8,11 @@
 #include <QObject>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class QTimer;
+class ScanIndex;
 struct ScanJobState;
 
 // What one selection asks of a job: the drive query (for a drive node), the
@@ -24,17 +26,25 @@ struct ScanJobInput {
     DisplayUnit unit;             // of the report's sizes
     SortState sort;               // of the report's rows
     QLocale locale;               // the job formats with objects of its own
+    // The sums of earlier scans: the scan records into it; with `fromIndex`, a
+    // folder whose sub-folders it knows gets a report from it first (an
+    // Indexed step), before the walk. Null: no index.
+    std::shared_ptr<ScanIndex> index;
+    bool fromIndex = false;
+    // Called on the job's thread just before the walk starts (tests hold it there).
+    std::function<void()> beforeWalk;
 };
 
 // One result of a job, in the order the job produces them.
 struct ScanJobStep {
-    enum Kind { DriveQueried, SubfoldersListed, Scanned, Cancelled, Failed };
+    // Indexed: a report from the scan index, which the Scanned one follows.
+    enum Kind { DriveQueried, SubfoldersListed, Indexed, Scanned, Cancelled, Failed };
     Kind kind = Failed;
     quint64 generation = 0;
     bool available = false;         // DriveQueried: the query succeeded
     DriveGeometry geometry;         // DriveQueried: the figures the scan uses
     QVector<QByteArray> subfolders; // SubfoldersListed: names in tree order
-    ScanResult result;              // Scanned
+    ScanResult result;              // Indexed, Scanned
     bool outOfMemory = false;       // Failed
     QString error;                  // Failed: what went wrong, for the user
 };

@@ -1,0 +1,194 @@
+// The scan index in the window: a sub-folder of a scanned folder shows its
+// report while its own walk is still held, the walk then replaces the report
+// only when it differs, keeping the selected row; a folder the index cannot
+// answer for, and Refresh, wait for the walk.
+
+#include "app/gui/MainForm.h"
+#include "app/gui/ScanJob.h"
+#include "app/gui/StatusLine.h"
+#include "report/gui/ReportListView.h"
+#include "support/Fixture.h"
+#include "support/ScanWait.h"
+#include "support/TemporarySettings.h"
+
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+// Holds every walk at its start until released.
+struct WalkGate {
+    QSemaphore entered;
+    QSemaphore released;
+
+    std::function<void()> hook()
+    {
+        return [this] {
+            entered.release();
+            released.acquire();
+        };
+    }
+    bool waitEntered() { return QTest::qWaitFor([this] { return entered.tryAcquire(); }, 30000); }
+    bool finish()
+    {
+        released.release(1000);
+        return ScanJob::waitForJobs(30000);
+    }
+};
+
+QTreeWidgetItem* childNamed(QTreeWidgetItem* node, const QString& text)
+{
+    for (int i = 0; node && i < node->childCount(); ++i)
+        if (node->child(i)->text(0) == text)
+            return node->child(i);
+    return nullptr;
+}
+
+int rowNamed(const ReportRows& rows, const QByteArray& name)
+{
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].rawName == name)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class MainFormIndexTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void subfolderShowsBeforeItsWalk_data();
+    void subfolderShowsBeforeItsWalk();
+    void unknownFolderAndRefreshWaitForTheWalk();
+
+private:
+    // Opens the window on the fixture and scans the whole drive.
+    bool scanDrive();
+    QTreeWidgetItem* driveNode() { return m_form->TreeView->topLevelItem(0)->child(0); }
+
+    std::unique_ptr<TemporarySettings> m_settings;
+    std::unique_ptr<Fixture> m_fixture;
+    std::unique_ptr<WalkGate> m_gate;
+    std::unique_ptr<TMainForm> m_form;
+};
+
+void MainFormIndexTest::init()
+{
+    m_settings = std::make_unique<TemporarySettings>();
+    m_fixture = std::make_unique<Fixture>();
+    m_gate = std::make_unique<WalkGate>();
+    Fixture& f = *m_fixture;
+    f.mkdir("a");
+    f.file("a/file.txt", 1000);
+    f.mkdir("a/b");
+    f.file("a/b/one", 5000);
+    f.mkdir("a/b/deeper");
+    f.file("a/b/deeper/two", 3000);
+    f.mkdir("a/c");
+    f.file("a/c/three", 700);
+    f.file("top.txt", 10);
+}
+
+void MainFormIndexTest::cleanup()
+{
+    QVERIFY(m_gate->finish());
+    m_form.reset();
+    m_gate.reset();
+    m_fixture.reset();
+    m_settings.reset();
+}
+
+bool MainFormIndexTest::scanDrive()
+{
+    const Fixture& f = *m_fixture;
+    const QVector<DriveEntry> drives{
+        {f.root(), DriveNodeText(f.root().chopped(1), dtFixed, QStringLiteral("Fixture"), {}), dtFixed}};
+    MainFormSources sources;
+    sources.drives = [drives] { return drives; };
+    sources.memory = [] { return MemoryFigures{}; };
+    sources.system = [] { return SystemFigures{}; };
+    m_form = std::make_unique<TMainForm>(sources);
+    m_form->resize(600, 445);
+    m_form->TreeView->setCurrentItem(driveNode());
+    return ScanDone(*m_form) && m_form->reportRows().size() == 2 && childNamed(driveNode(), QStringLiteral("a"));
+}
+
+void MainFormIndexTest::subfolderShowsBeforeItsWalk_data()
+{
+    QTest::addColumn<bool>("changeMeanwhile");
+    QTest::newRow("unchanged") << false;
+    QTest::newRow("changed while shown") << true;
+}
+
+void MainFormIndexTest::subfolderShowsBeforeItsWalk()
+{
+    QFETCH(bool, changeMeanwhile);
+    QVERIFY(scanDrive());
+    TMainForm& form = *m_form;
+    form.WalkStarting = m_gate->hook();
+
+    form.TreeView->setCurrentItem(childNamed(driveNode(), QStringLiteral("a")));
+    QVERIFY(m_gate->waitEntered()); // the walk of "a" is held at its start
+    QVERIFY(QTest::qWaitFor([&form] { return form.reportRows().size() == 3; }, 30000));
+    QVERIFY(form.isBusy());
+    QVERIFY(form.isRefreshing());
+    QCOMPARE(form.StatusBar->simpleText(), QStringLiteral("Refreshing report..."));
+    const int b = rowNamed(form.reportRows(), "b");
+    QVERIFY(b >= 0);
+    QCOMPARE(form.reportRows()[b].actualBytes, 8000.0L);
+    QCOMPARE(form.reportRows()[rowNamed(form.reportRows(), "c")].actualBytes, 700.0L);
+    QCOMPARE(form.reportRows()[rowNamed(form.reportRows(), "file.txt")].actualBytes, 1000.0L);
+
+    if (changeMeanwhile)
+        m_fixture->file("a/b/deeper/more", 4000);
+    form.selectReportRow(b);
+    QSignalSpy resets(form.ListView->model(), &QAbstractItemModel::modelReset);
+    m_gate->released.release();
+    QVERIFY(ScanDone(form));
+    QVERIFY(!form.isRefreshing());
+    QCOMPARE(resets.count(), changeMeanwhile ? 1 : 0);
+    const int after = rowNamed(form.reportRows(), "b");
+    QCOMPARE(form.reportRows()[after].actualBytes, changeMeanwhile ? 12000.0L : 8000.0L);
+    QCOMPARE(form.ListView->selectedRow(), after);
+    QVERIFY(form.StatusBar->simpleText().startsWith(QStringLiteral("3 items in ")));
+}
+
+void MainFormIndexTest::unknownFolderAndRefreshWaitForTheWalk()
+{
+    QVERIFY(scanDrive());
+    TMainForm& form = *m_form;
+    form.WalkStarting = m_gate->hook();
+
+    // "a" holds a folder no scan has walked: nothing is shown before the walk.
+    m_fixture->mkdir("a/fresh");
+    form.TreeView->setCurrentItem(childNamed(driveNode(), QStringLiteral("a")));
+    QVERIFY(m_gate->waitEntered());
+    QCoreApplication::processEvents();
+    QVERIFY(form.reportRows().isEmpty());
+    QVERIFY(!form.isRefreshing());
+    m_gate->released.release();
+    QVERIFY(ScanDone(form));
+    QCOMPARE(form.reportRows().size(), 4);
+
+    // Now the index knows every sub-folder of "a", but Refresh walks afresh.
+    form.refreshButton->click();
+    QVERIFY(m_gate->waitEntered());
+    QCoreApplication::processEvents();
+    QVERIFY(form.reportRows().isEmpty());
+    QVERIFY(!form.isRefreshing());
+    m_gate->released.release();
+    QVERIFY(ScanDone(form));
+    QCOMPARE(form.reportRows().size(), 4);
+}
+
+QTEST_MAIN(MainFormIndexTest)
+#include "tst_mainformindex.moc"

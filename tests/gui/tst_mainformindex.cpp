@@ -168,26 +168,25 @@ void MainFormIndexTest::unknownFolderAndRefreshWaitForTheWalk()
     TMainForm& form = *m_form;
     form.WalkStarting = m_gate->hook();
 
-    // "a" holds a folder no scan has walked: nothing is shown before the walk.
+    // Nothing shows while the walk is held; its report once it is let go.
+    auto walkShowsNothingBefore = [&] {
+        QVERIFY(m_gate->waitEntered());
+        QCoreApplication::processEvents();
+        QVERIFY(form.reportRows().isEmpty());
+        QVERIFY(!form.isRefreshing());
+        m_gate->released.release();
+        QVERIFY(ScanDone(form));
+        QCOMPARE(form.reportRows().size(), 4);
+    };
+    // "a" holds a folder no scan has walked.
     m_fixture->mkdir("a/fresh");
     form.TreeView->setCurrentItem(childNamed(driveNode(), QStringLiteral("a")));
-    QVERIFY(m_gate->waitEntered());
-    QCoreApplication::processEvents();
-    QVERIFY(form.reportRows().isEmpty());
-    QVERIFY(!form.isRefreshing());
-    m_gate->released.release();
-    QVERIFY(ScanDone(form));
-    QCOMPARE(form.reportRows().size(), 4);
-
+    walkShowsNothingBefore();
+    if (QTest::currentTestFailed())
+        return;
     // Now the index knows every sub-folder of "a", but Refresh walks afresh.
     form.refreshButton->click();
-    QVERIFY(m_gate->waitEntered());
-    QCoreApplication::processEvents();
-    QVERIFY(form.reportRows().isEmpty());
-    QVERIFY(!form.isRefreshing());
-    m_gate->released.release();
-    QVERIFY(ScanDone(form));
-    QCOMPARE(form.reportRows().size(), 4);
+    walkShowsNothingBefore();
 }
 
 QTEST_MAIN(MainFormIndexTest)

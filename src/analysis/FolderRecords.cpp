@@ -7,7 +7,7 @@
 uint64_t FolderRecords::open(ino_t inode, uint64_t parent, uint32_t depth, const struct stat& st)
 {
     if (m_records.size() == m_granted) {
-        if (!m_recording.grant(ScanRecording::grantRecords))
+        if (m_recording.full() || !m_recording.grant(ScanRecording::grantRecords))
             return none;
         m_granted += ScanRecording::grantRecords;
     }

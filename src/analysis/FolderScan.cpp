@@ -119,7 +119,7 @@ FolderListing listFolder(const ScanRequest& request, std::optional<ScanRecording
     }
     FolderRecords* rootRecords = nullptr;
     uint64_t rootRecord = FolderRecords::none;
-    if (request.index) {
+    if (request.index && request.index->budget() > 0) {
         recording.emplace(request.index->budget());
         rootRecord = recording->openRoot(folderStat);
         rootRecords = &recording->records(0);

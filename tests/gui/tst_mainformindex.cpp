@@ -11,6 +11,7 @@
 #include "support/ScanWait.h"
 #include "support/TemporarySettings.h"
 
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -96,6 +97,8 @@ void MainFormIndexTest::init()
     f.mkdir("a/c");
     f.file("a/c/three", 700);
     f.file("top.txt", 10);
+    for (int i = 0; i < 40; ++i) // enough rows for the list to scroll
+        f.file("a/list" + QByteArray::number(i), 10 + i);
 }
 
 void MainFormIndexTest::cleanup()
@@ -138,7 +141,7 @@ void MainFormIndexTest::subfolderShowsBeforeItsWalk()
 
     form.TreeView->setCurrentItem(childNamed(driveNode(), QStringLiteral("a")));
     QVERIFY(m_gate->waitEntered()); // the walk of "a" is held at its start
-    QVERIFY(QTest::qWaitFor([&form] { return form.reportRows().size() == 3; }, 30000));
+    QVERIFY(QTest::qWaitFor([&form] { return form.reportRows().size() == 43; }, 30000));
     QVERIFY(form.isBusy());
     QVERIFY(form.isRefreshing());
     QCOMPARE(form.StatusBar->simpleText(), QStringLiteral("Refreshing report..."));
@@ -151,6 +154,10 @@ void MainFormIndexTest::subfolderShowsBeforeItsWalk()
     if (changeMeanwhile)
         m_fixture->file("a/b/deeper/more", 4000);
     form.selectReportRow(b);
+    QScrollBar* scroll = form.ListView->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 2);
+    scroll->setValue(scroll->maximum() / 2);
+    const int scrolled = scroll->value();
     QSignalSpy resets(form.ListView->model(), &QAbstractItemModel::modelReset);
     m_gate->released.release();
     QVERIFY(ScanDone(form));
@@ -159,7 +166,8 @@ void MainFormIndexTest::subfolderShowsBeforeItsWalk()
     const int after = rowNamed(form.reportRows(), "b");
     QCOMPARE(form.reportRows()[after].actualBytes, changeMeanwhile ? 12000.0L : 8000.0L);
     QCOMPARE(form.ListView->selectedRow(), after);
-    QVERIFY(form.StatusBar->simpleText().startsWith(QStringLiteral("3 items in ")));
+    QCOMPARE(scroll->value(), scrolled);
+    QVERIFY(form.StatusBar->simpleText().startsWith(QStringLiteral("43 items in ")));
 }
 
 void MainFormIndexTest::unknownFolderAndRefreshWaitForTheWalk()
@@ -176,7 +184,7 @@ void MainFormIndexTest::unknownFolderAndRefreshWaitForTheWalk()
         QVERIFY(!form.isRefreshing());
         m_gate->released.release();
         QVERIFY(ScanDone(form));
-        QCOMPARE(form.reportRows().size(), 4);
+        QCOMPARE(form.reportRows().size(), 44);
     };
     // "a" holds a folder no scan has walked.
     m_fixture->mkdir("a/fresh");

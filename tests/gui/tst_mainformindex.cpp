@@ -3,6 +3,7 @@
 // only when it differs, keeping the selected row; a folder the index cannot
 // answer for, and Refresh, wait for the walk.
 
+#include "analysis/ScanIndex.h"
 #include "app/gui/MainForm.h"
 #include "app/gui/ScanJob.h"
 #include "app/gui/StatusLine.h"
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void subfolderShowsBeforeItsWalk_data();
     void subfolderShowsBeforeItsWalk();
     void unknownFolderAndRefreshWaitForTheWalk();
+    void budgetFromTheSettings_data();
+    void budgetFromTheSettings();
 
 private:
     // Opens the window on the fixture and scans the whole drive.
@@ -195,6 +198,35 @@ void MainFormIndexTest::unknownFolderAndRefreshWaitForTheWalk()
     // Now the index knows every sub-folder of "a", but Refresh walks afresh.
     form.refreshButton->click();
     walkShowsNothingBefore();
+}
+
+void MainFormIndexTest::budgetFromTheSettings_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<qulonglong>("budget");
+    const qulonglong mb = 1 << 20;
+    QTest::newRow("absent") << QByteArray() << 64 * mb;
+    QTest::newRow("set") << QByteArray("ScanIndexMegabytes=3\n") << 3 * mb;
+    QTest::newRow("none") << QByteArray("ScanIndexMegabytes=0\n") << qulonglong{0};
+    QTest::newRow("negative") << QByteArray("ScanIndexMegabytes=-2\n") << 64 * mb;
+    QTest::newRow("not a number") << QByteArray("ScanIndexMegabytes=lots\n") << 64 * mb;
+}
+
+void MainFormIndexTest::budgetFromTheSettings()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(qulonglong, budget);
+    m_settings->setValues(line);
+    QVERIFY(scanDrive());
+    QCOMPARE(qulonglong{m_form->scanIndex().budget()}, budget);
+    // The drive's scan kept its folders, unless nothing may be kept.
+    QCOMPARE(m_form->scanIndex().scans(), size_t{budget > 0 ? 1u : 0u});
+    // Saving the other settings at close keeps the line as the user wrote it.
+    m_form->close();
+    QVERIFY(m_settings->text().contains("WindowWidth="));
+    // Not written when it was not there.
+    QCOMPARE(m_settings->text().contains("ScanIndexMegabytes"), !line.isEmpty());
+    QVERIFY(m_settings->text().contains(line.trimmed()));
 }
 
 QTEST_MAIN(MainFormIndexTest)

@@ -1,18 +1,23 @@
 #pragma once
 
+#include "analysis/ExportEntries.h"
+#include "analysis/ExportSink.h"
+#include "analysis/ExportSplicer.h"
 #include "analysis/WalkVisitor.h"
 
-#include <sys/types.h>
-
 #include <cstdint>
-#include <string>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 // Writes the entries a walk tells it as a scan export, the JSON array
 // [1, 2, {metadata}, [folder ...]] that other disk-usage tools read too, with
 // the extended fields (mode, mtime, uid, gid). Names go out as their bytes;
-// '"', '\' and control characters are escaped. Streams through a fixed buffer
-// into a descriptor: memory does not grow with the tree.
+// '"', '\' and control characters are escaped.
+//
+// Each walking thread writes the parts of the tree it walks through a visitor
+// of its own (threadVisitor()); the splicer streams them out in tree order.
+// Memory does not grow with the tree: what waits too long goes to a temporary file.
 class ExportWriter : public WalkVisitor {
 public:
     struct Header {
@@ -20,37 +25,40 @@ public:
         bool compressed = false;   // gzip the output (through zlib)
         int64_t timestamp = 0;     // seconds since the epoch
         uint64_t clusterSize = 0;  // the cluster size the sizes were counted with
+        // Bytes of blocks that may wait in memory for their turn.
+        size_t memoryBudget = ExportSplicer::defaultMemoryBudget;
     };
 
     ExportWriter(int fd, const Header& header);
     ~ExportWriter() override;
 
-    void file(const char* name, const struct stat& st) override;
-    void enterFolder(const char* name, const struct stat& st) override;
-    void leaveFolder() override;
-    void unreadFolder(const char* name, const struct stat& st) override;
-    void skippedFolder(const char* name, const struct stat& st, Skipped why) override;
+    // Thread 0's visits, the export's top folder first.
+    void file(const char* name, const struct stat& st) override { m_first.file(name, st); }
+    void enterFolder(const char* name, const struct stat& st) override { m_first.enterFolder(name, st); }
+    void listed(bool complete) override { m_first.listed(complete); }
+    void leaveFolder() override { m_first.leaveFolder(); }
+    void unreadFolder(const char* name, const struct stat& st) override { m_first.unreadFolder(name, st); }
+    void skippedFolder(const char* name, const struct stat& st, Skipped why) override
+    {
+        m_first.skippedFolder(name, st, why);
+    }
+    WalkPart* handOff() override { return m_first.handOff(); }
+    void placePart(WalkPart* part) override { m_first.placePart(part); }
+    void beginPart(WalkPart* part) override { m_first.beginPart(part); }
+    void endPart() override { m_first.endPart(); }
+    WalkVisitor* threadVisitor(int thread) override;
 
-    // Ends the export (after the top folder has been left) and writes out what
-    // is buffered. Returns 0 or the errno of the first failed write.
+    // Ends the export (after the top folder has been left and every walking
+    // thread is done) and writes out the rest. Returns 0 or the errno of the
+    // first failure.
     int finish();
-    int error() const { return m_error; }
+    // Blocks that had to wait in the temporary file.
+    uint64_t spilled() const { return m_splicer.spilled(); }
 
 private:
-    enum Extra { none = 0, readError = 1, otherFileSystem = 2 };
-    void info(const char* name, const struct stat& st, int extra);
-    void separator();
-    void put(const char* text, size_t length);
-    void put(const char* text);
-    void put(char c);
-    void number(uint64_t value);
-    void signedNumber(int64_t value);
-    void key(const char* name, uint64_t value);
-    void flush();
-
-    int m_fd;
-    void* m_gzip = nullptr; // gzFile when compressing, writing to a duplicate of m_fd
-    int m_error = 0;
-    std::string m_buffer;
-    std::vector<dev_t> m_devices; // the open folders' devices, outermost first
+    ExportSink m_sink;
+    ExportSplicer m_splicer;
+    ExportEntries m_first;
+    std::mutex m_threadsMutex;
+    std::vector<std::unique_ptr<ExportEntries>> m_threads; // [i - 1]: thread i's
 };

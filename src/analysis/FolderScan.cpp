@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -108,15 +109,12 @@ FolderListing listFolder(const ScanRequest& request, std::optional<ScanRecording
     }
     WalkVisitor* const visitor = request.visitor;
     // A count asked for stays; the default one grows while the threads wait on the disk.
-    const bool fixed = visitor || request.walkThreads > 0;
-    const int threads = visitor ? 1 : fixed ? request.walkThreads : DefaultWalkThreads(folderStat.st_dev);
+    const bool fixed = request.walkThreads > 0;
+    const int threads = fixed ? request.walkThreads : DefaultWalkThreads(folderStat.st_dev);
     const int mostThreads = fixed ? threads : MostWalkThreads(folderStat.st_dev);
     FolderWalker walker(cluster, folderStat.st_dev, folderStat.st_ino, threads, request.cancel, mostThreads);
-    if (visitor) {
+    if (visitor)
         walker.setVisitor(visitor);
-        const QByteArray topName = request.path.size() > 1 && request.path.endsWith('/') ? request.path.chopped(1) : request.path;
-        visitor->enterFolder(topName.constData(), folderStat);
-    }
     FolderRecords* rootRecords = nullptr;
     uint64_t rootRecord = FolderRecords::none;
     if (request.index && request.index->budget() > 0) {
@@ -130,51 +128,88 @@ FolderListing listFolder(const ScanRequest& request, std::optional<ScanRecording
         if (rootRecords)
             rootRecords->addUnread(rootRecord);
     };
-    std::vector<char> buffer(listingBufferSize);
-    struct stat st {};
-    while (!cancelled()) {
-        const ssize_t n = ::getdents64(folder.fd, buffer.data(), buffer.size());
-        if (n < 0 && !listing.listed)
-            listing.listError = errno;
-        else if (n < 0)
-            noteUnread(errno); // listed in part
-        if (n <= 0)
-            break;
-        listing.listed = true;
-        for (ssize_t pos = 0; pos < n && !cancelled();) {
-            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer.data() + pos);
-            pos += entry->d_reclen;
-            const char* name = entry->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-                continue;
-            if (::fstatat(folder.fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
-                // Vanished meanwhile (no fault), or the folder is not searchable.
-                if (errno != ENOENT && listing.unread.empty())
-                    noteUnread(errno);
-                continue;
-            }
-            if (request.status)
-                request.status(scanning + QFile::decodeName(name));
 
-            FolderEntry item = EntryFromStat(name, st, cluster);
-            if (item.isFolder) {
-                // A folder of another file system (a mount point) adds nothing.
-                if (st.st_dev == folderStat.st_dev) {
-                    item.sums = walker.sumFolder(folder.fd, name, st.st_ino);
-                    if (!walker.unread().empty())
-                        item.unread = walker.unread();
-                }
-                else if (visitor)
-                    visitor->skippedFolder(name, st, WalkVisitor::Skipped::otherFileSystem);
-            } else {
-                if (visitor)
-                    visitor->file(name, st);
-                if (rootRecords)
-                    rootRecords->addFiles(rootRecord, item.sums);
+    // The names first, the whole listing: the entries keep them anyway.
+    std::vector<FolderEntry>& entries = listing.entries;
+    {
+        std::vector<char> buffer(listingBufferSize);
+        while (!cancelled()) {
+            const ssize_t n = ::getdents64(folder.fd, buffer.data(), buffer.size());
+            if (n < 0 && !listing.listed)
+                listing.listError = errno;
+            else if (n < 0)
+                noteUnread(errno); // listed in part
+            if (n <= 0)
+                break;
+            listing.listed = true;
+            for (ssize_t pos = 0; pos < n;) {
+                const auto* entry = reinterpret_cast<const struct dirent64*>(buffer.data() + pos);
+                pos += entry->d_reclen;
+                const char* name = entry->d_name;
+                if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                    continue;
+                entries.emplace_back();
+                entries.back().name = QByteArray(name);
             }
-            listing.entries.push_back(std::move(item));
         }
     }
+    if (listing.listError != 0) {
+        entries.clear();
+        return listing;
+    }
+    // Looks at entry `i`; false when it vanished meanwhile (no fault) or cannot
+    // be looked at (the folder is not searchable): it is left out.
+    auto lookAt = [&](size_t i, struct stat& st) {
+        if (::fstatat(folder.fd, entries[i].name.constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0)
+            return true;
+        if (errno != ENOENT && listing.unread.empty())
+            noteUnread(errno);
+        entries[i].name.clear(); // an empty name: no entry
+        return false;
+    };
+    // An export tells the folder, complete or not, before its entries: every
+    // entry is looked at first.
+    std::vector<struct stat> looked;
+    if (visitor) {
+        looked.resize(entries.size());
+        for (size_t i = 0; i < entries.size() && !cancelled(); ++i)
+            lookAt(i, looked[i]);
+        const QByteArray topName = request.path.size() > 1 && request.path.endsWith('/') ? request.path.chopped(1) : request.path;
+        visitor->enterFolder(topName.constData(), folderStat);
+        visitor->listed(listing.unread.empty());
+    }
+    struct stat own {};
+    for (size_t i = 0; i < entries.size() && !cancelled(); ++i) {
+        if (visitor ? entries[i].name.isEmpty() : !lookAt(i, own))
+            continue;
+        const struct stat& st = visitor ? looked[i] : own;
+        FolderEntry item = EntryFromStat("", st, cluster);
+        item.name = std::move(entries[i].name);
+        const char* name = item.name.constData();
+        if (request.status)
+            request.status(scanning + QFile::decodeName(item.name));
+
+        if (item.isFolder) {
+            // A folder of another file system (a mount point) adds nothing.
+            if (st.st_dev == folderStat.st_dev) {
+                item.sums = walker.sumFolder(folder.fd, name, st.st_ino);
+                if (!walker.unread().empty())
+                    item.unread = walker.unread();
+            }
+            else if (visitor)
+                visitor->skippedFolder(name, st, WalkVisitor::Skipped::otherFileSystem);
+        } else {
+            if (visitor)
+                visitor->file(name, st);
+            if (rootRecords)
+                rootRecords->addFiles(rootRecord, item.sums);
+        }
+        entries[i] = std::move(item);
+    }
+    // Entries left out, and those a cancelled scan did not reach, go.
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const FolderEntry& entry) { return entry.name.isEmpty() || !entry.hasMode; }),
+                  entries.end());
     listing.cancelled = cancelled();
     if (visitor)
         visitor->leaveFolder();

@@ -42,8 +42,8 @@ struct ScanRequest {
     // within a listing batch and the result is marked cancelled. May be null.
     const std::atomic<bool>* cancel = nullptr;
     // Told of every entry of the whole tree, the folder itself first (named by
-    // its path without the final "/"), on the scanning thread. Not owned; with
-    // one, the walk runs on one thread.
+    // its path without the final "/"): on the scanning thread, and on each
+    // helper thread through its threadVisitor(). Not owned.
     WalkVisitor* visitor = nullptr;
     // When set, the walk records the sums of every folder it enters and adds
     // them to this index (not owned) once it is done, unless it was cancelled.

@@ -89,6 +89,8 @@ int FolderWalker::runningHelpers()
 // that are missing; never throws.
 void FolderWalker::useThreads(int threads)
 {
+    if (m_oneThread.load())
+        return;
     startHelpers(threads);
     m_queue.setActive(std::min(threads, m_threads.load()));
 }
@@ -103,6 +105,8 @@ void FolderWalker::startHelpers(int threads)
             auto stack = std::make_unique<WalkStack>(m_clusterSize, m_device, m_openPerThread, m_hardLinks, m_queue);
             if (m_recording)
                 stack->setRecords(&m_recording->records(static_cast<uint32_t>(i)));
+            if (m_visitor)
+                stack->setVisitor(m_visitor->threadVisitor(i));
             m_helperStacks.push_back(std::move(stack));
         } catch (const std::exception&) {
             break;
@@ -143,8 +147,24 @@ void FolderWalker::helperLoop(WalkStack* stack, int number)
 
 void FolderWalker::setVisitor(WalkVisitor* visitor)
 {
-    m_visitor = visitor;
-    m_stack->setVisitor(visitor);
+    bool oneThread = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_helpersMutex);
+        m_visitor = visitor;
+        m_stack->setVisitor(visitor);
+        for (size_t i = 0; i < m_helperStacks.size(); ++i) {
+            WalkVisitor* own = visitor ? visitor->threadVisitor(static_cast<int>(i) + 1) : nullptr;
+            m_helperStacks[i]->setVisitor(own);
+            oneThread = oneThread || (visitor && !own);
+        }
+        // A visitor that cannot take parts is told by one thread.
+        oneThread = oneThread || (visitor && !visitor->threadVisitor(1));
+    }
+    if (oneThread) {
+        m_oneThread.store(true);
+        m_tuner.reset();
+        m_queue.setActive(1);
+    }
 }
 
 void FolderWalker::setRecording(ScanRecording* recording, uint64_t rootRecord)
@@ -182,12 +202,6 @@ FolderSums FolderWalker::sumFolder(int parentFd, const char* name, ino_t inode)
             m_visitor->unreadFolder(name, st);
         return {};
     }
-    if (m_visitor) {
-        if (::fstat(fd, &st) != 0)
-            st.st_mode = S_IFDIR;
-        m_visitor->enterFolder(name, st);
-    }
-
     WalkTask task;
     task.fd = fd;
     task.inode = inode;

@@ -49,7 +49,9 @@ public:
     const UnreadFolders& unread() const { return m_unread; }
 
     // Tells `visitor` (not owned; null: nobody) of every entry that sumFolder()
-    // meets, the sub-folder itself first. Needs a walker of one thread.
+    // meets, the sub-folder itself first; each helper thread tells the visitor's
+    // threadVisitor(). A visitor without them keeps the walk on one thread.
+    // Call between walks.
     void setVisitor(WalkVisitor* visitor);
 
     // Records every folder the walks enter in `recording` (not owned; outlives
@@ -90,7 +92,8 @@ private:
     std::vector<std::unique_ptr<WalkStack>> m_helperStacks;
     std::vector<std::thread> m_helpers;
     std::unique_ptr<WalkThreadTuner> m_tuner; // null: the count stays
-    WalkVisitor* m_visitor = nullptr;
+    WalkVisitor* m_visitor = nullptr; // guarded by m_helpersMutex while the tuner runs
+    std::atomic<bool> m_oneThread{false};
     ScanRecording* m_recording = nullptr;
     uint64_t m_rootRecord = ~uint64_t{0};
 };

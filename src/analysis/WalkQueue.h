@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+struct WalkPart;
+
 // A folder handed from one walking thread to another: open already, so the
 // thread that takes it needs no path.
 struct WalkTask {
@@ -22,6 +24,7 @@ struct WalkTask {
     std::vector<ino_t> ancestors; // from the scanned folder down to the folder's parent
     std::string path;            // relative to the scanned folder: named where it cannot be read
     uint64_t parentRecord = ~uint64_t{0}; // the parent folder's FolderRecords id, when the scan records
+    WalkPart* part = nullptr;    // with a visitor: the part the folder's visits belong to (null: the caller's)
 };
 
 // The small queue through which walking threads share the sub-folders of one

@@ -69,7 +69,7 @@ int WalkStack::openPending(size_t index, ino_t& inode, size_t& offset, const cha
     offset = frame.next;
     std::memcpy(&inode, frame.pending.data() + offset, sizeof inode);
     name = pendingName(frame, offset);
-    frame.next = offset + sizeof(ino_t) + std::strlen(name) + 1;
+    frame.next = offset + sizeof(ino_t) + std::strlen(name) + 1 + (m_visitor ? sizeof(struct stat) : 0);
     --frame.left;
     return openIn(index, name);
 }
@@ -150,8 +150,14 @@ void WalkStack::recordUnread(size_t index, const char* child, ino_t inode, int e
 FolderSums WalkStack::walk(WalkTask task)
 {
     m_sums = {};
+    m_keepFolders = false;
+    WalkPart* const part = m_visitor ? task.part : nullptr;
+    if (part)
+        m_visitor->beginPart(part);
     if (m_queue.stopped()) {
         ::close(task.fd);
+        if (part)
+            m_visitor->endPart();
         return m_sums;
     }
     try {
@@ -167,12 +173,18 @@ FolderSums WalkStack::walk(WalkTask task)
     }
     try {
         push(task.fd, task.inode, 0);
+        if (m_visitor) {
+            const size_t slash = m_basePath.rfind('/');
+            visitEntered(task.fd, m_basePath.c_str() + (slash == std::string::npos ? 0 : slash + 1));
+        }
         readTop();
 
         while (m_depth > 0 && !m_queue.stopped()) {
-            if (m_queue.wantsWork())
+            if (m_queue.wantsWork() && !m_keepFolders)
                 share();
             Frame& frame = m_frames[m_depth - 1];
+            if (!frame.handedOff.empty())
+                placeHandedOff(frame);
             if (frame.left == 0) {
                 pop();
                 continue;
@@ -193,12 +205,39 @@ FolderSums WalkStack::walk(WalkTask task)
                 readTop();
             }
         }
+        if (m_visitor)
+            leaveOpenFolders();
     } catch (...) {
         closeAll();
         throw;
     }
     closeAll(); // levels left open by a stopped walk
+    if (part)
+        m_visitor->endPart();
     return m_sums;
+}
+
+// A stopped walk still closes what it told the visitor of, so that what it
+// wrote stays whole.
+void WalkStack::leaveOpenFolders()
+{
+    for (size_t i = m_depth; i-- > 0;) {
+        placeHandedOff(m_frames[i]);
+        m_visitor->leaveFolder();
+    }
+}
+
+// Tells the visitor of the sub-folders handed on from `frame` (the top one),
+// where they belong: before the pending ones left.
+void WalkStack::placeHandedOff(Frame& frame)
+{
+    for (const HandedOff& folder : frame.handedOff) {
+        if (folder.part)
+            m_visitor->placePart(folder.part);
+        else if (folder.seen)
+            m_visitor->unreadFolder(pendingName(frame, folder.offset), folder.st);
+    }
+    frame.handedOff.clear();
 }
 
 // Hands one sub-folder to the queue: the next one of the shallowest open level
@@ -227,10 +266,36 @@ void WalkStack::share()
                 const int error = errno;
                 noteUnread(i, name, error);
                 recordUnread(i, name, task.inode, error);
+                if (m_visitor) {
+                    HandedOff unread;
+                    unread.offset = offset;
+                    unread.seen = ::fstatat(frame.fd, name, &unread.st, statFlags) == 0; // gone meanwhile: not told
+                    frame.handedOff.push_back(unread);
+                }
             }
             return;
         }
-        task.path = pathOf(i) + '/' + name;
+        try {
+            if (m_visitor) {
+                task.part = m_visitor->handOff();
+                if (!task.part) {
+                    // Too many parts wait already: this task walks the rest itself.
+                    ::close(task.fd);
+                    frame.next = offset;
+                    ++frame.left;
+                    m_keepFolders = true;
+                    return;
+                }
+                HandedOff handed;
+                handed.part = task.part;
+                handed.offset = offset;
+                frame.handedOff.push_back(handed);
+            }
+            task.path = pathOf(i) + '/' + name;
+        } catch (...) {
+            ::close(task.fd);
+            throw;
+        }
         task.parentRecord = frame.record;
         m_queue.give(std::move(task));
         ++m_shared;
@@ -267,6 +332,7 @@ void WalkStack::push(int fd, ino_t inode, size_t nameInParent)
             throw;
         }
     }
+    frame.handedOff.clear();
     ++m_depth;
 
     // Keep at most m_maxOpen open: the task's folder and the deepest levels. The
@@ -286,12 +352,19 @@ void WalkStack::visitPending(const Frame& parent, size_t offset, int fd)
     const char* name = pendingName(parent, offset);
     struct stat st {};
     if (fd >= 0) {
-        if (::fstat(fd, &st) != 0)
-            st.st_mode = S_IFDIR;
+        std::memcpy(&st, name + std::strlen(name) + 1, sizeof st); // as listed
         m_visitor->enterFolder(name, st);
-    } else if (::fstatat(parent.fd, name, &st, statFlags) == 0) {
+    } else if (::fstatat(parent.fd, name, &st, statFlags) == 0)
         m_visitor->unreadFolder(name, st); // gone meanwhile: not told
-    }
+}
+
+// Tells the visitor of the folder `fd` the walk enters.
+void WalkStack::visitEntered(int fd, const char* name)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        st.st_mode = S_IFDIR;
+    m_visitor->enterFolder(name, st);
 }
 
 void WalkStack::pop()
@@ -370,10 +443,13 @@ void WalkStack::readTop()
     struct stat st {};
     bool noted = false; // one note per folder, however many entries fail
     const FolderSums before = m_sums; // what the folder's own files add is recorded
+    bool complete = true;
     while (!m_queue.stopped()) {
         const ssize_t n = ::getdents64(frame.fd, m_buffer.data(), m_buffer.size());
-        if (n < 0)
+        if (n < 0) {
             noteUnread(m_depth - 1, nullptr, errno);
+            complete = false;
+        }
         if (n <= 0)
             break;
         for (ssize_t pos = 0; pos < n;) {
@@ -388,6 +464,7 @@ void WalkStack::readTop()
                 if (!noted && errno != ENOENT) {
                     noteUnread(m_depth - 1, nullptr, errno);
                     noted = true;
+                    complete = false;
                 }
                 continue;
             }
@@ -400,6 +477,8 @@ void WalkStack::readTop()
                 }
                 frame.pending.append(reinterpret_cast<const char*>(&st.st_ino), sizeof(ino_t));
                 frame.pending.append(name, std::strlen(name) + 1);
+                if (m_visitor) // what the visitor is told when the walk enters it
+                    frame.pending.append(reinterpret_cast<const char*>(&st), sizeof st);
                 ++frame.left;
                 continue;
             }
@@ -413,4 +492,6 @@ void WalkStack::readTop()
     }
     if (m_records)
         m_records->addFiles(frame.record, {m_sums.actual - before.actual, m_sums.allocated - before.allocated});
+    if (m_visitor)
+        m_visitor->listed(complete);
 }

@@ -3,6 +3,7 @@
 #include "analysis/FolderSums.h"
 #include "analysis/UnreadFolders.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -14,6 +15,7 @@ class HardLinkSet;
 class WalkQueue;
 class WalkVisitor;
 struct WalkTask;
+struct WalkPart;
 
 // One thread's depth-first walk of a folder's subtree, kept as a stack of open
 // directories (no recursion, no paths). It sums files and hands sub-folders to
@@ -49,8 +51,9 @@ public:
     // what this thread walked, without the sub-folders it handed on.
     FolderSums walk(WalkTask task);
 
-    // Tells `visitor` (or nobody: null) of every entry from now on. Only for a
-    // walk on one thread: the calls of several would interleave.
+    // Tells `visitor` (or nobody: null) of every entry from now on, a task's
+    // folder first, between the visitor's beginPart() and endPart() when the
+    // task carries a part. Sub-folders are handed on only as parts it gives.
     void setVisitor(WalkVisitor* visitor) { m_visitor = visitor; }
 
     // Notes every folder this stack enters, with its own files, in `records`
@@ -68,14 +71,25 @@ public:
     static constexpr size_t maxSharedDepth = 64;
 
 private:
+    // A sub-folder taken from a level's pending ones for another thread: its
+    // part, or (null) the one that could not be opened, told as unread.
+    struct HandedOff {
+        WalkPart* part = nullptr;
+        size_t offset = 0;     // in the level's pending
+        bool seen = false;     // without a part: `st` holds what it is
+        struct stat st {};
+    };
     struct Frame {
         int fd = -1;
         ino_t inode = 0;
-        std::string pending;     // sub-folders still to walk: [inode][name]\0 ...
+        std::string pending;     // sub-folders still to walk: [inode][name]\0 ([stat] with a visitor) ...
         size_t next = 0;         // offset of the next pending entry
         size_t left = 0;         // pending entries not taken yet
         size_t nameInParent = 0; // offset of this folder's entry in the parent's pending
         uint64_t record = ~uint64_t{0}; // its FolderRecords id, when recording
+        // With a visitor: sub-folders handed on from here, in order, told when
+        // the walk is back here.
+        std::vector<HandedOff> handedOff;
     };
 
     void push(int fd, ino_t inode, size_t nameInParent);
@@ -83,6 +97,9 @@ private:
     void pop();
     void readTop();
     void visitPending(const Frame& parent, size_t offset, int fd);
+    void visitEntered(int fd, const char* name);
+    void placeHandedOff(Frame& frame);
+    void leaveOpenFolders();
     bool reopen(size_t index, int childFd);
     void share();
     int openPending(size_t index, ino_t& inode, size_t& offset, const char*& name);
@@ -109,6 +126,7 @@ private:
     std::string m_basePath; // the task's folder, relative to the scanned folder
     UnreadFolders m_unread;
     uint64_t m_shared = 0;
+    bool m_keepFolders = false; // the visitor takes no more parts in this task
     WalkVisitor* m_visitor = nullptr; // not owned
     FolderRecords* m_records = nullptr; // not owned
     uint64_t m_taskParent = ~uint64_t{0}; // the record of the task's parent folder

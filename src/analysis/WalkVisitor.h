@@ -2,10 +2,20 @@
 
 struct stat;
 
+// A stretch of what a visitor is told that one walking thread tells while
+// others tell the stretches around it: a sub-folder handed to another thread.
+// Defined by the visitor that hands them out.
+struct WalkPart;
+
 // Told of every entry a walk meets, depth first: a folder's enterFolder, then
-// its entries (its files before its sub-folders), then its leaveFolder. Called
-// on the walking thread; a walk that has a visitor runs on one thread, so the
-// calls come in that order. Entries that vanish while being walked are not told.
+// its entries (its files before its sub-folders), then its leaveFolder. Each
+// walking thread tells a visitor of its own (threadVisitor()), on that thread.
+// A walk on several threads splits the tree into parts: the thread that hands a
+// sub-folder on asks handOff() for a part and tells placePart() once its own
+// walk reaches the place of that sub-folder; the thread that takes it tells
+// the sub-folder's visits between beginPart() and endPart(). Put in place, the
+// parts give the calls a walk on one thread would have made. Entries that
+// vanish while being walked are not told.
 class WalkVisitor {
 public:
     enum class Skipped { otherFileSystem, ancestor };
@@ -14,10 +24,26 @@ public:
     // Anything that is not a folder (files, links, devices, FIFOs, sockets).
     virtual void file(const char* name, const struct stat& st) = 0;
     virtual void enterFolder(const char* name, const struct stat& st) = 0;
+    // The listing of the folder entered last has been read (before any of its
+    // entries is told); `complete` is false when the listing failed partway or
+    // some entries could not be looked at.
+    virtual void listed(bool complete) = 0;
     // The end of the last folder entered.
     virtual void leaveFolder() = 0;
     // A folder that could not be opened: it holds nothing the walk could see.
     virtual void unreadFolder(const char* name, const struct stat& st) = 0;
     // A folder the walk does not enter: a mount point, or a way back up.
     virtual void skippedFolder(const char* name, const struct stat& st, Skipped why) = 0;
+
+    // The visitor of walking thread number `thread` (1 and up; this one is
+    // thread 0's); null, the default, keeps the walk on one thread. May be
+    // asked from any thread, also while a walk runs.
+    virtual WalkVisitor* threadVisitor(int /*thread*/) { return nullptr; }
+    // A part for a sub-folder this thread hands on; null: keep it on this thread.
+    virtual WalkPart* handOff() { return nullptr; }
+    // This thread's walk has reached the place of `part`, handed on before.
+    virtual void placePart(WalkPart* /*part*/) {}
+    // The calls up to endPart() belong to `part` (on the thread walking it).
+    virtual void beginPart(WalkPart* /*part*/) {}
+    virtual void endPart() {}
 };

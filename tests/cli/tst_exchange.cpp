@@ -3,6 +3,7 @@
 #include "support/ProcessRun.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -98,6 +99,10 @@ struct ExchangeTree {
         fx.mkdir("locked");
         fx.file("locked/inside", 7000);
         fx.chmod("locked", 0);
+        // Listed, but its entries cannot be looked at.
+        fx.mkdir("unsearchable");
+        fx.file("unsearchable/inside", 8000);
+        fx.chmod("unsearchable", 0444);
         locked = ::geteuid() != 0 || !QStandardPaths::findExecutable("setpriv").isEmpty();
         fx.mkdir("mnt");
         mounted = ::mount("none", fx.path("mnt").constData(), "tmpfs", 0, "size=1m") == 0;
@@ -112,6 +117,7 @@ struct ExchangeTree {
         if (mounted)
             ::umount2(fx.path("mnt").constData(), MNT_DETACH);
         ::chmod(fx.path("locked").constData(), 0755);
+        ::chmod(fx.path("unsearchable").constData(), 0755);
     }
 };
 
@@ -123,6 +129,7 @@ class ExchangeTest : public QObject {
 private Q_SLOTS:
     void ownExportReadsBackAsTheLiveScan();
     void exportWithReportOptions();
+    void exportDoesNotDependOnThreads();
     void ncduExportReadsAsTheLiveScan();
     void othersReadOurExport();
     void badFiles_data();
@@ -159,8 +166,14 @@ void ExchangeTest::ownExportReadsBackAsTheLiveScan()
     QCOMPARE(csv.readAll(), runReport({"--cluster-size", "4096", fromBytes(tree.fx.root())}).out);
     // The export holds the cluster size: no note about assuming one.
     QVERIFY(!runReport({"--import", exportFile}).err.contains("assumed"));
-    if (tree.locked)
+    if (tree.locked) {
         QVERIFY(runReport({"--import", exportFile, "--folder", "locked"}).err.contains("cannot read"));
+        // Folders read in part are marked too, and only those.
+        const ExportReadResult read = ExportReader::readFile(out.path("scan.json"));
+        QVERIFY(read.ok());
+        for (const auto& [folder, unread] : {std::pair{"unsearchable", true}, {"locked", true}, {"d1", false}, {"", false}})
+            QVERIFY2(read.archive.node(read.archive.findFolder(folder).value()).is(ArchiveNode::readError) == unread, folder);
+    }
     if (!tree.mounted)
         QSKIP("cannot mount here: the mount point case was not checked");
 }
@@ -202,6 +215,39 @@ void ExchangeTest::exportWithReportOptions()
     const ProcessRun chart = runReport({"--import", exportFile, "--chart", "bar", "--png", fromBytes(out.path("bar.png"))});
     QCOMPARE(chart.exitCode, tree.wholeTreeStatus());
     QVERIFY(QFile::exists(fromBytes(out.path("bar.png"))));
+}
+
+// Walked by several threads, the tree comes out in the order one thread writes it.
+void ExchangeTest::exportDoesNotDependOnThreads()
+{
+    ExchangeTree tree;
+    // Enough folders for the threads to hand some to each other.
+    tree.fx.mkdir("many");
+    for (int i = 0; i < 30; ++i) {
+        const QByteArray top = "many/" + QByteArray::number(i);
+        tree.fx.mkdir(top);
+        for (int j = 0; j < 8; ++j) {
+            tree.fx.mkdir(top + '/' + QByteArray::number(j));
+            tree.fx.file(top + '/' + QByteArray::number(j) + "/f", i * 100 + j);
+        }
+        tree.fx.file(top + "/g", i);
+    }
+    Fixture out;
+    QByteArray exports[2];
+    const char* const threads[] = {"1", "4"};
+    for (int k = 0; k < 2; ++k) {
+        const QString file = fromBytes(out.path(QByteArray("t") + threads[k] + ".json"));
+        const ProcessRun run = runReport({"--threads", threads[k], "--export", file, fromBytes(tree.fx.root())});
+        QCOMPARE(run.exitCode, tree.wholeTreeStatus());
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        // The time of the scan is the one thing that may differ (Latin-1 keeps every byte).
+        exports[k] = QString::fromLatin1(written.readAll())
+                         .replace(QRegularExpression("\"timestamp\":[0-9]+"), "\"timestamp\":0")
+                         .toLatin1();
+    }
+    QVERIFY(exports[0].contains("\"name\":\"many\""));
+    QCOMPARE(exports[1], exports[0]);
 }
 
 void ExchangeTest::ncduExportReadsAsTheLiveScan()

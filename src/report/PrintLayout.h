@@ -41,7 +41,7 @@ struct PrintTextMeasure {
     std::function<int(const QString& text)> height;
 };
 
-// The whole printed report, page by page, ready to be drawn.
+// The whole printed report, page by page (PrintPager gives one page at a time).
 struct PrintLayout {
     int margin = 0;     // left, top and bottom margin
     int columnUnit = 0; // a hundredth of the table's width
@@ -54,8 +54,9 @@ struct PrintLayout {
 QString PrintTitle(const QString& nodePath);
 
 // The pages of the report: every page begins with the bold header (title, page
-// number, column headings), then one line per row in the given (display) order.
-// `pageWidth` and `pageHeight` are the device's printable area in its units.
+// number, column headings), then one line per row in the given (display) order,
+// all held at once. `pageWidth` and `pageHeight` are the device's printable
+// area in its units.
 PrintLayout LayoutPrintedReport(const ReportRows& rows, const QString& nodePath, int pageWidth, int pageHeight,
                                 const PrintTextMeasure& measure, const LocaleFormat& format);
 

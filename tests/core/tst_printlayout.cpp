@@ -1,5 +1,6 @@
 #include "analysis/LocaleFormat.h"
 #include "report/PrintLayout.h"
+#include "report/PrintPager.h"
 
 #include <QTest>
 
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void rowCells();
     void pageBreaks_data();
     void pageBreaks();
+    void pagerGivesOnePageAtATime();
     void pageNumbersAreGrouped_data();
     void pageNumbersAreGrouped();
     void alignments();
@@ -195,6 +197,30 @@ void PrintLayoutTest::pageBreaks()
         }
     }
     QCOMPARE(next, rows);
+}
+
+// The pager gives the pages in turn, each in place of the one before, and
+// nothing once the last was given.
+void PrintLayoutTest::pagerGivesOnePageAtATime()
+{
+    const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
+    const ReportRows rows = makeRows(5);
+    const PrintTextMeasure measure = fakeMeasure();
+    PrintPager pager(rows, QStringLiteral("/x/"), 4800, 1000, measure, format);
+    QCOMPARE((QList<int>{pager.margin(), pager.columnUnit(), pager.lineHeight()}), (QList<int>{320, 41, lineHeight}));
+    PrintPage page;
+    QVERIFY(pager.nextPage(page));
+    QCOMPARE(page.size(), 10 + 4 * 8);
+    QCOMPARE(page[1].text, QStringLiteral("PAGE 1"));
+    QVERIFY(pager.nextPage(page));
+    QCOMPARE(page.size(), 10 + 8);
+    QCOMPARE(page[1].text, QStringLiteral("PAGE 2"));
+    QCOMPARE(page[10].text, QStringLiteral("row4"));
+    QCOMPARE(page[10].top, 520);
+    const PrintPage last = page;
+    QVERIFY(!pager.nextPage(page));
+    QVERIFY(!pager.nextPage(page));
+    QCOMPARE(page, last);
 }
 
 void PrintLayoutTest::pageNumbersAreGrouped_data()

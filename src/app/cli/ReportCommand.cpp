@@ -252,8 +252,9 @@ int WriteReportOutputs(const ReportCommandOptions& o, const ScanResult& result, 
     if (!o.pdfFile.isEmpty()) {
         const QPageSize pageSize(o.letterPages ? QPageSize::Letter : QPageSize::A4);
         const PictureApplication app;
-        const QByteArray pdf = PrintedReportPdf(result.rows, QFile::decodeName(folder), pageSize, format);
-        error = pdf.isEmpty() ? EIO : SaveBytesToFile(o.pdfFile, pdf);
+        error = WriteFileSafely(o.pdfFile, [&](int fd) {
+            return WriteReportPdf(fd, result.rows, QFile::decodeName(folder), pageSize, format);
+        });
         if (error != 0) {
             printError(QStringLiteral("cannot write the PDF to '%1': %2")
                            .arg(QString::fromLocal8Bit(o.pdfFile), systemReason(error)));

@@ -1,5 +1,8 @@
 #include "report/gui/ReportPrinter.h"
 
+#include "report/DescriptorDevice.h"
+#include "report/PrintPager.h"
+
 #include <QBuffer>
 #include <QFontMetrics>
 #include <QPageLayout>
@@ -7,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <cerrno>
 #include <memory>
 
 QFont PrintFont(bool bold)
@@ -25,6 +29,65 @@ QFont PrintFont(bool bold)
     return font;
 }
 
+namespace {
+
+// Draws the cells of the printed pages, changing the painter's font only
+// where the face changes.
+class CellPainter {
+public:
+    CellPainter(QPainter& painter, const QPagedPaintDevice& device)
+        : m_painter(painter),
+          m_regular(PrintFont(false)),
+          m_bold(PrintFont(true)),
+          m_regularAscent(QFontMetrics(m_regular, &device).ascent()),
+          m_boldAscent(QFontMetrics(m_bold, &device).ascent())
+    {
+        m_painter.setPen(Qt::black);
+        m_painter.setFont(m_regular);
+    }
+
+    void draw(const PrintPage& page)
+    {
+        for (const PrintCell& cell : page) {
+            // An empty cell would only paint white over the white sheet.
+            if (cell.text.isEmpty())
+                continue;
+            // The text's top is the cell's top; whatever lies outside the cell
+            // is cut, and the cell's background hides what was under it.
+            const QRect rect(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top);
+            m_painter.setClipRect(rect);
+            m_painter.fillRect(rect, Qt::white);
+            if (cell.bold != m_isBold) {
+                m_isBold = cell.bold;
+                m_painter.setFont(m_isBold ? m_bold : m_regular);
+            }
+            m_painter.drawText(cell.textX, cell.top + (cell.bold ? m_boldAscent : m_regularAscent), cell.text);
+        }
+    }
+
+private:
+    QPainter& m_painter;
+    const QFont m_regular;
+    const QFont m_bold;
+    const int m_regularAscent;
+    const int m_boldAscent;
+    bool m_isBold = false;
+};
+
+// The printed report as PDF on sheets of `pageSize`, written to `device`.
+bool printPdf(QIODevice& device, const ReportRows& rows, const QString& nodePath, const QPageSize& pageSize,
+              const LocaleFormat& format)
+{
+    QPdfWriter writer(&device);
+    writer.setTitle(QStringLiteral("Trovalix Report"));
+    writer.setCreator(QStringLiteral("Trovalix"));
+    // The whole sheet is the printable area; the report keeps its own margins.
+    writer.setPageLayout(QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    return PrintReport(writer, rows, nodePath, format);
+}
+
+} // namespace
+
 PrintTextMeasure PrintMeasureFor(const QPagedPaintDevice& device)
 {
     // Shared so that the measure stays valid wherever the layout keeps it.
@@ -38,40 +101,32 @@ PrintTextMeasure PrintMeasureFor(const QPagedPaintDevice& device)
     return measure;
 }
 
-void PaintPrintLayout(QPainter& painter, QPagedPaintDevice& device, const PrintLayout& layout)
-{
-    const QFont regular = PrintFont(false);
-    const QFont bold = PrintFont(true);
-    const QFontMetrics regularMetrics(regular, &device);
-    const QFontMetrics boldMetrics(bold, &device);
-    painter.setPen(Qt::black);
-    for (qsizetype page = 0; page < layout.pages.size(); ++page) {
-        if (page > 0)
-            device.newPage();
-        for (const PrintCell& cell : layout.pages[page]) {
-            // The text's top is the cell's top; whatever lies outside the cell
-            // is cut, and the cell's background hides what was under it.
-            const QRect rect(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top);
-            painter.setClipRect(rect);
-            painter.fillRect(rect, Qt::white);
-            painter.setFont(cell.bold ? bold : regular);
-            const int ascent = (cell.bold ? boldMetrics : regularMetrics).ascent();
-            painter.drawText(cell.textX, cell.top + ascent, cell.text);
-        }
-    }
-    painter.setClipping(false);
-}
-
 bool PrintReport(QPagedPaintDevice& device, const ReportRows& rows, const QString& nodePath,
                  const LocaleFormat& format)
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    const PrintLayout layout =
-        LayoutPrintedReport(rows, nodePath, device.width(), device.height(), PrintMeasureFor(device), format);
-    PaintPrintLayout(painter, device, layout);
+    const PrintTextMeasure measure = PrintMeasureFor(device);
+    PrintPager pager(rows, nodePath, device.width(), device.height(), measure, format);
+    CellPainter cells(painter, device);
+    PrintPage page;
+    for (bool first = true; pager.nextPage(page); first = false) {
+        if (!first)
+            device.newPage();
+        cells.draw(page);
+    }
+    painter.setClipping(false);
     return painter.end();
+}
+
+int WriteReportPdf(int fd, const ReportRows& rows, const QString& nodePath, const QPageSize& pageSize,
+                   const LocaleFormat& format)
+{
+    DescriptorDevice out(fd);
+    const bool printed = printPdf(out, rows, nodePath, pageSize, format);
+    const int error = out.finish();
+    return error != 0 ? error : printed ? 0 : EIO;
 }
 
 QByteArray PrintedReportPdf(const ReportRows& rows, const QString& nodePath, const QPageSize& pageSize,
@@ -80,14 +135,7 @@ QByteArray PrintedReportPdf(const ReportRows& rows, const QString& nodePath, con
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setTitle(QStringLiteral("Trovalix Report"));
-        writer.setCreator(QStringLiteral("Trovalix"));
-        // The whole sheet is the printable area; the report keeps its own margins.
-        writer.setPageLayout(QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        if (!PrintReport(writer, rows, nodePath, format))
-            return {};
-    }
+    if (!printPdf(buffer, rows, nodePath, pageSize, format))
+        return {};
     return pdf;
 }

@@ -9,7 +9,6 @@
 #include <QString>
 
 class QPagedPaintDevice;
-class QPainter;
 struct LocaleFormat;
 
 // The font of the printed report: a sans face at 8 points.
@@ -18,17 +17,18 @@ QFont PrintFont(bool bold);
 // The text measures of `device` in the printed report's font.
 PrintTextMeasure PrintMeasureFor(const QPagedPaintDevice& device);
 
-// Draws the pages of `layout` with `painter` (begun on `device`), starting a
-// new sheet before every page after the first.
-void PaintPrintLayout(QPainter& painter, QPagedPaintDevice& device, const PrintLayout& layout);
-
 // Prints the report (rows in display order, the folder path for the title) on
-// `device` (a printer, a PDF writer) over its printable area. Returns false
-// when the device could not be started or finished.
+// `device` (a printer, a PDF writer) over its printable area, laying out and
+// drawing one page at a time. Returns false when the device could not be
+// started or finished.
 bool PrintReport(QPagedPaintDevice& device, const ReportRows& rows, const QString& nodePath,
                  const LocaleFormat& format);
 
-// The printed report as a PDF document on sheets of `pageSize`; empty when it
-// could not be made.
+// The printed report as a PDF document on sheets of `pageSize`, written to the
+// open descriptor `fd` as it is made. Returns 0 or the errno of the failure.
+int WriteReportPdf(int fd, const ReportRows& rows, const QString& nodePath, const QPageSize& pageSize,
+                   const LocaleFormat& format);
+
+// The same PDF document in memory; empty when it could not be made.
 QByteArray PrintedReportPdf(const ReportRows& rows, const QString& nodePath, const QPageSize& pageSize,
                             const LocaleFormat& format);

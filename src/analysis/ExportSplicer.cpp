@@ -111,23 +111,23 @@ void ExportSplicer::fail(int error)
 }
 
 // Writes the bytes to the temporary file at a place reserved for them; false
-// (and the export failed) when that cannot be done. Called without the lock.
+// when that cannot be done (no temporary folder, a full disk): then they, and
+// all that waits after them, wait in memory instead. Called without the lock.
 bool ExportSplicer::spill(const char* data, size_t length, uint64_t& offset)
 {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_error != 0)
+        if (m_spillFailed)
             return false;
         if (m_spillFd < 0) {
             m_spillFd = openSpillFile();
             if (m_spillFd < 0) {
-                m_error = errno;
+                m_spillFailed = true;
                 return false;
             }
         }
         offset = m_spillEnd;
         m_spillEnd += length;
-        ++m_spilled;
     }
     size_t done = 0;
     while (done < length) {
@@ -135,11 +135,14 @@ bool ExportSplicer::spill(const char* data, size_t length, uint64_t& offset)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            fail(n < 0 ? errno : EIO);
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_spillFailed = true;
             return false;
         }
         done += static_cast<size_t>(n);
     }
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_spilled;
     return true;
 }
 
@@ -161,12 +164,14 @@ void ExportSplicer::append(WalkPart* part, const char* data, size_t length)
         return;
     }
     // Others wait in memory while the budget lasts, then in the temporary file.
+    bool spilled = false;
     if (!nextOut && m_inMemory + length > m_memoryBudget) {
         lock.unlock();
-        piece.spillLength = length;
-        if (!spill(data, length, piece.spillOffset))
-            return;
+        spilled = spill(data, length, piece.spillOffset);
         lock.lock();
+    }
+    if (spilled) {
+        piece.spillLength = length;
     } else {
         piece.bytes.assign(data, length);
         m_inMemory += piece.bytes.capacity();

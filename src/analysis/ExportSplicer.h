@@ -20,7 +20,8 @@ struct ExportPiece;
 //
 // Blocks that cannot go out yet wait in memory up to a budget; past it they
 // are spilled to an unnamed temporary file (TMPDIR) and read back in their
-// turn, the space freed as they go. Memory stays flat whatever the tree; the
+// turn, the space freed as they go (where there is no temporary file to be
+// had, they wait in memory). Memory stays flat whatever the tree; the
 // parts waiting are capped too: past the cap, newPart(true) refuses and the
 // walk keeps its sub-folders on the thread that found them.
 //
@@ -50,8 +51,8 @@ public:
     // Nothing more comes to `part`.
     void end(WalkPart* part);
     // Ends the root part and sends out everything. Returns 0, or the errno of
-    // the first failure (of the sink or of the temporary file); EIO when some
-    // part placed in the export never ended.
+    // the first failure (of the sink, or reading back the temporary file); EIO
+    // when some part placed in the export never ended.
     int finish();
     // Blocks spilled to the temporary file so far.
     uint64_t spilled() const;
@@ -73,6 +74,7 @@ private:
     size_t m_inMemory = 0;            // bytes of blocks waiting in memory
     size_t m_waitingParts = 0;
     int m_spillFd = -1;
+    bool m_spillFailed = false;       // no temporary file to be had: blocks wait in memory
     uint64_t m_spillEnd = 0;
     uint64_t m_spilled = 0;
     int m_error = 0;

@@ -80,14 +80,24 @@ class ExportSpliceTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void partsComeOutInTreeOrder_data();
     void partsComeOutInTreeOrder();
 };
+
+void ExportSpliceTest::partsComeOutInTreeOrder_data()
+{
+    QTest::addColumn<bool>("temporaryFolder");
+    QTest::newRow("waiting in a temporary file") << true;
+    // No temporary file to be had: what waits stays in memory, the export whole.
+    QTest::newRow("no temporary folder") << false;
+}
 
 // Parts written out of order by other threads, past the memory budget, come
 // out as one thread writes them; folders read in part are marked whether their
 // head was still at hand or had gone out of the thread's block already.
 void ExportSpliceTest::partsComeOutInTreeOrder()
 {
+    QFETCH(bool, temporaryFolder);
     Fixture fx;
     const int wide = 4000; // files: more than one block of a thread
     const QByteArray inOrder = exportOf(fx, "one.json", ExportSplicer::defaultMemoryBudget, [&](ExportWriter& writer) {
@@ -99,6 +109,9 @@ void ExportSpliceTest::partsComeOutInTreeOrder()
     });
     QVERIFY(!inOrder.isEmpty());
 
+    const QByteArray temporary = qgetenv("TMPDIR");
+    if (!temporaryFolder)
+        qputenv("TMPDIR", fx.path("missing"));
     uint64_t spilled = 0;
     const QByteArray spliced = exportOf(fx, "three.json", 64 * 1024, [&](ExportWriter& writer) {
         WalkVisitor& first = *writer.threadVisitor(1);
@@ -119,8 +132,12 @@ void ExportSpliceTest::partsComeOutInTreeOrder()
             first.endPart();
         });
     }, &spilled);
+    if (temporary.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", temporary);
     QCOMPARE(spliced, inOrder);
-    QVERIFY(spilled > 0);
+    QCOMPARE(spilled > 0, temporaryFolder);
 
     const ExportReadResult read = ExportReader::readFile(fx.path("three.json"));
     QVERIFY2(read.ok(), qPrintable(read.message()));

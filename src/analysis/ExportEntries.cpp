@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -15,6 +16,17 @@ const char readErrorKey[] = ",\"read_error\":true";
 constexpr size_t readErrorLength = sizeof readErrorKey - 1;
 // Bytes of an entry's line besides its name: keys, numbers, brackets.
 constexpr size_t lineRoom = 400;
+
+// Bytes of a name that are escaped: '"', '\', control characters.
+constexpr std::array<bool, 256> escapedBytes()
+{
+    std::array<bool, 256> table {};
+    for (int c = 0; c < 0x20; ++c)
+        table[c] = true;
+    table['"'] = table['\\'] = table[0x7f] = true;
+    return table;
+}
+constexpr std::array<bool, 256> escaped = escapedBytes();
 
 // Copies a string literal (without its terminating zero); returns the end.
 template <size_t N>
@@ -76,9 +88,16 @@ void ExportEntries::info(const char* name, const struct stat& st, int extra)
     const size_t nameLength = std::strlen(name);
     char* out = room(6 * nameLength + lineRoom); // an escaped byte takes at most 6
     out = literal(out, "{\"name\":\"");
-    for (const auto* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
+    // Most names go out as they are: copied whole up to the first byte to escape.
+    const auto* p = reinterpret_cast<const unsigned char*>(name);
+    size_t plain = 0;
+    while (plain < nameLength && !escaped[p[plain]])
+        ++plain;
+    std::memcpy(out, name, plain);
+    out += plain;
+    for (p += plain; *p; ++p) {
         const unsigned char c = *p;
-        if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7f) {
+        if (!escaped[c]) {
             *out++ = static_cast<char>(c);
         } else if (c == '"' || c == '\\') {
             *out++ = '\\';

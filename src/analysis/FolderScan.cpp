@@ -2,6 +2,7 @@
 #include "analysis/Descriptor.h"
 
 #include "analysis/FolderWalker.h"
+#include "analysis/ListingBatch.h"
 #include "analysis/ScanIndex.h"
 #include "analysis/ScanRecording.h"
 #include "analysis/WalkThreads.h"
@@ -142,15 +143,10 @@ FolderListing listFolder(const ScanRequest& request, std::optional<ScanRecording
             if (n <= 0)
                 break;
             listing.listed = true;
-            for (ssize_t pos = 0; pos < n;) {
-                const auto* entry = reinterpret_cast<const struct dirent64*>(buffer.data() + pos);
-                pos += entry->d_reclen;
-                const char* name = entry->d_name;
-                if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-                    continue;
+            ForEachListed(buffer.data(), n, [&](const char* name) {
                 entries.emplace_back();
                 entries.back().name = QByteArray(name);
-            }
+            });
         }
     }
     if (listing.listError != 0) {

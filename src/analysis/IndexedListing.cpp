@@ -1,6 +1,7 @@
 #include "analysis/IndexedListing.h"
 
 #include "analysis/Descriptor.h"
+#include "analysis/ListingBatch.h"
 #include "analysis/ScanIndex.h"
 
 #include <dirent.h>
@@ -33,29 +34,30 @@ std::optional<FolderListing> ListIndexedFolder(const ScanRequest& request, const
         if (n == 0)
             break;
         listing.listed = true;
-        for (ssize_t pos = 0; pos < n;) {
-            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer.data() + pos);
-            pos += entry->d_reclen;
-            const char* name = entry->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-                continue;
+        bool known = true; // every entry looked at, every sub-folder in the index
+        ForEachListed(buffer.data(), n, [&](const char* name) {
+            if (!known)
+                return;
             if (::fstatat(folder.fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
-                if (errno == ENOENT)
-                    continue; // gone meanwhile, as a walk would find it
-                return std::nullopt;
+                known = errno == ENOENT; // gone meanwhile, as a walk would find it
+                return;
             }
             FolderEntry item = EntryFromStat(name, st, cluster);
             // Other file systems and the folder itself, mounted inside itself, add nothing.
             if (item.isFolder && st.st_dev == folderStat.st_dev && st.st_ino != folderStat.st_ino) {
-                const std::optional<ScanIndexEntry> known = index.find(st.st_dev, st.st_ino);
-                if (!known || known->changedSeconds != st.st_ctim.tv_sec
-                    || known->changedNanoseconds != static_cast<uint32_t>(st.st_ctim.tv_nsec))
-                    return std::nullopt;
-                item.sums = known->sums;
-                item.unread.count = known->unread;
+                const std::optional<ScanIndexEntry> sums = index.find(st.st_dev, st.st_ino);
+                if (!sums || sums->changedSeconds != st.st_ctim.tv_sec
+                    || sums->changedNanoseconds != static_cast<uint32_t>(st.st_ctim.tv_nsec)) {
+                    known = false;
+                    return;
+                }
+                item.sums = sums->sums;
+                item.unread.count = sums->unread;
             }
             listing.entries.push_back(std::move(item));
-        }
+        });
+        if (!known)
+            return std::nullopt;
     }
     return listing;
 }

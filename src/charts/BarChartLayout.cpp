@@ -36,10 +36,11 @@ BarChart LayoutBarChart(const ChartSource& source, int width, const ChartTextMet
         r.bar = QRect(left, top, std::max(0, right - left), BarHeight);
         r.colour = ChartItemColor(r.value, chart.maximum);
 
-        const int y = top + (BarHeight - metrics.height(row.name)) / 2;
-        r.name = ChartText{row.name, QPoint(5, y), QRect(5, top, std::max(0, left - 10), bottom - top)};
+        const QString name = row.name();
+        const int y = top + (BarHeight - metrics.height(name)) / 2;
+        r.name = ChartText{name, QPoint(5, y), QRect(5, top, std::max(0, left - 10), bottom - top)};
 
-        const QString& valueText = row.text(column);
+        const QString valueText = ChartValueText(source, row, column);
         const int x = r.value > chart.maximum / 2 ? (left + right) / 2 - metrics.width(valueText) / 2 : right + 3;
         r.valueText = ChartText{valueText, QPoint(x, y), std::nullopt};
     }

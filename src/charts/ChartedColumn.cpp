@@ -1,5 +1,9 @@
 #include "charts/ChartedColumn.h"
 
+#include "analysis/LocaleFormat.h"
+#include "charts/ChartSource.h"
+#include "report/RowText.h"
+
 #include <QCoreApplication>
 
 #include <cstdlib>
@@ -41,4 +45,12 @@ int64_t ChartValue(const ReportRow& row, int chartedColumn)
     case colSlice: return row.shownSliceTenths;
     default: return 0;
     }
+}
+
+QString ChartValueText(const ChartSource& source, const ReportRow& row, int chartedColumn)
+{
+    if (source.format)
+        return ReportRowText(row, chartedColumn, source.unit, *source.format);
+    static const LocaleFormat systemFormat(QLocale::system());
+    return ReportRowText(row, chartedColumn, source.unit, systemFormat);
 }

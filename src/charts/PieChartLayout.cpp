@@ -52,8 +52,8 @@ PieChart LayoutPieChart(const ChartSource& source, int width, int visibleHeight,
         const double a1 = static_cast<double>(running * 360 / chart.total);
         const double a2 = static_cast<double>((running + values[i]) * 360 / chart.total);
         if (std::optional<PieSegment> segment =
-                LayoutPieSegment(square, a1, a2, ChartItemColor(values[i], chart.maximum), row.name,
-                                 row.text(column), metrics))
+                LayoutPieSegment(square, a1, a2, ChartItemColor(values[i], chart.maximum), row.name(),
+                                 ChartValueText(source, row, column), metrics))
             chart.segments.push_back(*segment);
         running += values[i];
     }

@@ -1,6 +1,7 @@
 #include "report/CsvWriter.h"
 
 #include "report/FileBytes.h"
+#include "report/RowText.h"
 
 #include <cerrno>
 
@@ -48,26 +49,31 @@ QByteArray CsvHeaderLine()
         "\"Name\",\"Actual Size\",\"Allocated Size\",\"Efficiency\",\"Slice\",\"Version\",\"Modified\",\"Attributes\"\r\n");
 }
 
-QByteArray CsvLine(const ReportRow& row)
+void AppendCsvLine(QByteArray& out, const ReportRow& row, const DisplayUnit& unit, const LocaleFormat& format)
+{
+    out += '"';
+    appendField(out, row.rawName);
+    for (int column = colActualSize; column < ReportColumnCount; ++column) {
+        out += "\",\"";
+        appendText(out, ReportRowText(row, column, unit, format));
+    }
+    out += "\"\r\n";
+}
+
+QByteArray CsvLine(const ReportRow& row, const DisplayUnit& unit, const LocaleFormat& format)
 {
     QByteArray line;
     line.reserve(128);
-    line += '"';
-    appendField(line, row.rawName);
-    for (const QString& text : row.texts) {
-        line += "\",\"";
-        appendText(line, text);
-    }
-    line += "\"\r\n";
+    AppendCsvLine(line, row, unit, format);
     return line;
 }
 
-int WriteReportCsv(int fd, const ReportRows& rows)
+int WriteReportCsv(int fd, const ReportRows& rows, const DisplayUnit& unit, const LocaleFormat& format)
 {
     QByteArray chunk = CsvHeaderLine();
     chunk.reserve(flushThreshold + 1024);
     for (const ReportRow& row : rows) {
-        chunk += CsvLine(row);
+        AppendCsvLine(chunk, row, unit, format);
         if (chunk.size() >= flushThreshold) {
             if (const int error = WriteAllBytes(fd, chunk))
                 return error;
@@ -77,7 +83,8 @@ int WriteReportCsv(int fd, const ReportRows& rows)
     return WriteAllBytes(fd, chunk);
 }
 
-int SaveReportCsv(const QByteArray& fileName, const ReportRows& rows)
+int SaveReportCsv(const QByteArray& fileName, const ReportRows& rows, const DisplayUnit& unit,
+                  const LocaleFormat& format)
 {
-    return WriteFileSafely(fileName, [&rows](int fd) { return WriteReportCsv(fd, rows); });
+    return WriteFileSafely(fileName, [&](int fd) { return WriteReportCsv(fd, rows, unit, format); });
 }

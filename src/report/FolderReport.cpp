@@ -18,7 +18,6 @@ ReportRow summaryRow(RowKind kind, const QString& name, long double actual, long
     ReportRow row;
     row.kind = kind;
     row.rawName = name.toUtf8();
-    row.name = name;
     row.actualBytes = actual;
     row.allocatedBytes = allocated;
     row.efficiency = EfficiencyPercent(actual, allocated);
@@ -31,6 +30,7 @@ ScanResult ReportFromListing(const FolderListing& listing, const ScanRequest& re
                              const SortState& sort, const LocaleFormat& format)
 {
     ScanResult result;
+    result.unit = unit;
     result.listError = listing.listError;
     if (listing.cancelled) {
         result.cancelled = true;
@@ -74,7 +74,6 @@ ScanResult ReportFromListing(const FolderListing& listing, const ScanRequest& re
 
         ReportRow row;
         row.rawName = item.name;
-        row.name = QFile::decodeName(item.name);
         row.kind = item.isFolder ? RowKind::folder : RowKind::file;
         row.actualBytes = actual;
         row.allocatedBytes = allocated;
@@ -111,11 +110,9 @@ ScanResult ReportFromListing(const FolderListing& listing, const ScanRequest& re
             rows.push_back(std::move(row));
         }
     }
-    for (ReportRow& row : rows) {
-        if (!listing.listed)
+    if (!listing.listed)
+        for (ReportRow& row : rows)
             RoundReportRowSizes(row, unit);
-        FillReportRowTexts(row, unit, format);
-    }
 
     SortReportRows(rows, sort, format);
 

@@ -11,6 +11,7 @@ struct LocaleFormat;
 
 struct ScanResult {
     ReportRows rows;           // in display order
+    DisplayUnit unit;          // the unit the rows' sizes are shown in
     QString summaryLine;       // "N items in PATH; actual size ...; efficiency N%"
     long double grandActual = 0;
     long double grandAllocated = 0;

@@ -40,10 +40,10 @@ PrintCell PrintRight(int left, int top, int right, const QString& text, int bott
     return makeCell(left, top, right, text, bottom, bold, paRight, right - measure.width(text, bold));
 }
 
-PrintLayout LayoutPrintedReport(const ReportRows& rows, const QString& nodePath, int pageWidth, int pageHeight,
-                                const PrintTextMeasure& measure, const LocaleFormat& format)
+PrintLayout LayoutPrintedReport(const ReportRows& rows, const DisplayUnit& unit, const QString& nodePath, int pageWidth,
+                                int pageHeight, const PrintTextMeasure& measure, const LocaleFormat& format)
 {
-    PrintPager pager(rows, nodePath, pageWidth, pageHeight, measure, format);
+    PrintPager pager(rows, unit, nodePath, pageWidth, pageHeight, measure, format);
     PrintLayout layout;
     layout.margin = pager.margin();
     layout.columnUnit = pager.columnUnit();

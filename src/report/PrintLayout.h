@@ -7,6 +7,7 @@
 
 #include <functional>
 
+struct DisplayUnit;
 struct LocaleFormat;
 
 // Where a text starts in its cell.
@@ -57,8 +58,8 @@ QString PrintTitle(const QString& nodePath);
 // number, column headings), then one line per row in the given (display) order,
 // all held at once. `pageWidth` and `pageHeight` are the device's printable
 // area in its units.
-PrintLayout LayoutPrintedReport(const ReportRows& rows, const QString& nodePath, int pageWidth, int pageHeight,
-                                const PrintTextMeasure& measure, const LocaleFormat& format);
+PrintLayout LayoutPrintedReport(const ReportRows& rows, const DisplayUnit& unit, const QString& nodePath, int pageWidth,
+                                int pageHeight, const PrintTextMeasure& measure, const LocaleFormat& format);
 
 // One cell from left to right and top to bottom, the text starting at the
 // cell's left edge, centred, or ending at its right edge.

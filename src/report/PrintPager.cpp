@@ -1,6 +1,7 @@
 #include "report/PrintPager.h"
 
 #include "analysis/NumberFormat.h"
+#include "report/RowText.h"
 
 #include <array>
 
@@ -42,11 +43,12 @@ PrintCell alignedCell(PrintAlignment alignment, int left, int top, int right, co
 
 } // namespace
 
-PrintPager::PrintPager(const ReportRows& rows, const QString& nodePath, int pageWidth, int pageHeight,
-                       const PrintTextMeasure& measure, const LocaleFormat& format)
+PrintPager::PrintPager(const ReportRows& rows, const DisplayUnit& unit, const QString& nodePath, int pageWidth,
+                       int pageHeight, const PrintTextMeasure& measure, const LocaleFormat& format)
     : m_rows(rows),
       m_measure(measure),
       m_format(format),
+      m_unit(unit),
       m_title(PrintTitle(nodePath)),
       m_pageHeight(pageHeight),
       m_margin(pageWidth / 15),
@@ -65,7 +67,7 @@ bool PrintPager::nextPage(PrintPage& page)
     header(page);
     while (m_next < m_rows.size()) {
         const ReportRow& row = m_rows[m_next++];
-        line(page, [&row](int column) { return column == colName ? row.name : row.text(column); }, false);
+        line(page, [&](int column) { return ReportRowText(row, column, m_unit, m_format); }, false);
         // The row that moves past the bottom margin ends the page, even the
         // last one: its page is followed by one with the header only.
         if (m_pageHeight - m_margin < m_y)

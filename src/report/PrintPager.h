@@ -1,10 +1,12 @@
 #pragma once
 
+#include "analysis/NumberFormat.h"
 #include "report/PrintLayout.h"
 #include "report/ReportRow.h"
 
 #include <QString>
 
+struct DisplayUnit;
 struct LocaleFormat;
 
 // Lays the printed report out a page at a time, as the printer goes: line by
@@ -15,9 +17,9 @@ struct LocaleFormat;
 class PrintPager {
 public:
     // `pageWidth` and `pageHeight` are the device's printable area in its
-    // units; `rows` (in display order), `measure` and `format` must outlive
-    // the pager.
-    PrintPager(const ReportRows& rows, const QString& nodePath, int pageWidth, int pageHeight,
+    // units; sizes are shown in `unit`, the one the rows were made with.
+    // `rows` (in display order), `measure` and `format` must outlive the pager.
+    PrintPager(const ReportRows& rows, const DisplayUnit& unit, const QString& nodePath, int pageWidth, int pageHeight,
                const PrintTextMeasure& measure, const LocaleFormat& format);
 
     int margin() const { return m_margin; }         // left, top and bottom margin
@@ -37,6 +39,7 @@ private:
     const ReportRows& m_rows;
     const PrintTextMeasure& m_measure;
     const LocaleFormat& m_format;
+    DisplayUnit m_unit;
     QString m_title;
     int m_pageHeight;
     int m_margin;

@@ -3,10 +3,10 @@
 #include "analysis/UnreadFolders.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QVector>
 
-#include <array>
 #include <cstdint>
 #include <ctime>
 
@@ -44,13 +44,12 @@ enum class RowKind : quint8 {
     freeSpace, // the drive's free space, "(Free Space)"
 };
 
-// One entry of the report: numbers, and the texts made from them (ReportRowText)
-// for the unit and locale the rows were made with. Sorting and charts read the
-// numbers; the "shown" ones are rounded as the texts show them, so that rows
-// whose texts read alike compare alike.
+// One entry of the report, as numbers: its texts are made from them when they
+// are shown or written (ReportRowText), for the unit the rows were made with.
+// Sorting and charts read the numbers; the "shown" ones are rounded as the texts
+// show them, so that rows whose texts read alike compare alike.
 struct ReportRow {
     QByteArray rawName;            // the name's bytes as listed: opened, drilled into, saved
-    QString name;                  // the caption shown (rawName decoded for display)
     RowKind kind = RowKind::folder;
     long double actualBytes = 0;   // exact byte sums
     long double allocatedBytes = 0;
@@ -66,11 +65,9 @@ struct ReportRow {
     unsigned mode = 0;             // st_mode
     QString version;               // the product version of a file, when asked for
     UnreadFolders unread;          // what of a folder's subtree could not be read
-    std::array<QString, 7> texts;  // column texts 1 to 7
 
-    // Column text c, c = 1 to 7.
-    const QString& text(int c) const { return texts[static_cast<size_t>(c - 1)]; }
-    QString& text(int c) { return texts[static_cast<size_t>(c - 1)]; }
+    // The caption shown: rawName decoded for display, made when asked for.
+    QString name() const { return QFile::decodeName(rawName); }
     bool isFile() const { return kind == RowKind::file; }
     bool isSummary() const { return kind == RowKind::files || kind == RowKind::freeSpace; }
     int imageIndex() const { return kind == RowKind::file ? imgDocument : imgClosedFolder; }

@@ -2,8 +2,11 @@
 
 #include "analysis/LocaleFormat.h"
 #include "analysis/ModifiedText.h"
+#include "analysis/NumberFormat.h"
+#include "report/RowText.h"
 
 #include <QCollatorSortKey>
+#include <QHash>
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,12 +50,53 @@ int64_t shownNumber(const ReportRow& row, int column)
     }
 }
 
+// The text of a column that sorts by its text (version, attributes); neither
+// depends on the unit.
+QString sortedText(const ReportRow& row, int column, const LocaleFormat& format)
+{
+    return ReportRowText(row, column, DisplayUnit::kilobytes(), format);
+}
+
 // The key that orders one row by the chosen column, read once per sort.
 struct RowKey {
     int64_t primary = 0;     // group, shown number, date rank...
-    double decimal = 0;      // the name class, the moment
-    QCollatorSortKey* text = nullptr; // the version and attribute columns
+    double decimal = 0;      // the name class, the moment, the text's collation rank
 };
+
+// The rank of each row's text in collation order: texts that collate alike
+// share a rank. Only the distinct texts are collated, and a column holds few.
+std::vector<qsizetype> textRanks(const ReportRows& rows, int column, const LocaleFormat& format)
+{
+    QHash<QString, qsizetype> distinct;
+    std::vector<qsizetype> ranks(static_cast<size_t>(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+    {
+        const QString text = sortedText(rows[i], column, format);
+        auto it = distinct.constFind(text);
+        if (it == distinct.cend())
+            it = distinct.insert(text, distinct.size());
+        ranks[static_cast<size_t>(i)] = it.value();
+    }
+    std::vector<QString> texts(static_cast<size_t>(distinct.size()));
+    for (auto it = distinct.cbegin(); it != distinct.cend(); ++it)
+        texts[static_cast<size_t>(it.value())] = it.key();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (const QString& text : texts)
+        keys.push_back(format.collator.sortKey(text));
+    std::vector<qsizetype> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) { return keys[x].compare(keys[y]) < 0; });
+    std::vector<qsizetype> rankOfText(texts.size());
+    for (size_t r = 0, rank = 0; r < order.size(); ++r) {
+        if (r > 0 && keys[order[r - 1]].compare(keys[order[r]]) != 0)
+            ++rank;
+        rankOfText[order[r]] = static_cast<qsizetype>(rank);
+    }
+    for (qsizetype& rank : ranks)
+        rank = rankOfText[static_cast<size_t>(rank)];
+    return ranks;
+}
 
 } // namespace
 
@@ -78,7 +122,7 @@ int CompareReportRows(const ReportRow& a, const ReportRow& b, const SortState& s
         if (a.isFile() != b.isFile())
             result = a.isFile() ? 1 : -1;
         else
-            result = compareText(a.name, b.name, format);
+            result = compareText(a.name(), b.name(), format);
         break;
     case colActualSize:
     case colAllocatedSize:
@@ -88,7 +132,7 @@ int CompareReportRows(const ReportRow& a, const ReportRow& b, const SortState& s
         break;
     case colVersion:
     case colAttributes:
-        result = compareText(a.text(state.column), b.text(state.column), format);
+        result = compareText(sortedText(a, state.column, format), sortedText(b, state.column, format), format);
         break;
     case colModified: {
         const auto ka = modifiedKey(a), kb = modifiedKey(b);
@@ -112,7 +156,7 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
     std::vector<QCollatorSortKey> nameKeys;
     nameKeys.reserve(static_cast<size_t>(n));
     for (const ReportRow& row : rows)
-        nameKeys.push_back(format.collator.sortKey(row.name));
+        nameKeys.push_back(format.collator.sortKey(row.name()));
     std::vector<qsizetype> byName(static_cast<size_t>(n));
     std::iota(byName.begin(), byName.end(), 0);
     std::sort(byName.begin(), byName.end(), [&](qsizetype x, qsizetype y) {
@@ -134,13 +178,10 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
     }
 
     std::vector<RowKey> keys(static_cast<size_t>(n));
-    std::vector<QCollatorSortKey> textKeys;
     const int column = state.column;
-    if (column == colVersion || column == colAttributes) {
-        textKeys.reserve(static_cast<size_t>(n));
-        for (const ReportRow& row : rows)
-            textKeys.push_back(format.collator.sortKey(row.text(column)));
-    }
+    std::vector<qsizetype> ranks;
+    if (column == colVersion || column == colAttributes)
+        ranks = textRanks(rows, column, format);
     for (qsizetype i = 0; i < n; ++i) {
         const ReportRow& row = rows[i];
         RowKey& key = keys[static_cast<size_t>(i)];
@@ -157,8 +198,9 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
             break;
         case colVersion:
         case colAttributes:
-            key.primary = row.text(column).isEmpty() ? 0 : 1;
-            key.text = &textKeys[static_cast<size_t>(i)];
+            // An empty text goes before any other, whatever the collation says.
+            key.primary = sortedText(row, column, format).isEmpty() ? 0 : 1;
+            key.decimal = key.primary == 0 ? 0 : static_cast<double>(ranks[static_cast<size_t>(i)]);
             break;
         case colModified: {
             const auto [rank, moment] = modifiedKey(row);
@@ -176,8 +218,6 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
             return a.primary < b.primary ? -1 : 1;
         if (a.decimal != b.decimal)
             return a.decimal < b.decimal ? -1 : 1;
-        if (a.text && b.text && a.primary != 0)
-            return sign(a.text->compare(*b.text));
         return 0;
     };
     std::vector<qsizetype> order(static_cast<size_t>(n));

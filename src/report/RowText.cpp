@@ -9,7 +9,7 @@ QString ReportRowText(const ReportRow& row, int column, const DisplayUnit& unit,
 {
     switch (column) {
     case colName:
-        return row.name;
+        return row.name();
     case colActualSize:
         return SizeText(row.actualBytes, unit, format);
     case colAllocatedSize:
@@ -27,12 +27,6 @@ QString ReportRowText(const ReportRow& row, int column, const DisplayUnit& unit,
     default:
         return QString();
     }
-}
-
-void FillReportRowTexts(ReportRow& row, const DisplayUnit& unit, const LocaleFormat& format)
-{
-    for (int column = colActualSize; column < ReportColumnCount; ++column)
-        row.text(column) = ReportRowText(row, column, unit, format);
 }
 
 void RoundReportRowSizes(ReportRow& row, const DisplayUnit& unit)

@@ -13,9 +13,6 @@ struct LocaleFormat;
 // summary rows) leave those columns empty, and the free space its slice.
 QString ReportRowText(const ReportRow& row, int column, const DisplayUnit& unit, const LocaleFormat& format);
 
-// Fills row.texts with ReportRowText for columns 1 to 7.
-void FillReportRowTexts(ReportRow& row, const DisplayUnit& unit, const LocaleFormat& format);
-
 // Sets the numbers that the texts round (shownActual, shownAllocated) from the
 // exact sizes, for a unit.
 void RoundReportRowSizes(ReportRow& row, const DisplayUnit& unit);

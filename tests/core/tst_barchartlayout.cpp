@@ -1,3 +1,4 @@
+#include "analysis/LocaleFormat.h"
 #include "charts/BarChartLayout.h"
 #include "support/ChartTestRows.h"
 
@@ -91,7 +92,7 @@ void BarChartLayoutTest::manyRows()
 {
     // Only the first 1000 rows in list order are charted, and the maximum is theirs.
     ReportRows rows = ChartRows(1001, [](int i) { return 1001 - i; });
-    rows.last().text(colActualSize) = QStringLiteral("99,999KB");
+    rows.last() = ChartRow(QStringLiteral("row1000"), QStringLiteral("99,999KB"));
     const BarChart chart = LayoutBarChart({rows, colActualSize, QString()}, 367, metrics);
     QCOMPARE(chart.rows.size(), 1000);
     QCOMPARE(chart.boxHeight, 15044);
@@ -154,15 +155,17 @@ void BarChartLayoutTest::chartedColumn()
 
 void BarChartLayoutTest::germanTexts()
 {
-    // Separators do not matter: only the digits are read, the texts shown as they are.
-    const ReportRows rows{ChartRow(QStringLiteral("a"), QStringLiteral("1.234KB"), QString(), QString(),
-                                   QStringLiteral("12,5%")),
-                          ChartRow(QStringLiteral("b"), QStringLiteral("2.468KB"), QString(), QString(),
-                                   QStringLiteral("25,0%"))};
-    const BarChart actual = LayoutBarChart({rows, colActualSize, QString()}, 367, metrics);
+    // The values are the rows' numbers; their texts are made in the locale the chart is given.
+    const ReportRows rows{ChartRow(QStringLiteral("a"), QStringLiteral("1,234KB"), QString(), QString(),
+                                   QStringLiteral("12.5%")),
+                          ChartRow(QStringLiteral("b"), QStringLiteral("2,468KB"), QString(), QString(),
+                                   QStringLiteral("25.0%"))};
+    const LocaleFormat german(QLocale(QStringLiteral("de_DE")));
+    const BarChart actual = LayoutBarChart({rows, colActualSize, QString(), true, DisplayUnit::kilobytes(), &german}, 367, metrics);
     QCOMPARE(actual.rows.at(0).value, 1234);
+    QCOMPARE(actual.rows.at(0).valueText.text, QStringLiteral("1.234KB"));
     QCOMPARE(actual.maximum, 2468);
-    const BarChart slice = LayoutBarChart({rows, colSlice, QString()}, 367, metrics);
+    const BarChart slice = LayoutBarChart({rows, colSlice, QString(), true, DisplayUnit::kilobytes(), &german}, 367, metrics);
     QCOMPARE(slice.rows.at(0).value, 125);
     QCOMPARE(slice.rows.at(0).valueText.text, QStringLiteral("12,5%"));
     QCOMPARE(slice.rows.at(0).bar.width(), 1 + 235 * 125 / 250);

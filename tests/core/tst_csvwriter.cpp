@@ -39,24 +39,34 @@ private Q_SLOTS:
 void CsvWriterTest::lines_data()
 {
     QTest::addColumn<ReportRow>("row");
+    QTest::addColumn<bool>("megabytes");
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("file") << makeRow("notes.txt", {"1,234KB", "1,236KB", "100%", "12.5%", "", "3/4/2001 1:02:03 PM", "a"})
+    const ReportRow notes = makeRow("notes.txt", {"1,234KB", "1,236KB", "100%", "12.5%", "", "3/4/2001 1:02:03 PM", "a"});
+    QTest::newRow("file") << notes << false << "en_US"
                           << QByteArray("\"notes.txt\",\"1,234KB\",\"1,236KB\",\"100%\",\"12.5%\",\"\",\"3/4/2001 1:02:03 PM\",\"a\"\r\n");
-    QTest::newRow("free space") << makeRow("(Free Space)", {"9KB", "9KB", "100%"}, imgClosedFolder)
+    QTest::newRow("German texts") << notes << false << "de_DE"
+                                  << QByteArray("\"notes.txt\",\"1.234KB\",\"1.236KB\",\"100%\",\"12,5%\",\"\",\"04.03.2001 13:02:03\",\"a\"\r\n");
+    QTest::newRow("megabytes") << makeRow("big", {"2,048KB", "3,000KB", "68%"}) << true << "en_US"
+                               << QByteArray("\"big\",\"2MB\",\"3MB\",\"68%\",\"\",\"\",\"\",\"\"\r\n");
+    QTest::newRow("free space") << makeRow("(Free Space)", {"9KB", "9KB", "100%"}, imgClosedFolder) << false << "en_US"
                                 << QByteArray("\"(Free Space)\",\"9KB\",\"9KB\",\"100%\",\"\",\"\",\"\",\"\"\r\n");
-    QTest::newRow("quote in name is doubled") << makeRow("say \"hi\", ok", {"1KB"})
-                                              << QByteArray("\"say \"\"hi\"\", ok\",\"1KB\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
-    QTest::newRow("name bytes as they are") << makeRow("caf\xe9\nx", {"1KB"})
-                                            << QByteArray("\"caf\xe9\nx\",\"1KB\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
-    QTest::newRow("German texts as UTF-8") << makeRow("b", {"1.234KB", "", "", "12,5%", "", "", ""})
-                                           << QByteArray("\"b\",\"1.234KB\",\"\",\"\",\"12,5%\",\"\",\"\",\"\"\r\n");
+    QTest::newRow("quotes are doubled") << makeRow("say \"hi\", ok", {"1KB", "4KB", "25%", "", "2.0 \"x\""}) << false << "en_US"
+                                        << QByteArray("\"say \"\"hi\"\", ok\",\"1KB\",\"4KB\",\"25%\",\"\",\"2.0 \"\"x\"\"\",\"\",\"\"\r\n");
+    QTest::newRow("name bytes as they are") << makeRow("caf\xe9\nx", {"1KB", "4KB", "25%"}) << false << "en_US"
+                                            << QByteArray("\"caf\xe9\nx\",\"1KB\",\"4KB\",\"25%\",\"\",\"\",\"\",\"\"\r\n");
+    QTest::newRow("other texts as UTF-8") << makeRow("v", {"1KB", "4KB", "25%", "", "\xc3\xa9t\xc3\xa9"}) << false << "en_US"
+                                          << QByteArray("\"v\",\"1KB\",\"4KB\",\"25%\",\"\",\"\xc3\xa9t\xc3\xa9\",\"\",\"\"\r\n");
 }
 
 void CsvWriterTest::lines()
 {
     QFETCH(ReportRow, row);
+    QFETCH(bool, megabytes);
+    QFETCH(QString, locale);
     QFETCH(QByteArray, expected);
-    QCOMPARE(CsvLine(row), expected);
+    const LocaleFormat format{QLocale(locale)};
+    QCOMPARE(CsvLine(row, megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes(), format), expected);
 }
 
 void CsvWriterTest::wholeFile()
@@ -65,37 +75,41 @@ void CsvWriterTest::wholeFile()
     QCOMPARE(header.size(), 92 + 2);
     QVERIFY(header.endsWith("\"Attributes\"\r\n"));
 
+    const DisplayUnit kb = DisplayUnit::kilobytes();
+    const LocaleFormat& us = UsFormat();
     Fixture fx;
-    QCOMPARE(SaveReportCsv(fx.path("empty.csv"), {}), 0);
+    QCOMPARE(SaveReportCsv(fx.path("empty.csv"), {}, kb, us), 0);
     QCOMPARE(readAll(fx.path("empty.csv")), header);
 
     ReportRows rows;
     for (int i = 0; i < 5000; ++i) // more than one write's worth
         rows << makeRow("row" + QByteArray::number(i), {QString::number(i) + "KB"});
-    QCOMPARE(SaveReportCsv(fx.path("many.csv"), rows), 0);
-    const QByteArray text = readAll(fx.path("many.csv"));
-    QCOMPARE(text.count("\r\n"), 5001);
-    QCOMPARE(text.count('\n'), 5001);
-    QVERIFY(text.endsWith(CsvLine(rows.back())));
-    QVERIFY(text.startsWith(header + CsvLine(rows.front())));
+    QCOMPARE(SaveReportCsv(fx.path("many.csv"), rows, kb, us), 0);
+    // Written in blocks, the file is the header and every line in order.
+    QByteArray whole = header;
+    for (const ReportRow& row : rows)
+        whole += CsvLine(row, kb, us);
+    QCOMPARE(readAll(fx.path("many.csv")), whole);
 
     // Saving again replaces the old content.
-    QCOMPARE(SaveReportCsv(fx.path("many.csv"), {}), 0);
+    QCOMPARE(SaveReportCsv(fx.path("many.csv"), {}, kb, us), 0);
     QCOMPARE(readAll(fx.path("many.csv")), header);
 }
 
 void CsvWriterTest::failures()
 {
     const ReportRows rows{makeRow("a", {"1KB"})};
-    QCOMPARE(SaveReportCsv("/dev/full", rows), ENOSPC);
+    const DisplayUnit kb = DisplayUnit::kilobytes();
+    const LocaleFormat& us = UsFormat();
+    QCOMPARE(SaveReportCsv("/dev/full", rows, kb, us), ENOSPC);
     Fixture fx;
-    QCOMPARE(SaveReportCsv(fx.path("no/such/folder/x.csv"), rows), ENOENT);
-    QCOMPARE(SaveReportCsv(fx.root(), rows), EISDIR);
+    QCOMPARE(SaveReportCsv(fx.path("no/such/folder/x.csv"), rows, kb, us), ENOENT);
+    QCOMPARE(SaveReportCsv(fx.root(), rows, kb, us), EISDIR);
     if (!DropPermissionOverride())
         QSKIP("cannot drop the capability to write past permissions");
     fx.file("readonly.csv", 3);
     fx.chmod("readonly.csv", 0444);
-    QCOMPARE(SaveReportCsv(fx.path("readonly.csv"), rows), EACCES);
+    QCOMPARE(SaveReportCsv(fx.path("readonly.csv"), rows, kb, us), EACCES);
     QCOMPARE(readAll(fx.path("readonly.csv")), QByteArray("xxx")); // untouched
 }
 

@@ -3,6 +3,8 @@
 #include "report/FolderReport.h"
 #include "support/RowNames.h"
 
+#include "support/TestRows.h"
+
 #include <QTest>
 
 #include <sys/stat.h>
@@ -77,8 +79,8 @@ void FolderReportTest::sizesCompareAsShown()
     // Descending, the ties stay in name order.
     const ScanResult down = ReportFromListing(l, request(), unit, SortState{column, false}, format);
     if (!megabytes) {
-        QCOMPARE(result.rows[2].text(colActualSize), "2KB");
-        QCOMPARE(result.rows[3].text(colActualSize), "2KB");
+        QCOMPARE(ShownText(result.rows[2], colActualSize), "2KB");
+        QCOMPARE(ShownText(result.rows[3], colActualSize), "2KB");
         QCOMPARE(RowNames(down.rows), (QStringList{"e", "a", "b", "c", "d"}));
         QCOMPARE(result.summaryLine, "5 items in /data/; actual size 7KB; allocated size 7KB; efficiency 100%");
     }
@@ -99,10 +101,10 @@ void FolderReportTest::summaryRows()
     const ReportRow& free = result.rows[1];
     QCOMPARE(files.kind, RowKind::files);
     QCOMPARE(free.kind, RowKind::freeSpace);
-    QCOMPARE(files.texts, (std::array<QString, 7>{"1KB", "4KB", "24%", "25.0%", "", "", ""}));
-    QCOMPARE(free.texts, (std::array<QString, 7>{"10,240KB", "10,240KB", "100%", "", "", "", ""}));
-    QCOMPARE(result.rows[2].text(colSlice), "75.0%");
-    QCOMPARE(result.rows[2].text(colAttributes), "d");
+    QCOMPARE(ShownTexts(files), (QStringList{"1KB", "4KB", "24%", "25.0%", "", "", ""}));
+    QCOMPARE(ShownTexts(free), (QStringList{"10,240KB", "10,240KB", "100%", "", "", "", ""}));
+    QCOMPARE(ShownText(result.rows[2], colSlice), "75.0%");
+    QCOMPARE(ShownText(result.rows[2], colAttributes), "d");
     QCOMPARE(result.rows[2].shownAllocated, 12);
     QCOMPARE(free.shownActual, 10240);
     QCOMPARE(result.summaryLine, "3 items in /data/; actual size 9KB; allocated size 16KB; efficiency 56%");
@@ -122,8 +124,8 @@ void FolderReportTest::modifiedFollowsTheLocalClock()
                                      entry("old", false, 1, 1, 0)});
     const ScanResult result = ReportFromListing(l, request(), DisplayUnit::kilobytes(), SortState{colModified, true}, format);
     const QStringList names = RowNames(result.rows);
-    const QString late = result.rows[1].text(colModified);
-    const QString early = result.rows[2].text(colModified);
+    const QString late = ShownText(result.rows[1], colModified);
+    const QString early = ShownText(result.rows[2], colModified);
     const bool textsReadAlike = *ParseModified(late, format) < *ParseModified(early, format);
     qputenv("TZ", oldZone);
     ::tzset();

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include "support/TestRows.h"
+
 #include <QTest>
 
 #include <fcntl.h>
@@ -40,16 +42,16 @@ struct Scan {
 const ReportRow* findRow(const ScanResult& result, const QString& name)
 {
     for (const ReportRow& row : result.rows)
-        if (row.name == name)
+        if (row.name() == name)
             return &row;
     return nullptr;
 }
 
 QStringList texts(const ReportRow& row)
 {
-    QStringList list{row.name};
-    for (const QString& t : row.texts)
-        list << t;
+    QStringList list{row.name()};
+    for (int c = colActualSize; c < ReportColumnCount; ++c)
+        list << ShownText(row, c);
     return list;
 }
 
@@ -162,7 +164,7 @@ void FolderScanTest::attributes()
     for (const auto& [name, letters] : expected) {
         const ReportRow* row = findRow(result, QString::fromLatin1(name));
         QVERIFY2(row, name);
-        QCOMPARE(row->text(colAttributes), QString::fromLatin1(letters));
+        QCOMPARE(ShownText(*row, colAttributes), QString::fromLatin1(letters));
         QCOMPARE(row->imageIndex(), int(std::strcmp(letters, "d") == 0 || std::strcmp(letters, "hd") == 0 ? imgClosedFolder : imgDocument));
     }
 }
@@ -178,13 +180,13 @@ void FolderScanTest::folderOfEmptyFolders()
     const ScanResult result = Scan(fx.root()).run();
     const ReportRow* row = findRow(result, "outer");
     QVERIFY(row);
-    QCOMPARE(row->text(colActualSize), "0KB");
-    QCOMPARE(row->text(colAllocatedSize), "0KB");
-    QCOMPARE(row->text(colEfficiency), "100%");
-    QCOMPARE(row->text(colSlice), "0.0%");
-    QCOMPARE(row->text(colVersion), "");
-    QCOMPARE(row->text(colAttributes), "d");
-    QVERIFY(!row->text(colModified).isEmpty());
+    QCOMPARE(ShownText(*row, colActualSize), "0KB");
+    QCOMPARE(ShownText(*row, colAllocatedSize), "0KB");
+    QCOMPARE(ShownText(*row, colEfficiency), "100%");
+    QCOMPARE(ShownText(*row, colSlice), "0.0%");
+    QCOMPARE(ShownText(*row, colVersion), "");
+    QCOMPARE(ShownText(*row, colAttributes), "d");
+    QVERIFY(!ShownText(*row, colModified).isEmpty());
 }
 
 void FolderScanTest::filesFolderOption()
@@ -242,17 +244,17 @@ void FolderScanTest::freeSpaceRow()
     QCOMPARE(result.rows.size(), 3);
     const ReportRow* free = nullptr;
     for (const ReportRow& row : result.rows)
-        if (row.name == FreeSpaceRowName && row.text(colAttributes).isEmpty())
+        if (row.name() == FreeSpaceRowName && ShownText(row, colAttributes).isEmpty())
             free = &row;
     QVERIFY(free);
     QCOMPARE(texts(*free), (QStringList{"(Free Space)", "1,024,000KB", "1,024,000KB", "100%", "", "", "", ""}));
     QCOMPARE(free->imageIndex(), int(imgClosedFolder));
     // The free space is in no total: the file's slice is its share of the folder alone.
-    QCOMPARE(findRow(result, "a")->text(colSlice), "100.0%");
+    QCOMPARE(ShownText(*findRow(result, "a"), colSlice), "100.0%");
     QCOMPARE(static_cast<double>(result.grandAllocated), 40960.0);
     int slices = 0;
     for (const ReportRow& row : result.rows)
-        slices += row.text(colSlice).isEmpty() ? 0 : 1;
+        slices += ShownText(row, colSlice).isEmpty() ? 0 : 1;
     QCOMPARE(slices, 2);
 
     Scan folder(fx.root());
@@ -272,16 +274,16 @@ void FolderScanTest::slicesAndSummary()
     fx.file("d/y", 0);              // 4KB
     const ScanResult result = Scan(fx.root()).run();
     // grand allocated 36864 bytes: slice = KB * 102400 / 36865
-    QCOMPARE(findRow(result, "big")->text(colSlice), "33.3%");
-    QCOMPARE(findRow(result, "small")->text(colSlice), "11.1%");
-    QCOMPARE(findRow(result, "d")->text(colSlice), "55.6%");
-    QCOMPARE(findRow(result, "d")->text(colActualSize), "16KB");
-    QCOMPARE(findRow(result, "d")->text(colAllocatedSize), "20KB");
-    QCOMPARE(findRow(result, "d")->text(colEfficiency), "80%");
+    QCOMPARE(ShownText(*findRow(result, "big"), colSlice), "33.3%");
+    QCOMPARE(ShownText(*findRow(result, "small"), colSlice), "11.1%");
+    QCOMPARE(ShownText(*findRow(result, "d"), colSlice), "55.6%");
+    QCOMPARE(ShownText(*findRow(result, "d"), colActualSize), "16KB");
+    QCOMPARE(ShownText(*findRow(result, "d"), colAllocatedSize), "20KB");
+    QCOMPARE(ShownText(*findRow(result, "d"), colEfficiency), "80%");
     // Allocated size, descending, is the order at start.
-    QCOMPARE(result.rows[0].name, "d");
-    QCOMPARE(result.rows[1].name, "big");
-    QCOMPARE(result.rows[2].name, "small");
+    QCOMPARE(result.rows[0].name(), "d");
+    QCOMPARE(result.rows[1].name(), "big");
+    QCOMPARE(result.rows[2].name(), "small");
     QCOMPARE(result.summaryLine,
              QString("3 items in %1; actual size 28KB; allocated size 36KB; efficiency 78%").arg(QString(fx.root())));
 }
@@ -295,9 +297,11 @@ void FolderScanTest::megabyteSlices()
     scan.unit = DisplayUnit::megabytes();
     const ScanResult result = scan.run();
     const ReportRow* tiny = findRow(result, "tiny");
-    QCOMPARE(tiny->text(colActualSize), "0MB");
-    QCOMPARE(tiny->text(colSlice), "0.0%");
-    QCOMPARE(findRow(result, "large")->text(colAllocatedSize), "9MB");
+    QVERIFY(result.unit == DisplayUnit::megabytes());
+    auto text = [&](const ReportRow& row, int column) { return ReportRowText(row, column, result.unit, UsFormat()); };
+    QCOMPARE(text(*tiny, colActualSize), "0MB");
+    QCOMPARE(text(*tiny, colSlice), "0.0%");
+    QCOMPARE(text(*findRow(result, "large"), colAllocatedSize), "9MB");
 }
 
 void FolderScanTest::germanTexts()
@@ -307,10 +311,12 @@ void FolderScanTest::germanTexts()
     fx.file("small", 1000);
     const ScanResult result = Scan(fx.root()).run("de_DE");
     const ReportRow* big = findRow(result, "big");
-    QCOMPARE(big->text(colActualSize), "1.234.755KB");
-    QCOMPARE(big->text(colAllocatedSize), "1.234.756KB");
-    QCOMPARE(big->text(colSlice), "100,0%");
-    QCOMPARE(findRow(result, "small")->text(colSlice), "0,0%");
+    const LocaleFormat german(QLocale(QStringLiteral("de_DE")));
+    auto text = [&](const ReportRow& row, int column) { return ReportRowText(row, column, result.unit, german); };
+    QCOMPARE(text(*big, colActualSize), "1.234.755KB");
+    QCOMPARE(text(*big, colAllocatedSize), "1.234.756KB");
+    QCOMPARE(text(*big, colSlice), "100,0%");
+    QCOMPARE(text(*findRow(result, "small"), colSlice), "0,0%");
     QVERIFY(result.summaryLine.startsWith("2 items in "));
     QVERIFY(result.summaryLine.endsWith("; actual size 1.234.756KB; allocated size 1.234.760KB; efficiency 100%"));
 }
@@ -356,7 +362,7 @@ void FolderScanTest::unreadableFolders()
 
     const ScanResult result = Scan(fx.root()).run();
     QCOMPARE(texts(*findRow(result, "locked")).mid(1, 3), (QStringList{"0KB", "0KB", "100%"}));
-    QCOMPARE(findRow(result, "open")->text(colActualSize), "4KB");
+    QCOMPARE(ShownText(*findRow(result, "open"), colActualSize), "4KB");
 
     Scan direct(fx.path("locked/"));
     direct.request.options.filesFolder = true;
@@ -388,7 +394,7 @@ void FolderScanTest::vanishedEntry()
     };
     const ScanResult result = scan.run();
     QCOMPARE(result.rows.size(), 1);
-    QCOMPARE(result.rows.front().name, kept);
+    QCOMPARE(result.rows.front().name(), kept);
 }
 
 void FolderScanTest::hardLinks()
@@ -405,10 +411,10 @@ void FolderScanTest::hardLinks()
     fx.hardlink("one/data", "direct2");
     const ScanResult result = Scan(fx.root()).run();
     // Inside one sub-folder's walk the file counts once; each walk and each row counts it.
-    QCOMPARE(findRow(result, "one")->text(colActualSize), "39KB");
-    QCOMPARE(findRow(result, "two")->text(colActualSize), "39KB");
-    QCOMPARE(findRow(result, "direct")->text(colActualSize), "39KB");
-    QCOMPARE(findRow(result, "direct2")->text(colActualSize), "39KB");
+    QCOMPARE(ShownText(*findRow(result, "one"), colActualSize), "39KB");
+    QCOMPARE(ShownText(*findRow(result, "two"), colActualSize), "39KB");
+    QCOMPARE(ShownText(*findRow(result, "direct"), colActualSize), "39KB");
+    QCOMPARE(ShownText(*findRow(result, "direct2"), colActualSize), "39KB");
     QCOMPARE(static_cast<double>(result.grandActual), 4 * 40000.0);
 }
 
@@ -427,8 +433,8 @@ void FolderScanTest::symlinksNotFollowed()
     QCOMPARE(static_cast<double>(result.grandActual), static_cast<double>(inSub + 8 + 3));
     const ReportRow* link = findRow(result, "filelink");
     QCOMPARE(link->imageIndex(), int(imgDocument));
-    QCOMPARE(link->text(colActualSize), "0KB");
-    QCOMPARE(link->text(colAllocatedSize), "4KB");
+    QCOMPARE(ShownText(*link, colActualSize), "0KB");
+    QCOMPARE(ShownText(*link, colAllocatedSize), "4KB");
     QCOMPARE(findRow(result, "dirlink")->imageIndex(), int(imgDocument));
 }
 
@@ -439,10 +445,10 @@ void FolderScanTest::largeSparseFiles()
     fx.sparse("images/disk.img", 5LL * 1024 * 1024 * 1024 + 1);
     fx.sparse("huge", 3LL * 1024 * 1024 * 1024);
     const ScanResult result = Scan(fx.root()).run();
-    QCOMPARE(findRow(result, "huge")->text(colActualSize), "3,145,728KB");
-    QCOMPARE(findRow(result, "huge")->text(colAllocatedSize), "3,145,732KB");
-    QCOMPARE(findRow(result, "images")->text(colActualSize), "5,242,880KB");
-    QCOMPARE(findRow(result, "images")->text(colAllocatedSize), "5,242,884KB");
+    QCOMPARE(ShownText(*findRow(result, "huge"), colActualSize), "3,145,728KB");
+    QCOMPARE(ShownText(*findRow(result, "huge"), colAllocatedSize), "3,145,732KB");
+    QCOMPARE(ShownText(*findRow(result, "images"), colActualSize), "5,242,880KB");
+    QCOMPARE(ShownText(*findRow(result, "images"), colAllocatedSize), "5,242,884KB");
 }
 
 void FolderScanTest::sumsSaturate()
@@ -493,7 +499,7 @@ void FolderScanTest::hugeSparseFilesSaturate()
     const ScanResult result = Scan(root, 0).run();
     const ReportRow* big = findRow(result, "big");
     QCOMPARE(big->actualBytes, static_cast<long double>(std::numeric_limits<uint64_t>::max()));
-    QCOMPARE(big->text(colActualSize), "18,014,398,509,481,984KB");
+    QCOMPARE(ShownText(*big, colActualSize), "18,014,398,509,481,984KB");
     QCOMPARE(result.grandActual, static_cast<long double>(std::numeric_limits<uint64_t>::max()));
 }
 
@@ -518,8 +524,8 @@ void FolderScanTest::nonUtf8Names()
     for (const ReportRow& row : result.rows)
         (row.isFile() ? file : folder) = &row;
     QCOMPARE(folder->rawName, odd);
-    QCOMPARE(folder->text(colActualSize), "5KB");
-    QVERIFY(!folder->name.isEmpty());
+    QCOMPARE(ShownText(*folder, colActualSize), "5KB");
+    QVERIFY(!folder->name().isEmpty());
     QCOMPARE(file->rawName, QByteArray("\xff\xfe"));
     QCOMPARE(asked, (QList<QByteArray>{"\xff\xfe"}));
 }
@@ -596,8 +602,8 @@ void FolderScanTest::otherFileSystemsAndBindLoops()
     ::umount2(fx.path("mnt").constData(), MNT_DETACH);
     // The mounted folder adds nothing; the bind mount of the scanned folder inside
     // itself is not walked again.
-    QCOMPARE(findRow(result, "mnt")->text(colActualSize), "0KB");
-    QCOMPARE(findRow(result, "tree")->text(colActualSize), "20KB");
+    QCOMPARE(ShownText(*findRow(result, "mnt"), colActualSize), "0KB");
+    QCOMPARE(ShownText(*findRow(result, "tree"), colActualSize), "20KB");
     QCOMPARE(static_cast<double>(result.grandActual), 20000.0);
 }
 
@@ -614,13 +620,13 @@ void FolderScanTest::versionCallback()
     };
     ScanResult result = scan.run();
     QVERIFY(asked.isEmpty()); // option off: not read
-    QCOMPARE(findRow(result, "app.exe")->text(colVersion), "");
+    QCOMPARE(ShownText(*findRow(result, "app.exe"), colVersion), "");
 
     scan.request.options.versionInfo = true;
     result = scan.run();
     QCOMPARE(asked, (QList<QByteArray>{"app.exe"}));
-    QCOMPARE(findRow(result, "app.exe")->text(colVersion), "1.2.3");
-    QCOMPARE(findRow(result, "dir")->text(colVersion), "");
+    QCOMPARE(ShownText(*findRow(result, "app.exe"), colVersion), "1.2.3");
+    QCOMPARE(ShownText(*findRow(result, "dir"), colVersion), "");
 }
 
 QTEST_GUILESS_MAIN(FolderScanTest)

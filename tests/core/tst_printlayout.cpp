@@ -2,6 +2,8 @@
 #include "report/PrintLayout.h"
 #include "report/PrintPager.h"
 
+#include "support/TestRows.h"
+
 #include <QTest>
 
 namespace {
@@ -19,14 +21,11 @@ PrintTextMeasure fakeMeasure()
     return m;
 }
 
-ReportRow makeRow(const QString& name)
+ReportRow makeRow(const QString& name, const QString& modified = QStringLiteral("3/4/2024 10:11:12 AM"))
 {
-    ReportRow row;
-    row.name = name;
-    row.rawName = name.toUtf8();
-    row.texts = {QStringLiteral("1,234KB"), QStringLiteral("1,300KB"), QStringLiteral("95%"), QStringLiteral("12.5%"),
-                 QStringLiteral("1.2.3.4"), QStringLiteral("3/4/2024 10:11:12 AM"), QStringLiteral("a")};
-    return row;
+    return TestRow(name.toUtf8(), imgDocument,
+                   {QStringLiteral("1,234KB"), QStringLiteral("1,300KB"), QStringLiteral("95%"), QStringLiteral("12.5%"),
+                    QStringLiteral("1.2.3.4"), modified, QStringLiteral("a")});
 }
 
 ReportRows makeRows(int count)
@@ -80,7 +79,7 @@ private Q_SLOTS:
 void PrintLayoutTest::tableGeometry()
 {
     const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
-    const PrintLayout layout = LayoutPrintedReport(makeRows(1), QStringLiteral("/data/"), 4800, 6000, fakeMeasure(), format);
+    const PrintLayout layout = LayoutPrintedReport(makeRows(1), DisplayUnit::kilobytes(), QStringLiteral("/data/"), 4800, 6000, fakeMeasure(), format);
     QCOMPARE(layout.margin, 320);
     QCOMPARE(layout.columnUnit, 41);
     QCOMPARE(layout.lineHeight, lineHeight);
@@ -109,7 +108,7 @@ void PrintLayoutTest::tableGeometry()
 void PrintLayoutTest::pageHeader()
 {
     const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
-    const PrintLayout layout = LayoutPrintedReport({}, QStringLiteral("/srv/data/"), 4800, 6000, fakeMeasure(), format);
+    const PrintLayout layout = LayoutPrintedReport({}, DisplayUnit::kilobytes(), QStringLiteral("/srv/data/"), 4800, 6000, fakeMeasure(), format);
     // An empty report is one page holding its header only.
     QCOMPARE(layout.pages.size(), 1);
     const PrintPage& page = layout.pages[0];
@@ -131,12 +130,11 @@ void PrintLayoutTest::rowCells()
 {
     const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
     const ReportRow row = makeRow(QStringLiteral("Program Files"));
-    const PrintLayout layout = LayoutPrintedReport({row}, QString(), 4800, 6000, fakeMeasure(), format);
+    const PrintLayout layout = LayoutPrintedReport({row}, DisplayUnit::kilobytes(), QString(), 4800, 6000, fakeMeasure(), format);
     const PrintPage& page = layout.pages[0];
     const PrintPage cells = page.mid(10);
-    QStringList expected{row.name};
-    for (const QString& text : row.texts)
-        expected << text;
+    const QStringList expected = QStringList{row.name()} + ShownTexts(row);
+    QCOMPARE(expected.mid(1), (QStringList{"1,234KB", "1,300KB", "95%", "12.5%", "1.2.3.4", "3/4/2024 10:11:12 AM", "a"}));
     QCOMPARE(textsOf(cells), expected);
     for (qsizetype column = 0; column < cells.size(); ++column) {
         QVERIFY(!cells[column].bold);
@@ -178,7 +176,7 @@ void PrintLayoutTest::pageBreaks()
     QFETCH(QList<int>, expected);
     const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
     const PrintLayout layout =
-        LayoutPrintedReport(makeRows(rows), QStringLiteral("/x/"), 4800, pageHeight, fakeMeasure(), format);
+        LayoutPrintedReport(makeRows(rows), DisplayUnit::kilobytes(), QStringLiteral("/x/"), 4800, pageHeight, fakeMeasure(), format);
     QCOMPARE(rowsPerPage(layout), expected);
 
     int next = 0;
@@ -206,7 +204,7 @@ void PrintLayoutTest::pagerGivesOnePageAtATime()
     const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
     const ReportRows rows = makeRows(5);
     const PrintTextMeasure measure = fakeMeasure();
-    PrintPager pager(rows, QStringLiteral("/x/"), 4800, 1000, measure, format);
+    PrintPager pager(rows, DisplayUnit::kilobytes(), QStringLiteral("/x/"), 4800, 1000, measure, format);
     QCOMPARE((QList<int>{pager.margin(), pager.columnUnit(), pager.lineHeight()}), (QList<int>{320, 41, lineHeight}));
     PrintPage page;
     QVERIFY(pager.nextPage(page));
@@ -237,7 +235,7 @@ void PrintLayoutTest::pageNumbersAreGrouped()
     QFETCH(QString, expected);
     const LocaleFormat format{QLocale(locale)};
     // One row per page: 999 rows end on page 1,000, which holds the header only.
-    const PrintLayout layout = LayoutPrintedReport(makeRows(999), QString(), 4800, 600, fakeMeasure(), format);
+    const PrintLayout layout = LayoutPrintedReport(makeRows(999), DisplayUnit::kilobytes(), QString(), 4800, 600, fakeMeasure(), format);
     QCOMPARE(layout.pages.size(), 1000);
     QCOMPARE(layout.pages.back().size(), 10);
     QCOMPARE(layout.pages.back()[1].text, expected);
@@ -272,20 +270,26 @@ void PrintLayoutTest::alignments()
 // is cut, never its start); other right-aligned texts still end at the edge.
 void PrintLayoutTest::wideModifiedKeepsItsStart()
 {
-    const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
-    ReportRow row = makeRow(QStringLiteral("x"));
-    row.text(colModified) = QStringLiteral("12/13/2026 2:17:17 AM") + QString(60, QLatin1Char(' '));
-    row.text(colActualSize) = QString(60, QLatin1Char('9'));
-    const PrintLayout layout = LayoutPrintedReport({row}, QString(), 4800, 6000, fakeMeasure(), format);
+    // A time format with a long tail, read through the locale's own routine.
+    LocaleFormat format{QLocale(QStringLiteral("en_US"))};
+    format.datePattern.reset();
+    format.timePattern.reset();
+    format.timeFormat = QStringLiteral("h:mm:ss AP'%1'").arg(QString(60, QLatin1Char(' ')));
+    ReportRow row = makeRow(QStringLiteral("x"), QStringLiteral("12/13/2026 2:17:17 AM"));
+    row.actualBytes = 1e62L; // 60 digits and their separators
+    const PrintLayout layout = LayoutPrintedReport({row}, DisplayUnit::kilobytes(), QString(), 4800, 6000, fakeMeasure(), format);
     const PrintPage cells = layout.pages[0].mid(10);
     const PrintCell& modified = cells[colModified];
     QVERIFY(10 * modified.text.size() > modified.right - modified.left); // wider than its column
     QCOMPARE(modified.textX, modified.left);
     const PrintCell& actual = cells[colActualSize];
-    QCOMPARE(actual.textX, actual.right - 600);
+    QVERIFY(10 * actual.text.size() > actual.right - actual.left);
+    QCOMPARE(actual.textX, actual.right - 10 * actual.text.size());
     // A text that fits still ends at the column's right edge.
-    row.text(colModified) = QStringLiteral("1/2/2024");
-    const PrintCell fitting = LayoutPrintedReport({row}, QString(), 4800, 6000, fakeMeasure(), format).pages[0][10 + colModified];
+    row = makeRow(QStringLiteral("x"), QStringLiteral("1/2/2024"));
+    const PrintCell fitting =
+        LayoutPrintedReport({row}, DisplayUnit::kilobytes(), QString(), 4800, 6000, fakeMeasure(), UsFormat()).pages[0][10 + colModified];
+    QCOMPARE(fitting.text, QStringLiteral("1/2/2024"));
     QCOMPARE(fitting.textX, fitting.right - 80);
 }
 
@@ -308,7 +312,7 @@ void PrintLayoutTest::title()
     QFETCH(QString, expected);
     QCOMPARE(PrintTitle(nodePath), expected);
     const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
-    const PrintLayout layout = LayoutPrintedReport({}, nodePath, 4800, 6000, fakeMeasure(), format);
+    const PrintLayout layout = LayoutPrintedReport({}, DisplayUnit::kilobytes(), nodePath, 4800, 6000, fakeMeasure(), format);
     QCOMPARE(layout.pages[0][0].text, expected);
 }
 

@@ -19,7 +19,7 @@ ReportRows sampleRows()
 {
     return {
         row("beta", imgDocument, {"1,234KB", "1,236KB", "99%", "12.5%", "10.0", "3/4/2001 1:02:03 PM", "a"}),
-        row("Alpha", imgDocument, {"987KB", "988KB", "99%", "9.8%", "4.0", "12/31/1999 11:59:59 PM", "ha"}),
+        row("Alpha", imgDocument, {"987KB", "988KB", "99%", "9.8%", "4.0", "12/31/1999 11:59:59 PM", "s"}),
         row("alpha", imgDocument, {"0KB", "4KB", "0%", "0.3%", "", "1/1/2001", "ra"}),
         row("docs", imgClosedFolder, {"20,000KB", "21,000KB", "95%", "84.0%", "", "6/1/2001 9:00:00 AM", "d"}),
         row("(Files)", imgClosedFolder, {"2,221KB", "2,228KB", "100%", "8.9%", "", "", ""}),
@@ -67,7 +67,7 @@ void ReportSortTest::columns_data()
     QTest::newRow("modified descending")
         << 6 << false << QStringList{"docs", "Zeta", "beta", "alpha", "Alpha", "(Files)", "(Free Space)"};
     QTest::newRow("attributes ascending")
-        << 7 << true << QStringList{"(Files)", "(Free Space)", "a", "d", "d", "ha", "ra"};
+        << 7 << true << QStringList{"(Files)", "(Free Space)", "a", "d", "d", "ra", "s"};
 }
 
 void ReportSortTest::columns()
@@ -81,10 +81,10 @@ void ReportSortTest::columns()
     if (column == colAttributes) {
         QStringList letters;
         for (const ReportRow& r : rows)
-            letters << (r.text(colAttributes).isEmpty() ? r.name : r.text(colAttributes));
+            letters << (ShownText(r, colAttributes).isEmpty() ? r.name() : ShownText(r, colAttributes));
         QCOMPARE(letters, expected);
-        QCOMPARE(rows[3].name, "docs"); // "d" ties keep name order
-        QCOMPARE(rows[4].name, "Zeta");
+        QCOMPARE(rows[3].name(), "docs"); // "d" ties keep name order
+        QCOMPARE(rows[4].name(), "Zeta");
     } else {
         QCOMPARE(RowNames(rows), expected);
     }
@@ -107,7 +107,8 @@ void ReportSortTest::orderAgreesWithComparison()
             : QStringLiteral("%1/%2/%3 %4:0%5:00 %6")
                   .arg(random.bounded(1, 13)).arg(random.bounded(1, 29)).arg(1998 + random.bounded(5))
                   .arg(random.bounded(1, 13)).arg(random.bounded(10)).arg(random.bounded(2) ? "AM" : "PM");
-        rows << row(QStringLiteral("n%1%2").arg(random.bounded(40)).arg(random.bounded(2) ? "x" : "X"),
+        // Names with a leading dot are hidden: "h" comes from the name.
+        rows << row(QStringLiteral("%1n%2%3").arg(random.bounded(4) == 0 ? "." : "").arg(random.bounded(40)).arg(random.bounded(2) ? "x" : "X"),
                     file ? imgDocument : imgClosedFolder,
                     {QStringLiteral("%L1KB").arg(kb), QStringLiteral("%L1KB").arg(kb + 4), QStringLiteral("%1%").arg(random.bounded(101)),
                      random.bounded(8) == 0 ? QString() : QStringLiteral("%1.%2%").arg(random.bounded(100)).arg(random.bounded(10)),
@@ -124,7 +125,7 @@ void ReportSortTest::orderAgreesWithComparison()
                 const int c = CompareReportRows(sorted[i - 1], sorted[i], state, format);
                 QVERIFY2(c <= 0, qPrintable(QStringLiteral("column %1 %2 at %3").arg(column).arg(ascending).arg(i)));
                 if (c == 0) {
-                    const int order = format.collator.compare(sorted[i - 1].name, sorted[i].name);
+                    const int order = format.collator.compare(sorted[i - 1].name(), sorted[i].name());
                     QVERIFY2(order < 0 || (order == 0 && sorted[i - 1].rawName <= sorted[i].rawName),
                              qPrintable(QStringLiteral("tie out of name order, column %1 at %2").arg(column).arg(i)));
                 }

@@ -4,6 +4,8 @@
 #include "support/Fixture.h"
 
 #include <QFile>
+#include "support/TestRows.h"
+
 #include <QTest>
 
 #include <QDir>
@@ -21,12 +23,10 @@ ReportRows manyRows(int count)
 {
     ReportRows rows;
     for (int i = 0; i < count; ++i) {
-        ReportRow row;
-        row.rawName = "entry " + QByteArray::number(i);
-        row.name = QString::fromUtf8(row.rawName);
-        row.texts = {QStringLiteral("1,234KB"), QStringLiteral("1,300KB"), QStringLiteral("95%"), QStringLiteral("1.5%"),
-                     QString(), QStringLiteral("3/4/2024 10:11:12 AM"), QStringLiteral("a")};
-        rows.push_back(row);
+        rows.push_back(TestRow("entry " + QByteArray::number(i), imgDocument,
+                               {QStringLiteral("1,234KB"), QStringLiteral("1,300KB"), QStringLiteral("95%"),
+                                QStringLiteral("1.5%"), QString(), QStringLiteral("3/4/2024 10:11:12 AM"),
+                                QStringLiteral("a")}));
     }
     return rows;
 }
@@ -104,7 +104,7 @@ void SaveErrorTest::failedSaves()
     fixture.mkdir("locked");
     fixture.chmod("locked", 0555);
     const QByteArray path = target.startsWith('/') ? target : fixture.path(target);
-    const int csvError = SaveReportCsv(path, manyRows(3));
+    const int csvError = SaveReportCsv(path, manyRows(3), DisplayUnit::kilobytes(), UsFormat());
     const int bytesError = SaveBytesToFile(path, "%PDF");
     fixture.chmod("locked", 0755);
     QCOMPARE(SaveErrorMessage(csvError), expected);
@@ -119,7 +119,7 @@ void SaveErrorTest::failedWriteKeepsTheOldFile()
     Fixture fixture;
     const ReportRows rows = manyRows(5000); // about 300 KB
     const QByteArray path = fixture.path("big.csv");
-    QCOMPARE(SaveReportCsv(path, manyRows(1000)), 0);
+    QCOMPARE(SaveReportCsv(path, manyRows(1000), DisplayUnit::kilobytes(), UsFormat()), 0);
     const QByteArray old = fileBytes(path);
     QVERIFY(old.size() > 50000);
 
@@ -130,7 +130,7 @@ void SaveErrorTest::failedWriteKeepsTheOldFile()
     struct rlimit small = saved;
     small.rlim_cur = limit;
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int csvError = SaveReportCsv(path, rows);
+    const int csvError = SaveReportCsv(path, rows, DisplayUnit::kilobytes(), UsFormat());
     const int bytesError = SaveBytesToFile(path, QByteArray(limit + 1, 'x'));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);

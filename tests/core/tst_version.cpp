@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QMetaProperty>
 #include <QSignalSpy>
+#include "support/TestRows.h"
+
 #include <QTest>
 
 #include <sys/stat.h>
@@ -605,7 +607,7 @@ void VersionTest::scanOnWorkerThread()
     worker.join();
     QStringList versions;
     for (const ReportRow& row : result.rows)
-        versions << row.name + '=' + row.text(colVersion);
+        versions << row.name() + '=' + ShownText(row, colVersion);
     versions.sort();
     QCOMPARE(versions,
              (QStringList{"app.exe=4.00.950", "link.exe=", "notes.txt=", "outside.exe=", "pipe.exe=", "sub.dll="}));

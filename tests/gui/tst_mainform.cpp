@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include "support/TestRows.h"
+
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -53,6 +55,12 @@ QTreeWidgetItem* childNamed(QTreeWidgetItem* node, const QString& text)
 int rowIndex(const TMainForm& form, const QString& name)
 {
     return static_cast<int>(rowNames(form).indexOf(name));
+}
+
+// The text the report list shows in a cell.
+QString listText(const TMainForm& form, int row, int column)
+{
+    return form.ListView->model()->index(row, column).data().toString();
 }
 
 } // namespace
@@ -265,7 +273,7 @@ void MainFormTest::selectingDriveLoadsFoldersAndScans()
     QCOMPARE(form.reportRows().size(), 5);
     QVERIFY(form.StatusBar->simpleText().startsWith(QStringLiteral("5 items in ") + root + "; actual size 18KB"));
     // Display order: allocated size, largest first.
-    QCOMPARE(form.reportRows().front().name, QStringLiteral("gamma"));
+    QCOMPARE(form.reportRows().front().name(), QStringLiteral("gamma"));
     QCOMPARE(form.ListView->model()->rowCount(), 5);
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(!form.isBusy());
@@ -337,7 +345,7 @@ void MainFormTest::columnClickSortsAndWritesStatus()
 
     clickHeading(1); // another column: ascending, whatever the direction was
     QCOMPARE(form.ListStatus->text(), QStringLiteral(" Items sorted by Actual size (ascending)"));
-    QCOMPARE(form.reportRows().back().name, QStringLiteral("gamma"));
+    QCOMPARE(form.reportRows().back().name(), QStringLiteral("gamma"));
 
     // An empty report can be sorted too: only the status changes.
     form.TreeView->setCurrentItem(childNamed(driveNode(), "Alpha"));
@@ -373,7 +381,7 @@ void MainFormTest::doubleClickIgnoresFilesAndSummaryRows()
     QCOMPARE(rowNames(form).count(QStringLiteral("(Files)")), 2);
     int summaryRow = -1;
     for (int i = 0; i < form.reportRows().size(); ++i)
-        if (form.reportRows()[i].name == "(Files)" && form.reportRows()[i].text(colModified).isEmpty())
+        if (form.reportRows()[i].name() == "(Files)" && ShownText(form.reportRows()[i], colModified).isEmpty())
             summaryRow = i;
     QVERIFY(summaryRow >= 0);
     doubleClickRow(summaryRow);
@@ -416,19 +424,19 @@ void MainFormTest::megabyteSwitchTakesEffectOnRefresh()
     m_fixture->file("big.bin", 3 * 1048576);
     TMainForm& form = openWindow();
     selectDrive();
-    const QString before = form.reportRows().front().text(colActualSize);
+    const QString before = listText(form, 0, colActualSize);
     QCOMPARE(before, QStringLiteral("3,072KB"));
 
     form.MegabyteCheckBox->click();
     QCOMPARE(form.displayUnit(), DisplayUnit::megabytes());
-    QCOMPARE(form.reportRows().front().text(colActualSize), before); // nothing redrawn yet
+    QCOMPARE(listText(form, 0, colActualSize), before); // nothing redrawn yet
     QCOMPARE(form.Summary->TotalPhysicalLabel->text(), QStringLiteral("32,768KB"));
     form.TimerTimer(); // the next tick
     QCOMPARE(form.Summary->TotalPhysicalLabel->text(), QStringLiteral("32MB"));
 
     form.refreshButton->click();
     QVERIFY(ScanDone(form));
-    QCOMPARE(form.reportRows().front().text(colActualSize), QStringLiteral("3MB"));
+    QCOMPARE(listText(form, 0, colActualSize), QStringLiteral("3MB"));
     QVERIFY(form.Summary->TotalNumberOfBytesLabel->text().endsWith(QStringLiteral("MB")));
 
     // Set by the program, the state switches the unit as well.
@@ -493,7 +501,7 @@ void MainFormTest::folderWithInvalidUtf8Name()
     doubleClickRow(row);
     QCOMPARE(form.selectedNodePath(), m_fixture->root() + name + '/');
     QCOMPARE(rowNames(form), QStringList{"sub"});
-    QCOMPARE(form.reportRows().front().text(colActualSize), QStringLiteral("2KB"));
+    QCOMPARE(listText(form, 0, colActualSize), QStringLiteral("2KB"));
 }
 
 void MainFormTest::chartButtonsAreExclusive()

@@ -33,6 +33,12 @@ QTreeWidgetItem* childByText(QTreeWidgetItem* node, const QString& text)
     return nullptr;
 }
 
+// The text the report list shows in a cell.
+QString listText(const TMainForm& form, int row, int column)
+{
+    return form.ListView->model()->index(row, column).data().toString();
+}
+
 } // namespace
 
 class MainFormImportTest : public QObject {
@@ -79,11 +85,10 @@ void MainFormImportTest::openedScanIsANodeThatBrowsesAndReports()
 
     // Its top folder's report: sizes from the export, allocated with its 512-byte clusters.
     QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"photos", "readme", "empty"}));
-    const ReportRow& photos = m_form->reportRows().front();
-    QCOMPARE(photos.text(colActualSize), QString("488KB"));     // 500,000 bytes
+    QCOMPARE(listText(*m_form, 0, colActualSize), QString("488KB"));     // 500,000 bytes
     // 300,032 + 200,192 bytes in 512-byte clusters
-    QCOMPARE(photos.text(colAllocatedSize), QString("489KB"));
-    QCOMPARE(photos.text(colAttributes), QString("d"));
+    QCOMPARE(listText(*m_form, 0, colAllocatedSize), QString("489KB"));
+    QCOMPARE(listText(*m_form, 0, colAttributes), QString("d"));
     QVERIFY(m_form->StatusBar->simpleText().startsWith("3 items in /srv/data/; actual size 489KB"));
 
     // Its folders load into the tree from the export, and report like live ones.

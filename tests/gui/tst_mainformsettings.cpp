@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QSettings>
 #include <QTabWidget>
+#include "support/TestRows.h"
+
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -156,8 +158,8 @@ void MainFormSettingsTest::storedMegabytesGiveTheFirstReportInMB()
     form.TreeView->setCurrentItem(form.TreeView->topLevelItem(0)->child(0));
     QVERIFY(ScanDone(form));
     QCOMPARE(form.reportRows().size(), 2);
-    QCOMPARE(form.reportRows()[0].name, QStringLiteral("big.bin"));
-    QCOMPARE(form.reportRows()[0].text(colActualSize), QStringLiteral("3MB"));
+    QCOMPARE(form.reportRows()[0].name(), QStringLiteral("big.bin"));
+    QCOMPARE(form.ListView->model()->index(0, colActualSize).data().toString(), QStringLiteral("3MB"));
 }
 
 void MainFormSettingsTest::chartButtons_data()
@@ -256,9 +258,9 @@ void MainFormSettingsTest::roundTrip()
     QVERIFY(ScanDone(form));
     QStringList names;
     for (const ReportRow& row : form.reportRows())
-        names << row.name;
+        names << row.name();
     QCOMPARE(names, (QStringList{"(Files)", "alpha", "zeta"}));
-    QCOMPARE(form.reportRows()[1].text(colActualSize), QStringLiteral("5MB"));
+    QCOMPARE(form.ListView->model()->index(1, colActualSize).data().toString(), QStringLiteral("5MB"));
 }
 
 void MainFormSettingsTest::unwritableStoreDoesNotBlockClosing()

@@ -59,7 +59,7 @@ PrintLayout a4Layout(int rows)
     QPdfWriter writer(QStringLiteral("/dev/null"));
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     ReportRows list(rows);
-    return LayoutPrintedReport(list, QString(), writer.width(), writer.height(), PrintMeasureFor(writer),
+    return LayoutPrintedReport(list, DisplayUnit::kilobytes(), QString(), writer.width(), writer.height(), PrintMeasureFor(writer),
                                LocaleFormat(QLocale(QStringLiteral("en_US"))));
 }
 
@@ -67,12 +67,9 @@ int rowsOnFirstPage(const PrintLayout& layout) { return static_cast<int>((layout
 
 ReportRow row(const QString& name, const QString& actual)
 {
-    ReportRow r;
-    r.name = name;
-    r.rawName = name.toUtf8();
-    r.texts = {actual, QStringLiteral("4KB"), QStringLiteral("25%"), QStringLiteral("50.0%"), QString(),
-               QStringLiteral("1/2/2024 3:04:05 AM"), QStringLiteral("a")};
-    return WithNumbersOfTexts(std::move(r), imgDocument);
+    return TestRow(name.toUtf8(), imgDocument,
+                   {actual, QStringLiteral("4KB"), QStringLiteral("25%"), QStringLiteral("50.0%"), QString(),
+                    QStringLiteral("1/2/2024 3:04:05 AM"), QStringLiteral("a")});
 }
 
 } // namespace
@@ -243,7 +240,7 @@ void PrintReportTest::cellsCutTheirTexts()
     const ReportRows rows{row(QString(80, QLatin1Char('W')), QStringLiteral("1KB")),
                           row(QStringLiteral("a"), QString(60, QLatin1Char('8')) + QStringLiteral("KB"))};
     const LocaleFormat format(QLocale(QStringLiteral("en_US")));
-    const QByteArray pdf = PrintedReportPdf(rows, QStringLiteral("/"), QPageSize(QPageSize::A4), format);
+    const QByteArray pdf = PrintedReportPdf(rows, DisplayUnit::kilobytes(), QStringLiteral("/"), QPageSize(QPageSize::A4), format);
     QVERIFY(!pdf.isEmpty());
     QTemporaryDir out;
     QFile file(out.filePath(QStringLiteral("cut.pdf")));
@@ -259,7 +256,7 @@ void PrintReportTest::cellsCutTheirTexts()
     QPdfWriter writer(QStringLiteral("/dev/null"));
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     const PrintLayout layout =
-        LayoutPrintedReport(rows, QStringLiteral("/"), writer.width(), writer.height(), PrintMeasureFor(writer), format);
+        LayoutPrintedReport(rows, DisplayUnit::kilobytes(), QStringLiteral("/"), writer.width(), writer.height(), PrintMeasureFor(writer), format);
     const PrintPage& cells = layout.pages[0];
     const PrintCell& longName = cells[10];
     const PrintCell& shortActual = cells[11];
@@ -298,14 +295,14 @@ void PrintReportTest::printButtonPrints()
     const LocaleFormat format(QLocale(QStringLiteral("en_US")));
 
     ModalDriver driver({[](QWidget* w) { QMetaObject::invokeMethod(w, "accept", Qt::QueuedConnection); }});
-    QVERIFY(PrintReportAs(nullptr, printer, rows, QStringLiteral("/srv/Shared/"), format));
+    QVERIFY(PrintReportAs(nullptr, printer, rows, DisplayUnit::kilobytes(), QStringLiteral("/srv/Shared/"), format));
     QVERIFY(driver.done());
     QCOMPARE(driver.unexpected(), 0);
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(printer.docName(), QStringLiteral("Trovalix Report"));
 
     const PrintLayout layout =
-        LayoutPrintedReport(rows, QString(), printer.width(), printer.height(), PrintMeasureFor(printer), format);
+        LayoutPrintedReport(rows, DisplayUnit::kilobytes(), QString(), printer.width(), printer.height(), PrintMeasureFor(printer), format);
     QVERIFY(layout.pages.size() >= 2);
     QCOMPARE(pdfPageCount(pdf), layout.pages.size());
     const QStringList pages = pdfPageTexts(pdf);
@@ -336,7 +333,7 @@ void PrintReportTest::printNeedsASelectedNode()
         QMetaObject::invokeMethod(w, accept ? "accept" : "reject", Qt::QueuedConnection);
     }});
     const std::optional<QString> node = nodeSelected ? std::optional<QString>(QStringLiteral("/")) : std::nullopt;
-    QVERIFY(!PrintReportAs(nullptr, printer, {row(QStringLiteral("a"), QStringLiteral("1KB"))}, node,
+    QVERIFY(!PrintReportAs(nullptr, printer, {row(QStringLiteral("a"), QStringLiteral("1KB"))}, DisplayUnit::kilobytes(), node,
                            LocaleFormat(QLocale(QStringLiteral("en_US")))));
     QVERIFY(driver.done());
     QCOMPARE(driver.unexpected(), 0); // no message either
@@ -352,7 +349,7 @@ void PrintReportTest::printerRefusingIsReported()
     ModalDriver::Box box;
     ModalDriver driver({[](QWidget* w) { QMetaObject::invokeMethod(w, "accept", Qt::QueuedConnection); },
                         ModalDriver::answerBox(QMessageBox::Ok, &box)});
-    QVERIFY(!PrintReportAs(nullptr, printer, {row(QStringLiteral("a"), QStringLiteral("1KB"))}, QStringLiteral("/"),
+    QVERIFY(!PrintReportAs(nullptr, printer, {row(QStringLiteral("a"), QStringLiteral("1KB"))}, DisplayUnit::kilobytes(), QStringLiteral("/"),
                            LocaleFormat(QLocale(QStringLiteral("en_US")))));
     QVERIFY(driver.done());
     QCOMPARE(box.title, QStringLiteral("Trovalix"));
@@ -387,7 +384,7 @@ void PrintReportTest::failedPrintKeepsTheOldFile()
     struct rlimit small = saved;
     small.rlim_cur = 4000;
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool printed = PrintReportAs(nullptr, printer, rows, QStringLiteral("/"), LocaleFormat(QLocale(QStringLiteral("en_US"))));
+    const bool printed = PrintReportAs(nullptr, printer, rows, DisplayUnit::kilobytes(), QStringLiteral("/"), LocaleFormat(QLocale(QStringLiteral("en_US"))));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     QVERIFY(!printed);

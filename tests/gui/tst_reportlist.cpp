@@ -16,16 +16,10 @@ namespace {
 
 ReportRow makeRow(const QString& name, int image, qint64 kilobytes, const QString& modified)
 {
-    ReportRow row;
-    row.name = name;
-    row.rawName = name.toUtf8();
-    row.text(colActualSize) = QLocale(QStringLiteral("en_US")).toString(kilobytes) + QStringLiteral("KB");
-    row.text(colAllocatedSize) = row.text(colActualSize);
-    row.text(colEfficiency) = QStringLiteral("100%");
-    row.text(colSlice) = QStringLiteral("1.0%");
-    row.text(colModified) = modified;
-    row.text(colAttributes) = image == imgDocument ? QStringLiteral("a") : QStringLiteral("d");
-    return WithNumbersOfTexts(std::move(row), image);
+    const QString size = QLocale(QStringLiteral("en_US")).toString(kilobytes) + QStringLiteral("KB");
+    return TestRow(name.toUtf8(), image,
+                   {size, size, QStringLiteral("100%"), QStringLiteral("1.0%"), QString(), modified,
+                    image == imgDocument ? QStringLiteral("a") : QStringLiteral("d")});
 }
 
 } // namespace
@@ -43,10 +37,10 @@ private Q_SLOTS:
 void ReportListTest::modelShowsRows()
 {
     ImageList images;
-    ReportModel model(images);
+    ReportModel model(images, UsFormat());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setRows({makeRow("docs", imgClosedFolder, 20, "1/2/2024 10:00:00 AM"),
-                   makeRow("a.txt", imgDocument, 3, "1/3/2024 10:00:00 AM")});
+                   makeRow("a.txt", imgDocument, 3, "1/3/2024 10:00:00 AM")}, DisplayUnit::kilobytes());
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.columnCount(), 8);
     QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("docs"));
@@ -65,13 +59,13 @@ void ReportListTest::modelShowsRows()
 void ReportListTest::sortFollowsTheSelectedRow()
 {
     ImageList images;
-    ReportModel model(images);
+    ReportModel model(images, UsFormat());
     const LocaleFormat format(QLocale(QStringLiteral("en_US")));
     // A real folder and the summary row share the name "(Files)".
     model.setRows({makeRow("(Files)", imgClosedFolder, 5, QString()), makeRow("(Files)", imgClosedFolder, 50, "1/2/2024"),
-                   makeRow("b.txt", imgDocument, 7, "1/2/2024")});
+                   makeRow("b.txt", imgDocument, 7, "1/2/2024")}, DisplayUnit::kilobytes());
     QCOMPARE(model.sortRows(SortState{colActualSize, false}, format, 0), 2);
-    QCOMPARE(model.rows()[2].text(colModified), QString());
+    QCOMPARE(model.index(2, colModified).data().toString(), QString());
     QCOMPARE(model.sortRows(SortState{colActualSize, true}, format, 2), 0);
     QCOMPARE(model.sortRows(SortState{colName, true}, format, -1), -1);
 }
@@ -81,7 +75,7 @@ void ReportListTest::hundredThousandRows()
     // Correctness of a big list, with the figures printed (not asserted).
     constexpr int count = 100000;
     ImageList images;
-    ReportModel model(images);
+    ReportModel model(images, UsFormat());
     ReportListView view;
     view.setModel(&model);
     view.resize(600, 400);
@@ -99,7 +93,7 @@ void ReportListTest::hundredThousandRows()
 
     QElapsedTimer clock;
     clock.start();
-    model.setRows(std::move(rows));
+    model.setRows(std::move(rows), DisplayUnit::kilobytes());
     view.viewport()->repaint();
     const qint64 shown = clock.restart();
     const int selected = model.sortRows(SortState{colName, true}, format, 500);
@@ -107,7 +101,7 @@ void ReportListTest::hundredThousandRows()
     view.viewport()->repaint();
     const qint64 byName = clock.restart();
     QCOMPARE(view.selectedRow(), selected);
-    QCOMPARE(model.rows()[selected].name, QStringLiteral("file%1.dat").arg((500 * 7919) % count, 6, 10, QLatin1Char('0')));
+    QCOMPARE(model.rows()[selected].name(), QStringLiteral("file%1.dat").arg((500 * 7919) % count, 6, 10, QLatin1Char('0')));
     model.sortRows(SortState{colActualSize, false}, format);
     view.viewport()->repaint();
     const qint64 bySize = clock.restart();
@@ -118,11 +112,11 @@ void ReportListTest::hundredThousandRows()
           shown, byName, bySize, scrolled);
 
     QCOMPARE(model.rowCount(), count);
-    QCOMPARE(model.rows().front().text(colActualSize),
+    QCOMPARE(model.index(0, colActualSize).data().toString(),
              QLocale(QStringLiteral("en_US")).toString(largest) + QStringLiteral("KB"));
     model.sortRows(SortState{colName, true}, format);
-    QCOMPARE(model.rows().front().name, QStringLiteral("file000000.dat"));
-    QCOMPARE(model.rows().back().name, QStringLiteral("file099999.dat"));
+    QCOMPARE(model.rows().front().name(), QStringLiteral("file000000.dat"));
+    QCOMPARE(model.rows().back().name(), QStringLiteral("file099999.dat"));
 }
 
 // A row whose subtree was not read whole shows its image with a mark and names
@@ -131,11 +125,11 @@ void ReportListTest::hundredThousandRows()
 void ReportListTest::unreadFoldersAreMarked()
 {
     ImageList images;
-    ReportModel model(images);
+    ReportModel model(images, UsFormat());
     ReportRow partly = makeRow("partly", imgClosedFolder, 20, "1/2/2024 10:00:00 AM");
     partly.unread.add("partly/locked", EACCES);
     partly.unread.add("partly/deep/a", EMFILE);
-    model.setRows({partly, makeRow("whole", imgClosedFolder, 10, "1/2/2024 10:00:00 AM")});
+    model.setRows({partly, makeRow("whole", imgClosedFolder, 10, "1/2/2024 10:00:00 AM")}, DisplayUnit::kilobytes());
 
     const QImage marked = model.data(model.index(0, 0), Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
     const QImage plain = model.data(model.index(1, 0), Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();

@@ -14,11 +14,7 @@ namespace {
 
 ReportRow row(const QByteArray& name, const QString& actual, const QString& allocated, int image = imgDocument)
 {
-    ReportRow r;
-    r.rawName = name;
-    r.name = QString::fromUtf8(name);
-    r.texts = {actual, allocated, QStringLiteral("50%"), QString(), QString(), QString(), QString()};
-    return WithNumbersOfTexts(std::move(r), image);
+    return TestRow(name, image, {actual, allocated, QStringLiteral("50%")});
 }
 
 // Three rows whose order by allocated size differs from their order by name.
@@ -99,7 +95,7 @@ void SaveReportTest::savesTheRowsInDisplayOrder()
     SaveReportDialog dialog;
     {
         ModalDriver driver({ModalDriver::typeFileName(path)});
-        QVERIFY(SaveReportAs(nullptr, dialog, rows));
+        QVERIFY(SaveReportAs(nullptr, dialog, rows, DisplayUnit::kilobytes(), UsFormat()));
         QVERIFY(driver.done());
         QCOMPARE(driver.unexpected(), 0);
     }
@@ -121,7 +117,7 @@ void SaveReportTest::savesTheRowsInDisplayOrder()
                                 QMetaObject::invokeMethod(w, "accept", Qt::QueuedConnection);
                             },
                             ModalDriver::answerBox(QMessageBox::Yes, &prompt)});
-        QVERIFY(SaveReportAs(nullptr, dialog, rows));
+        QVERIFY(SaveReportAs(nullptr, dialog, rows, DisplayUnit::kilobytes(), UsFormat()));
         QVERIFY(driver.done());
     }
     QCOMPARE(suggested, QStringLiteral("report.csv"));
@@ -144,7 +140,7 @@ void SaveReportTest::emptyReportIsTheHeaderOnly()
     const QString path = QFile::decodeName(fixture.path("empty.csv"));
     SaveReportDialog dialog;
     ModalDriver driver({ModalDriver::typeFileName(path)});
-    QVERIFY(SaveReportAs(nullptr, dialog, {}));
+    QVERIFY(SaveReportAs(nullptr, dialog, {}, DisplayUnit::kilobytes(), UsFormat()));
     QCOMPARE(readAll(path), header);
     QCOMPARE(header.size(), 92 + 2);
 }
@@ -167,7 +163,7 @@ void SaveReportTest::typedNameGetsTxt()
     SaveReportDialog dialog;
     dialog.setDirectory(folder);
     ModalDriver driver({ModalDriver::typeFileName(typed)});
-    QVERIFY(SaveReportAs(nullptr, dialog, sampleRows()));
+    QVERIFY(SaveReportAs(nullptr, dialog, sampleRows(), DisplayUnit::kilobytes(), UsFormat()));
     QCOMPARE(dialog.fileName(), folder + saved);
     QVERIFY(readAll(folder + saved).startsWith(header));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{saved});
@@ -201,7 +197,7 @@ void SaveReportTest::failuresShowTheErrorBox()
     ModalDriver::Box box;
     ModalDriver driver({ModalDriver::typeFileName(path), ModalDriver::answerBox(QMessageBox::Yes), // replace it
                         ModalDriver::answerBox(QMessageBox::Ok, &box)});
-    QVERIFY(!SaveReportAs(nullptr, dialog, sampleRows()));
+    QVERIFY(!SaveReportAs(nullptr, dialog, sampleRows(), DisplayUnit::kilobytes(), UsFormat()));
     QVERIFY(driver.done());
     QCOMPARE(driver.unexpected(), 0);
     QCOMPARE(box.title, QStringLiteral("Trovalix"));
@@ -219,7 +215,7 @@ void SaveReportTest::cancelWritesNothing()
     SaveReportDialog dialog;
     dialog.setDirectory(QFile::decodeName(fixture.root()));
     ModalDriver driver({ModalDriver::reject()});
-    QVERIFY(!SaveReportAs(nullptr, dialog, sampleRows()));
+    QVERIFY(!SaveReportAs(nullptr, dialog, sampleRows(), DisplayUnit::kilobytes(), UsFormat()));
     QCOMPARE(driver.unexpected(), 0);
     QVERIFY(QDir(QFile::decodeName(fixture.root())).entryList(QDir::Files).isEmpty());
     QCOMPARE(dialog.fileName(), QStringLiteral("trovalix.csv"));
@@ -243,7 +239,7 @@ void SaveReportTest::folderMustExist()
                                 dialog.reject();
                             });
                         }});
-    QVERIFY(!SaveReportAs(nullptr, dialog, sampleRows()));
+    QVERIFY(!SaveReportAs(nullptr, dialog, sampleRows(), DisplayUnit::kilobytes(), UsFormat()));
     QVERIFY(stillOpen);
     QVERIFY(warning.text.contains(QStringLiteral("does not exist")));
     QVERIFY(!QFile::exists(path));

@@ -18,14 +18,7 @@ inline ChartTextMetrics FixedChartMetrics()
 inline ReportRow ChartRow(const QString& name, const QString& actual, const QString& allocated = QString(),
                           const QString& efficiency = QString(), const QString& slice = QString())
 {
-    ReportRow row;
-    row.name = name;
-    row.rawName = name.toUtf8();
-    row.text(colActualSize) = actual;
-    row.text(colAllocatedSize) = allocated;
-    row.text(colEfficiency) = efficiency;
-    row.text(colSlice) = slice;
-    return WithNumbersOfTexts(std::move(row), imgClosedFolder);
+    return TestRow(name.toUtf8(), imgClosedFolder, {actual, allocated, efficiency, slice});
 }
 
 // n rows whose actual size is `value(i)` KB.

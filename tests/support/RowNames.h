@@ -9,6 +9,6 @@ inline QStringList RowNames(const ReportRows& rows)
 {
     QStringList names;
     for (const ReportRow& row : rows)
-        names << row.name;
+        names << row.name();
     return names;
 }

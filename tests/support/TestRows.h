@@ -4,35 +4,68 @@
 #include "analysis/ModifiedText.h"
 #include "analysis/NumberFormat.h"
 #include "report/ReportRow.h"
+#include "report/RowText.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
 
-// Gives a row made of texts the numbers those texts show, as the report would
-// have made them: the kind from the image (a folder without a time named like
-// a summary row is that summary row), sizes and percentages from their digits,
-// the time from an en_US Modified text read as local time.
-inline ReportRow WithNumbersOfTexts(ReportRow row, int image)
+#include <sys/stat.h>
+
+// The locale the tests' rows are written in.
+inline const LocaleFormat& UsFormat()
 {
+    static const LocaleFormat format(QLocale(QStringLiteral("en_US")));
+    return format;
+}
+
+// Column c of a row as the report shows it in kilobytes, in en_US.
+inline QString ShownText(const ReportRow& row, int column)
+{
+    return ReportRowText(row, column, DisplayUnit::kilobytes(), UsFormat());
+}
+
+// A report row with the name's bytes, the image and column texts 1 to 7 (missing
+// ones empty): the row holds the numbers that make those texts in kilobytes and
+// en_US (ShownText gives them back). The kind comes from the image (a folder
+// without a time named like a summary row is that summary row), sizes and
+// percentages from their digits, the time from an en_US Modified text read as
+// local time, the mode from the attribute letters ("h" comes from the name).
+inline ReportRow TestRow(const QByteArray& rawName, int image, QStringList columns)
+{
+    columns.resize(7);
+    auto text = [&columns](int c) -> const QString& { return columns[c - 1]; };
+    ReportRow row;
+    row.rawName = rawName;
+    const QString name = row.name();
     if (image == imgDocument)
         row.kind = RowKind::file;
-    else if (row.text(colModified).isEmpty() && row.name == FilesRowName)
+    else if (text(colModified).isEmpty() && name == FilesRowName)
         row.kind = RowKind::files;
-    else if (row.text(colModified).isEmpty() && row.name == FreeSpaceRowName)
+    else if (text(colModified).isEmpty() && name == FreeSpaceRowName)
         row.kind = RowKind::freeSpace;
     else
         row.kind = RowKind::folder;
-    row.shownActual = ParseDigits(row.text(colActualSize));
-    row.shownAllocated = ParseDigits(row.text(colAllocatedSize));
-    row.efficiency = static_cast<int32_t>(ParseDigits(row.text(colEfficiency)));
-    row.hasSlice = !row.text(colSlice).isEmpty();
-    row.shownSliceTenths = ParseDigits(row.text(colSlice));
+    row.shownActual = ParseDigits(text(colActualSize));
+    row.shownAllocated = ParseDigits(text(colAllocatedSize));
+    row.actualBytes = static_cast<long double>(row.shownActual) * 1024;
+    row.allocatedBytes = static_cast<long double>(row.shownAllocated) * 1024;
+    row.efficiency = static_cast<int32_t>(ParseDigits(text(colEfficiency)));
+    row.hasSlice = !text(colSlice).isEmpty();
+    row.shownSliceTenths = ParseDigits(text(colSlice));
     row.slice = static_cast<double>(row.shownSliceTenths) / 10;
-    row.version = row.text(colVersion);
-    row.hasMode = !row.text(colAttributes).isEmpty();
-    static const LocaleFormat usFormat(QLocale(QStringLiteral("en_US")));
-    if (const std::optional<int64_t> moment = ParseModified(row.text(colModified), usFormat)) {
+    row.version = text(colVersion);
+    const QString& letters = text(colAttributes);
+    row.hasMode = !letters.isEmpty();
+    if (row.hasMode) {
+        row.mode = letters.contains(QLatin1Char('s'))   ? S_IFLNK
+                   : letters.contains(QLatin1Char('d')) ? S_IFDIR
+                   : letters.contains(QLatin1Char('a')) ? S_IFREG
+                                                        : 0;
+        if (!letters.contains(QLatin1Char('r')))
+            row.mode |= S_IWUSR;
+    }
+    if (const std::optional<int64_t> moment = ParseModified(text(colModified), UsFormat())) {
         const QDateTime local(QDate::fromJulianDay(*moment / 86400),
                               QTime::fromMSecsSinceStartOfDay(static_cast<int>(*moment % 86400) * 1000));
         row.hasModified = true;
@@ -41,15 +74,11 @@ inline ReportRow WithNumbersOfTexts(ReportRow row, int image)
     return row;
 }
 
-// A report row with the name's bytes, the image and column texts 1 to 7 (missing
-// ones empty), and the numbers its texts show.
-inline ReportRow TestRow(const QByteArray& rawName, int image, QStringList columns)
+// Columns 1 to 7 of a row as ShownText gives them.
+inline QStringList ShownTexts(const ReportRow& row)
 {
-    ReportRow row;
-    row.rawName = rawName;
-    row.name = QFile::decodeName(rawName);
-    columns.resize(7);
-    for (int c = 1; c <= 7; ++c)
-        row.text(c) = columns[c - 1];
-    return WithNumbersOfTexts(std::move(row), image);
+    QStringList texts;
+    for (int c = colActualSize; c < ReportColumnCount; ++c)
+        texts << ShownText(row, c);
+    return texts;
 }

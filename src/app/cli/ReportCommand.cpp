@@ -195,7 +195,7 @@ int RunReportCommand(int argc, const char* const* argv)
     }
     progress.clear();
     const DisplayUnit unit = o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
-    const ScanResult result = ReportFromListing(listing, request, unit, o.sort, format);
+    const ScanResult result = ReportFromListing(std::move(listing), request, unit, o.sort, format);
     if (result.listError != 0) {
         printError(QStringLiteral("cannot read '%1': %2").arg(shownPath, systemReason(result.listError)));
         return 1;
@@ -227,7 +227,7 @@ int WriteReportOutputs(const ReportCommandOptions& o, const ScanResult& result, 
 {
     const LocaleFormat format(QLocale::system());
     if (o.chart != ChartKind::none) {
-        const ChartSource source{result.rows, o.sort.column, nodeText, clusterKnown};
+        const ChartSource source{result.rows, o.sort.column, nodeText, clusterKnown, result.unit, &format};
         const QString error = WriteReportChart(o.chart, source, o.chartSize, o.pngFile);
         if (!error.isEmpty()) {
             printError(error);
@@ -239,9 +239,9 @@ int WriteReportOutputs(const ReportCommandOptions& o, const ScanResult& result, 
 
     int error = 0;
     if (!o.outputFile.isEmpty()) {
-        error = SaveReportCsv(o.outputFile, result.rows);
+        error = SaveReportCsv(o.outputFile, result.rows, result.unit, format);
     } else if (o.pdfFile.isEmpty() && o.exportFile.isEmpty()) {
-        error = WriteReportCsv(STDOUT_FILENO, result.rows);
+        error = WriteReportCsv(STDOUT_FILENO, result.rows, result.unit, format);
     }
     if (error != 0) {
         const QString target = o.outputFile.isEmpty() ? QStringLiteral("standard output")
@@ -253,7 +253,7 @@ int WriteReportOutputs(const ReportCommandOptions& o, const ScanResult& result, 
         const QPageSize pageSize(o.letterPages ? QPageSize::Letter : QPageSize::A4);
         const PictureApplication app;
         error = WriteFileSafely(o.pdfFile, [&](int fd) {
-            return WriteReportPdf(fd, result.rows, QFile::decodeName(folder), pageSize, format);
+            return WriteReportPdf(fd, result.rows, result.unit, QFile::decodeName(folder), pageSize, format);
         });
         if (error != 0) {
             printError(QStringLiteral("cannot write the PDF to '%1': %2")

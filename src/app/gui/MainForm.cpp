@@ -98,7 +98,7 @@ TMainForm::TMainForm(MainFormSources sources, QWidget* parent)
     TreePanel->setContent(TreeView, SplitBar);
 
     PageControl = new QTabWidget(client);
-    m_report = new ReportModel(m_images, this);
+    m_report = new ReportModel(m_images, m_format, this);
     buildPages();
 
     ListStatus = new QLabel(client);
@@ -262,7 +262,7 @@ void TMainForm::PieButtonClick()
 
 void TMainForm::SaveButtonClick()
 {
-    SaveReportAs(this, *SaveDialog, reportRows());
+    SaveReportAs(this, *SaveDialog, reportRows(), m_report->unit(), m_format);
 }
 
 void TMainForm::PrintButtonClick()
@@ -272,7 +272,7 @@ void TMainForm::PrintButtonClick()
     const QTreeWidgetItem* node = selectedNode();
     const std::optional<QString> nodePath =
         node ? std::optional<QString>(QFile::decodeName(NodePath(node))) : std::nullopt;
-    PrintReportAs(this, printer(), reportRows(), nodePath, m_format);
+    PrintReportAs(this, printer(), reportRows(), m_report->unit(), nodePath, m_format);
 }
 
 QPrinter& TMainForm::printer()

@@ -13,6 +13,7 @@
 #include "charts/gui/ChartPainter.h"
 #include "charts/gui/PaintBox.h"
 #include "navigation/gui/SummarySheet.h"
+#include "report/gui/ReportModel.h"
 
 #include <QPainter>
 #include <QToolButton>
@@ -21,7 +22,7 @@ ChartSource TMainForm::chartSource() const
 {
     // An opened export brings its own cluster size.
     return ChartSource{reportRows(), m_sort.column, selectedNodeText(),
-                       m_geometry.clusterSize != 0 || importOf(selectedNode()) != nullptr};
+                       m_geometry.clusterSize != 0 || importOf(selectedNode()) != nullptr, m_report->unit(), &m_format};
 }
 
 void TMainForm::setChartBoxHeight(int height)

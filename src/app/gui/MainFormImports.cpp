@@ -70,7 +70,7 @@ void TMainForm::ReportImportedFolder(const ImportedScan& scan, const QByteArray&
     m_report->clear();
     ScanResult result;
     runBusy([&] { result = ReportFromListing(scan.list(path), request, m_unit, m_sort, m_format); });
-    m_report->setRows(std::move(result.rows));
+    m_report->setRows(std::move(result.rows), result.unit);
     StatusBar->setSimpleText(result.summaryLine);
     StatusBar->setUnread(result.unread);
 }

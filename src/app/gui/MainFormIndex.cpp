@@ -25,7 +25,7 @@ size_t TMainForm::indexBudget(int megabytes)
 
 void TMainForm::showIndexedReport(const ScanResult& result)
 {
-    m_report->setRows(ReportRows(result.rows));
+    m_report->setRows(ReportRows(result.rows), result.unit);
     StatusBar->setSimpleText(tr("Refreshing report..."));
     StatusBar->setUnread(result.unread);
     m_refreshing = true;
@@ -36,15 +36,15 @@ void TMainForm::showScannedReport(const ScanResult& result)
     const bool shownEarly = m_refreshing;
     scanEnded();
     if (!shownEarly) {
-        m_report->setRows(ReportRows(result.rows));
-    } else if (!SameRows(reportRows(), result.rows)) {
+        m_report->setRows(ReportRows(result.rows), result.unit);
+    } else if (!(m_report->unit() == result.unit) || !SameRows(reportRows(), result.rows)) {
         const int selected = ListView->selectedRow();
         const ReportRow* was = selected >= 0 && selected < reportRows().size() ? &reportRows()[selected] : nullptr;
         const QByteArray name = was ? was->rawName : QByteArray();
         const RowKind kind = was ? was->kind : RowKind::folder;
         const int scroll = ListView->verticalScrollBar()->value();
         const int across = ListView->horizontalScrollBar()->value();
-        m_report->setRows(ReportRows(result.rows));
+        m_report->setRows(ReportRows(result.rows), result.unit);
         if (was) {
             const ReportRows& rows = reportRows();
             const auto found = std::find_if(rows.begin(), rows.end(),

@@ -44,17 +44,18 @@ bool endsAsPdf(int fd)
 // Prints to `printer`; when it prints to a file, through a temporary file
 // that replaces that file only once the whole report is in it, as the saved
 // files are written.
-bool printSafely(QPrinter& printer, const ReportRows& rows, const QString& nodePath, const LocaleFormat& format)
+bool printSafely(QPrinter& printer, const ReportRows& rows, const DisplayUnit& unit, const QString& nodePath,
+                 const LocaleFormat& format)
 {
     const QString target = printer.outputFileName();
     if (target.isEmpty())
-        return PrintReport(printer, rows, nodePath, format);
+        return PrintReport(printer, rows, unit, nodePath, format);
     const int error = WriteFileSafely(QFile::encodeName(target), [&](int fd) {
         struct stat st {};
         const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
         // The printer opens the file itself: the same file, through its descriptor.
         printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(fd));
-        const bool printed = PrintReport(printer, rows, nodePath, format);
+        const bool printed = PrintReport(printer, rows, unit, nodePath, format);
         printer.setOutputFileName(target);
         if (!printed)
             return EIO;
@@ -65,12 +66,13 @@ bool printSafely(QPrinter& printer, const ReportRows& rows, const QString& nodeP
 
 } // namespace
 
-bool SaveReportAs(QWidget* parent, SaveReportDialog& dialog, const ReportRows& rows)
+bool SaveReportAs(QWidget* parent, SaveReportDialog& dialog, const ReportRows& rows, const DisplayUnit& unit,
+                  const LocaleFormat& format)
 {
     if (!dialog.execute())
         return false;
     BusyCursor busy;
-    const int error = SaveReportCsv(QFile::encodeName(dialog.fileName()), rows);
+    const int error = SaveReportCsv(QFile::encodeName(dialog.fileName()), rows, unit, format);
     busy.restore();
     if (error != 0) {
         QMessageBox::critical(parent, QStringLiteral("Trovalix"), SaveErrorMessage(error) + QLatin1Char('.'));
@@ -79,7 +81,7 @@ bool SaveReportAs(QWidget* parent, SaveReportDialog& dialog, const ReportRows& r
     return true;
 }
 
-bool PrintReportAs(QWidget* parent, QPrinter& printer, const ReportRows& rows,
+bool PrintReportAs(QWidget* parent, QPrinter& printer, const ReportRows& rows, const DisplayUnit& unit,
                    const std::optional<QString>& nodePath, const LocaleFormat& format)
 {
     QPrintDialog dialog(&printer, parent);
@@ -87,7 +89,7 @@ bool PrintReportAs(QWidget* parent, QPrinter& printer, const ReportRows& rows,
         return false;
     BusyCursor busy;
     printer.setDocName(QStringLiteral("Trovalix Report"));
-    const bool printed = printSafely(printer, rows, *nodePath, format);
+    const bool printed = printSafely(printer, rows, unit, *nodePath, format);
     busy.restore();
     // The printer (or the file it prints to) refused the job: say so rather
     // than leave the user waiting for pages that never come.

@@ -3,12 +3,14 @@
 #include "analysis/LocaleFormat.h"
 #include "navigation/gui/ImageList.h"
 #include "report/ReportSort.h"
+#include "report/RowText.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QPolygonF>
 
-ReportModel::ReportModel(const ImageList& images, QObject* parent) : QAbstractTableModel(parent), m_images(images)
+ReportModel::ReportModel(const ImageList& images, const LocaleFormat& format, QObject* parent)
+    : QAbstractTableModel(parent), m_images(images), m_format(format)
 {
 }
 
@@ -30,7 +32,7 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        return column == colName ? row.name : row.text(column);
+        return ReportRowText(row, column, m_unit, m_format);
     case Qt::DecorationRole:
         if (column != colName)
             return QVariant();
@@ -94,16 +96,17 @@ Qt::ItemFlags ReportModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-void ReportModel::setRows(ReportRows rows)
+void ReportModel::setRows(ReportRows rows, const DisplayUnit& unit)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    m_unit = unit;
     endResetModel();
 }
 
 void ReportModel::clear()
 {
-    setRows(ReportRows());
+    setRows(ReportRows(), m_unit);
 }
 
 int ReportModel::sortRows(const SortState& state, const LocaleFormat& format, int followRow)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/NumberFormat.h"
 #include "report/ReportRow.h"
 #include "navigation/gui/ImageList.h"
 
@@ -11,11 +12,13 @@ struct LocaleFormat;
 struct SortState;
 
 // The rows of the last scan, in display order, as the report list shows them:
-// the name with its image, then the seven column texts.
+// the name with its image, then the seven column texts. The texts are made when
+// the view asks for them, so only the rows on screen are ever formatted.
 class ReportModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit ReportModel(const ImageList& images, QObject* parent = nullptr);
+    // `format` (not owned) must outlive the model.
+    ReportModel(const ImageList& images, const LocaleFormat& format, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -24,7 +27,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     const ReportRows& rows() const { return m_rows; }
-    void setRows(ReportRows rows);
+    // The unit the rows' sizes are shown in: the one they were made with.
+    const DisplayUnit& unit() const { return m_unit; }
+    void setRows(ReportRows rows, const DisplayUnit& unit);
     void clear();
     // Puts the rows in the order of `state`; returns the new place of the row
     // that was at `followRow` (-1 for none).
@@ -43,5 +48,7 @@ private:
 
     ImageList m_images; // a copy: icons are shared, not duplicated
     mutable QHash<int, QIcon> m_unreadIcons; // made on first use, per image
+    const LocaleFormat& m_format;
     ReportRows m_rows;
+    DisplayUnit m_unit;
 };

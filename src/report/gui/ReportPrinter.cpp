@@ -75,7 +75,7 @@ private:
 };
 
 // The printed report as PDF on sheets of `pageSize`, written to `device`.
-bool printPdf(QIODevice& device, const ReportRows& rows, const QString& nodePath, const QPageSize& pageSize,
+bool printPdf(QIODevice& device, const ReportRows& rows, const DisplayUnit& unit, const QString& nodePath, const QPageSize& pageSize,
               const LocaleFormat& format)
 {
     QPdfWriter writer(&device);
@@ -83,7 +83,7 @@ bool printPdf(QIODevice& device, const ReportRows& rows, const QString& nodePath
     writer.setCreator(QStringLiteral("Trovalix"));
     // The whole sheet is the printable area; the report keeps its own margins.
     writer.setPageLayout(QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    return PrintReport(writer, rows, nodePath, format);
+    return PrintReport(writer, rows, unit, nodePath, format);
 }
 
 } // namespace
@@ -101,14 +101,14 @@ PrintTextMeasure PrintMeasureFor(const QPagedPaintDevice& device)
     return measure;
 }
 
-bool PrintReport(QPagedPaintDevice& device, const ReportRows& rows, const QString& nodePath,
+bool PrintReport(QPagedPaintDevice& device, const ReportRows& rows, const DisplayUnit& unit, const QString& nodePath,
                  const LocaleFormat& format)
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     const PrintTextMeasure measure = PrintMeasureFor(device);
-    PrintPager pager(rows, nodePath, device.width(), device.height(), measure, format);
+    PrintPager pager(rows, unit, nodePath, device.width(), device.height(), measure, format);
     CellPainter cells(painter, device);
     PrintPage page;
     for (bool first = true; pager.nextPage(page); first = false) {
@@ -120,22 +120,22 @@ bool PrintReport(QPagedPaintDevice& device, const ReportRows& rows, const QStrin
     return painter.end();
 }
 
-int WriteReportPdf(int fd, const ReportRows& rows, const QString& nodePath, const QPageSize& pageSize,
+int WriteReportPdf(int fd, const ReportRows& rows, const DisplayUnit& unit, const QString& nodePath, const QPageSize& pageSize,
                    const LocaleFormat& format)
 {
     DescriptorDevice out(fd);
-    const bool printed = printPdf(out, rows, nodePath, pageSize, format);
+    const bool printed = printPdf(out, rows, unit, nodePath, pageSize, format);
     const int error = out.finish();
     return error != 0 ? error : printed ? 0 : EIO;
 }
 
-QByteArray PrintedReportPdf(const ReportRows& rows, const QString& nodePath, const QPageSize& pageSize,
+QByteArray PrintedReportPdf(const ReportRows& rows, const DisplayUnit& unit, const QString& nodePath, const QPageSize& pageSize,
                             const LocaleFormat& format)
 {
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
-    if (!printPdf(buffer, rows, nodePath, pageSize, format))
+    if (!printPdf(buffer, rows, unit, nodePath, pageSize, format))
         return {};
     return pdf;
 }

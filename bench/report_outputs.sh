@@ -11,8 +11,12 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${TROVALIX_BUILD_DIR:-$here/../build}"
-report="$build/src/trovalix-report"
 out="${1:?usage: report_outputs.sh OUTDIR}"
+# A copy of the program, so that a rebuild during the run cannot mix two builds.
+snapshot="$(mktemp -d /tmp/trovalix-outputs-XXXXXX)"
+trap 'rm -rf "$snapshot"' EXIT
+cp "$build/src/trovalix-report" "$snapshot/"
+report="$snapshot/trovalix-report"
 base=/var/tmp/trovalix-bench
 odd="$base/odd"
 mkdir -p "$out"

@@ -26,7 +26,7 @@ ReportRow summaryRow(RowKind kind, const QString& name, long double actual, long
 
 } // namespace
 
-ScanResult ReportFromListing(const FolderListing& listing, const ScanRequest& request, const DisplayUnit& unit,
+ScanResult ReportFromListing(FolderListing listing, const ScanRequest& request, const DisplayUnit& unit,
                              const SortState& sort, const LocaleFormat& format)
 {
     ScanResult result;
@@ -53,7 +53,7 @@ ScanResult ReportFromListing(const FolderListing& listing, const ScanRequest& re
         result.unread.add(item.unread);
     ReportRows& rows = result.rows;
     rows.reserve(static_cast<qsizetype>(listing.entries.size()) + 2);
-    for (const FolderEntry& item : listing.entries) {
+    for (FolderEntry& item : listing.entries) {
         if (request.cancel && request.cancel->load(std::memory_order_relaxed)) {
             // Reading file versions takes a while: the cancel flag still counts.
             rows.clear();
@@ -73,20 +73,21 @@ ScanResult ReportFromListing(const FolderListing& listing, const ScanRequest& re
             continue;
 
         ReportRow row;
-        row.rawName = item.name;
+        row.rawName = std::move(item.name);
         row.kind = item.isFolder ? RowKind::folder : RowKind::file;
         row.actualBytes = actual;
         row.allocatedBytes = allocated;
         row.efficiency = EfficiencyPercent(actual, allocated);
         if (!item.isFolder && versionFolder.fd >= 0)
-            row.version = request.version(versionFolder.fd, item.name);
+            row.version = request.version(versionFolder.fd, row.rawName);
         row.hasModified = item.hasModified;
         row.modified = item.modified;
         row.hasMode = item.hasMode;
         row.mode = item.mode;
-        row.unread = item.unread;
+        row.unread = std::move(item.unread);
         rows.push_back(std::move(row));
     }
+    std::vector<FolderEntry>().swap(listing.entries); // the rows hold what is still needed
 
     if (listing.listed) {
         if (request.options.filesFolder)

@@ -25,8 +25,9 @@ struct ScanResult {
 // Makes one row per entry of `listing` and the summary rows the options ask for,
 // fills the slices, sorts the rows and makes the summary line, for a unit. The
 // listing may come from a walk or from an imported export: the rows do not
-// depend on which.
-ScanResult ReportFromListing(const FolderListing& listing, const ScanRequest& request, const DisplayUnit& unit,
+// depend on which. The rows take the listing's names, and its entries are let
+// go before the sort: pass it with std::move when it is not needed afterwards.
+ScanResult ReportFromListing(FolderListing listing, const ScanRequest& request, const DisplayUnit& unit,
                              const SortState& sort, const LocaleFormat& format);
 
 // ReportFromListing(ListFolder(request)); a cancelled listing gives a result

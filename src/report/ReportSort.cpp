@@ -176,6 +176,8 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
         nameRank[static_cast<size_t>(index)] = r;
         nameClass[static_cast<size_t>(index)] = cls;
     }
+    std::vector<QCollatorSortKey>().swap(nameKeys);
+    std::vector<qsizetype>().swap(byName);
 
     std::vector<RowKey> keys(static_cast<size_t>(n));
     const int column = state.column;
@@ -231,11 +233,25 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
         return nameRank[static_cast<size_t>(x)] < nameRank[static_cast<size_t>(y)];
     });
 
-    ReportRows sorted;
-    sorted.reserve(n);
-    for (qsizetype index : order)
-        sorted.push_back(std::move(rows[index]));
-    rows = std::move(sorted);
+    // Rows move into their places along the cycles of the permutation: no
+    // second set of rows is ever held. order[k] == k marks a place filled.
+    ReportRow* data = rows.data();
+    for (qsizetype start = 0; start < n; ++start) {
+        if (order[static_cast<size_t>(start)] == start)
+            continue;
+        ReportRow held = std::move(data[start]);
+        qsizetype place = start;
+        for (;;) {
+            const qsizetype from = order[static_cast<size_t>(place)];
+            order[static_cast<size_t>(place)] = place;
+            if (from == start) {
+                data[place] = std::move(held);
+                break;
+            }
+            data[place] = std::move(data[from]);
+            place = from;
+        }
+    }
 }
 
 QString SortStatusText(const SortState& state)

@@ -33,14 +33,14 @@ int RunImportReport(const ReportCommandOptions& o)
     request.isDriveRoot = false;         // nor free space
     request.geometry.clusterSize = static_cast<long double>(scan->clusterSize());
 
-    const FolderListing listing = scan->list(folder);
+    FolderListing listing = scan->list(folder);
     if (!listing.listed) {
         PrintReportError(QStringLiteral("cannot read '%1': the export says it could not be read")
                              .arg(QFile::decodeName(folder)));
         return 1;
     }
     const LocaleFormat format(QLocale::system());
-    const ScanResult result = ReportFromListing(listing, request, o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes(),
+    const ScanResult result = ReportFromListing(std::move(listing), request, o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes(),
                                                  o.sort, format);
     const int status = WriteReportOutputs(o, result, folder, ChartNodeText(folder, false, {}), true);
     return status == 0 && ReportUnreadFolders(folder, result.unread) ? 3 : status;

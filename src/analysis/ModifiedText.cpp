@@ -48,8 +48,24 @@ QString FormatModified(time_t secondsSinceEpoch, const LocaleFormat& format)
         }
         return text;
     }
+    // The locale's own routine is slow, and the files of a folder share few
+    // days: each thread keeps the last date it wrote, for the locale and
+    // format it wrote it in.
+    thread_local struct {
+        QLocale locale;
+        QString format;
+        int64_t julianDay = 0;
+        QString text;
+    } lastDate;
     const QDate date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    QString text = format.locale.toString(date, format.dateFormat);
+    if (lastDate.text.isEmpty() || lastDate.julianDay != date.toJulianDay() || lastDate.locale != format.locale ||
+        lastDate.format != format.dateFormat) {
+        lastDate.text = format.locale.toString(date, format.dateFormat);
+        lastDate.julianDay = date.toJulianDay();
+        lastDate.locale = format.locale;
+        lastDate.format = format.dateFormat;
+    }
+    QString text = lastDate.text;
     if (!midnight) {
         text += QLatin1Char(' ');
         text += format.locale.toString(QTime(local.tm_hour, local.tm_min, local.tm_sec), format.timeFormat);

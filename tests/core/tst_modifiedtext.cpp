@@ -20,6 +20,7 @@ private Q_SLOTS:
     void unreadable();
     void sameTextsAsTheLocale_data();
     void sameTextsAsTheLocale();
+    void keptDateFollowsLocaleAndFormat();
 };
 
 namespace {
@@ -135,6 +136,31 @@ void ModifiedTextTest::sameTextsAsTheLocale()
         const std::optional<int64_t> back = ParseModified(text, format);
         QVERIFY2(back.has_value(), qPrintable(text));
         QCOMPARE(*back, moment.date().toJulianDay() * 86400 + moment.time().msecsSinceStartOfDay() / 1000);
+    }
+}
+
+// Dates written by the locale's own routine are kept from one row to the next:
+// a row of another day, locale or format must still get its own text.
+void ModifiedTextTest::keptDateFollowsLocaleAndFormat()
+{
+    const LocaleFormat c{QLocale::c()};
+    QVERIFY(!c.datePattern); // month names: the locale's routine
+    LocaleFormat germanSameFormat{QLocale(QStringLiteral("de_DE"))};
+    germanSameFormat.datePattern.reset();
+    germanSameFormat.timePattern.reset();
+    germanSameFormat.dateFormat = c.dateFormat;
+    LocaleFormat germanLong = germanSameFormat;
+    germanLong.dateFormat = QStringLiteral("dddd, d. MMMM yyyy");
+    const time_t day1 = utc(2001, 3, 4, 13, 2, 3), day1b = utc(2001, 3, 4, 18, 0, 0), day2 = utc(2001, 3, 5, 13, 2, 3);
+    const std::pair<const LocaleFormat*, time_t> calls[] = {
+        {&c, day1},          {&c, day1b},          {&germanSameFormat, day1b}, {&germanLong, day1},
+        {&c, day2},          {&germanLong, day2},  {&germanSameFormat, day2},  {&c, day1},
+    };
+    for (const auto& [format, t] : calls) {
+        const QDateTime moment = QDateTime::fromSecsSinceEpoch(t, Qt::UTC);
+        const QString expected = format->locale.toString(moment.date(), format->dateFormat) + QLatin1Char(' ') +
+                                 format->locale.toString(moment.time(), format->timeFormat);
+        QCOMPARE(FormatModified(t, *format), expected);
     }
 }
 

@@ -77,7 +77,7 @@ int WriteReportCsv(int fd, const ReportRows& rows, const DisplayUnit& unit, cons
         if (chunk.size() >= flushThreshold) {
             if (const int error = WriteAllBytes(fd, chunk))
                 return error;
-            chunk.clear();
+            chunk.resize(0); // keeps the block's memory for the next lines
         }
     }
     return WriteAllBytes(fd, chunk);

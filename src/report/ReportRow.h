@@ -49,19 +49,21 @@ enum class RowKind : quint8 {
 // Sorting and charts read the numbers; the "shown" ones are rounded as the texts
 // show them, so that rows whose texts read alike compare alike.
 struct ReportRow {
+    // Laid out so that the flags and small numbers share the padding: a
+    // folder of many entries holds one row per entry.
     QByteArray rawName;            // the name's bytes as listed: opened, drilled into, saved
     RowKind kind = RowKind::folder;
+    bool hasSlice = false;         // the free space takes no slice
+    bool hasModified = false;      // false for the summary rows and where the source knows no time
+    bool hasMode = false;          // false for the summary rows and where the source knows no mode
+    int32_t efficiency = 100;      // percent
     long double actualBytes = 0;   // exact byte sums
     long double allocatedBytes = 0;
     int64_t shownActual = 0;       // sizes in whole display units, as the texts show them
     int64_t shownAllocated = 0;
-    int32_t efficiency = 100;      // percent
-    bool hasSlice = false;         // the free space takes no slice
     double slice = 0;              // share of the allocated total, percent
     int64_t shownSliceTenths = 0;  // the slice in tenths of a percent, as its text shows it
-    bool hasModified = false;      // false for the summary rows and where the source knows no time
     int64_t modified = 0;          // seconds since the epoch
-    bool hasMode = false;          // false for the summary rows and where the source knows no mode
     unsigned mode = 0;             // st_mode
     QString version;               // the product version of a file, when asked for
     UnreadFolders unread;          // what of a folder's subtree could not be read

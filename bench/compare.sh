@@ -13,7 +13,8 @@
 #   flat   10,000 files and 10,000 empty folders in one folder: the cost of
 #          many rows, of the version option and of the tree's subfolder loading
 #   wide   100,000 files in one folder, and 300,000 with the time and memory
-#          of their printed report (PDF): the cost of rows
+#          of their printed report (PDF): the cost of rows; and the window's
+#          time from selecting the 100,000-file folder to its rows on screen
 #
 # LIST is comma-separated; the default is all of them. Cold rounds default to 5.
 #
@@ -65,6 +66,10 @@ loader="$dir/load_subfolders"
 # shellcheck disable=SC2046
 g++ -O2 -std=c++20 -fPIC -I"$top/src" -o "$loader" "$here/load_subfolders.cpp" "$build/src/libtrovalix_core.a" \
   $(pkg-config --cflags --libs Qt6Core)
+window="$dir/window_report"
+# shellcheck disable=SC2046
+g++ -O2 -std=c++20 -fPIC -I"$top/src" -o "$window" "$here/window_report.cpp" "$build/src/libtrovalix_gui.a" \
+  "$build/src/libtrovalix_core.a" -lz $(pkg-config --cflags --libs Qt6Widgets Qt6PrintSupport Qt6Svg Qt6Gui Qt6Core)
 
 # make_tree NAME FILES FOLDERS [flat]: builds the tree once; a marker beside it
 # says it is complete.
@@ -203,6 +208,11 @@ for size in "${wanted[@]}"; do
         "du -sb=du -sb $dir/wide" \
         "ncdu -0 -x -o /dev/null=ncdu -0 -x -o /dev/null $dir/wide" \
         "gdu -n -p=gdu -n -p $dir/wide"
+      echo
+      echo "The window, from selecting the folder to its rows on screen (offscreen, median of $rounds; compare"
+      echo "trovalix-report's median above):"
+      echo
+      echo "- $(QT_QPA_PLATFORM=offscreen "$window" "$dir/wide" "$rounds" 2>/dev/null)"
       bench "300,000 files in one folder: rows and the printed report" \
         "trovalix-report=$report $dir/wide300" \
         "trovalix-report --pdf=$report --pdf $dir/wide300.pdf $dir/wide300" \

@@ -232,13 +232,15 @@ void PrintReportTest::pdfFailures()
     QVERIFY2(QString::fromLocal8Bit(r.err).contains(message), r.err.constData());
 }
 
-// A text wider than its cell is cut at the cell's edges: a long name stops at
-// the actual-size column, and a wide right-aligned size does not run back into
-// the name column. Checked on the rendered page: the PDF as pixels.
+// A text wider than its cell is cut at the cell's edges: a long name (in
+// Latin or in another script) stops at the actual-size column, and a wide
+// right-aligned size does not run back into the name column. Checked on the
+// rendered page: the PDF as pixels.
 void PrintReportTest::cellsCutTheirTexts()
 {
     const ReportRows rows{row(QString(80, QLatin1Char('W')), QStringLiteral("1KB")),
-                          row(QStringLiteral("a"), QString(60, QLatin1Char('8')) + QStringLiteral("KB"))};
+                          row(QStringLiteral("a"), QString(60, QLatin1Char('8')) + QStringLiteral("KB")),
+                          row(QString(60, QChar(0x0416)), QStringLiteral("1KB"))};
     const LocaleFormat format(QLocale(QStringLiteral("en_US")));
     const QByteArray pdf = PrintedReportPdf(rows, DisplayUnit::kilobytes(), QStringLiteral("/"), QPageSize(QPageSize::A4), format);
     QVERIFY(!pdf.isEmpty());
@@ -262,6 +264,8 @@ void PrintReportTest::cellsCutTheirTexts()
     const PrintCell& shortActual = cells[11];
     const PrintCell& shortName = cells[18];
     const PrintCell& wideActual = cells[19];
+    const PrintCell& otherScriptName = cells[26];
+    const PrintCell& otherScriptActual = cells[27];
     QVERIFY(shortActual.textX > shortActual.left + 400); // room to see a spill
     QVERIFY(wideActual.textX < wideActual.left - 400);   // would reach far into the name column
 
@@ -276,6 +280,8 @@ void PrintReportTest::cellsCutTheirTexts()
     // The long name is drawn up to its cell's edge and no further.
     QVERIFY(inkIn(longName.right - 200, longName.right - 16, longName) > 0);
     QCOMPARE(inkIn(longName.right + 16, shortActual.textX - 16, longName), 0);
+    QVERIFY(inkIn(otherScriptName.right - 200, otherScriptName.right - 16, otherScriptName) > 0);
+    QCOMPARE(inkIn(otherScriptName.right + 16, otherScriptActual.textX - 16, otherScriptName), 0);
     // The wide size fills its own cell but leaves the name cell alone.
     QVERIFY(inkIn(wideActual.left + 16, wideActual.left + 200, wideActual) > 0);
     QCOMPARE(inkIn(shortName.left + 200, shortName.right - 16, shortName), 0);

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -31,47 +32,104 @@ QFont PrintFont(bool bold)
 
 namespace {
 
-// Draws the cells of the printed pages, changing the painter's font only
-// where the face changes.
+// Draws the cells of the printed pages. A text is cut at its cell's edges
+// only when it may reach past them: the clip is a change of the device's
+// graphics state, and most texts fit their cells. The sheet is white, so no
+// cell paints its background. The font changes only where the face changes.
 class CellPainter {
 public:
     CellPainter(QPainter& painter, const QPagedPaintDevice& device)
         : m_painter(painter),
           m_regular(PrintFont(false)),
           m_bold(PrintFont(true)),
-          m_regularAscent(QFontMetrics(m_regular, &device).ascent()),
+          m_metrics(m_regular, &device),
+          m_regularAscent(m_metrics.ascent()),
           m_boldAscent(QFontMetrics(m_bold, &device).ascent())
     {
+        // The widest letter the regular face draws itself bounds a short
+        // text's width without measuring it; its letters' bearings bound how
+        // far their ink reaches past their advances.
+        for (char16_t c = 0x20; c < ownFaceEnd; ++c) {
+            const QChar letter(c);
+            m_widestLetter = std::max(m_widestLetter, m_metrics.horizontalAdvance(letter));
+            m_leftInk = std::min(m_leftInk, m_metrics.leftBearing(letter));
+            m_rightInk = std::min(m_rightInk, m_metrics.rightBearing(letter));
+        }
         m_painter.setPen(Qt::black);
         m_painter.setFont(m_regular);
+        m_painter.setClipping(false);
     }
 
     void draw(const PrintPage& page)
     {
         for (const PrintCell& cell : page) {
-            // An empty cell would only paint white over the white sheet.
             if (cell.text.isEmpty())
                 continue;
-            // The text's top is the cell's top; whatever lies outside the cell
-            // is cut, and the cell's background hides what was under it.
             const QRect rect(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top);
-            m_painter.setClipRect(rect);
-            m_painter.fillRect(rect, Qt::white);
+            if (staysInside(cell)) {
+                if (m_clipped) {
+                    m_painter.setClipping(false);
+                    m_clipped = false;
+                }
+            } else {
+                m_painter.setClipRect(rect);
+                m_clipped = true;
+            }
             if (cell.bold != m_isBold) {
                 m_isBold = cell.bold;
                 m_painter.setFont(m_isBold ? m_bold : m_regular);
             }
+            // The text's top is the cell's top.
             m_painter.drawText(cell.textX, cell.top + (cell.bold ? m_boldAscent : m_regularAscent), cell.text);
         }
     }
 
 private:
+    // Letters below this are drawn by the regular face itself, within its
+    // ascent and descent; other scripts may come from a fallback face that
+    // reaches above or below the line.
+    static constexpr char16_t ownFaceEnd = 0x250;
+
+    // Whether the ink of the cell's text surely lies inside the cell, so that
+    // it needs no clip. Headers (bold, a few cells a page) are always cut.
+    bool staysInside(const PrintCell& cell) const
+    {
+        if (cell.bold || cell.textX < cell.left)
+            return false;
+        for (const QChar c : cell.text)
+            if (c.unicode() >= ownFaceEnd || c.unicode() < 0x20)
+                return false;
+        int width = 0;
+        switch (cell.alignment) {
+        case paRight:
+            // A Modified text wider than its cell starts at the left edge.
+            if (cell.textX == cell.left)
+                return false;
+            width = cell.right - cell.textX;
+            break;
+        case paCenter:
+            width = cell.left + cell.right - 2 * cell.textX + 1; // the centring truncated
+            break;
+        case paLeft:
+            width = static_cast<int>(cell.text.size()) * m_widestLetter;
+            if (cell.textX + width - m_rightInk > cell.right)
+                width = m_metrics.horizontalAdvance(cell.text);
+            break;
+        }
+        return cell.textX + m_leftInk >= cell.left && cell.textX + width - m_rightInk <= cell.right;
+    }
+
     QPainter& m_painter;
     const QFont m_regular;
     const QFont m_bold;
+    const QFontMetrics m_metrics; // of the regular face on the device
     const int m_regularAscent;
     const int m_boldAscent;
+    int m_leftInk = 0;  // how far a letter's ink may reach left of its origin (at most 0)
+    int m_rightInk = 0; // how far past its advance (at most 0)
+    int m_widestLetter = 0;
     bool m_isBold = false;
+    bool m_clipped = false;
 };
 
 // The printed report as PDF on sheets of `pageSize`, written to `device`.

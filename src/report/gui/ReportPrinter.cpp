@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <memory>
 
@@ -47,13 +48,17 @@ public:
           m_boldAscent(QFontMetrics(m_bold, &device).ascent())
     {
         // The widest letter the regular face draws itself bounds a short
-        // text's width without measuring it; its letters' bearings bound how
-        // far their ink reaches past their advances.
-        for (char16_t c = 0x20; c < ownFaceEnd; ++c) {
+        // text's width without measuring it; its letters' bearings say how far
+        // their ink reaches past their advances.
+        for (char16_t c = firstLetter; c < ownFaceEnd; ++c) {
             const QChar letter(c);
-            m_widestLetter = std::max(m_widestLetter, m_metrics.horizontalAdvance(letter));
-            m_leftInk = std::min(m_leftInk, m_metrics.leftBearing(letter));
-            m_rightInk = std::min(m_rightInk, m_metrics.rightBearing(letter));
+            Letter& l = m_letters[c - firstLetter];
+            l.advance = m_metrics.horizontalAdvance(letter);
+            l.leftBearing = m_metrics.leftBearing(letter);
+            l.rightBearing = m_metrics.rightBearing(letter);
+            m_widestLetter = std::max(m_widestLetter, l.advance);
+            m_leftInk = std::min(m_leftInk, l.leftBearing);
+            m_rightInk = std::min(m_rightInk, l.rightBearing);
         }
         m_painter.setPen(Qt::black);
         m_painter.setFont(m_regular);
@@ -88,7 +93,14 @@ private:
     // Letters below this are drawn by the regular face itself, within its
     // ascent and descent; other scripts may come from a fallback face that
     // reaches above or below the line.
+    static constexpr char16_t firstLetter = 0x20;
     static constexpr char16_t ownFaceEnd = 0x250;
+
+    struct Letter {
+        int advance = 0;
+        int leftBearing = 0;  // ink starts this far right of the letter's origin
+        int rightBearing = 0; // ink ends this far left of its advance
+    };
 
     // Whether the ink of the cell's text surely lies inside the cell, so that
     // it needs no clip. Headers (bold, a few cells a page) are always cut.
@@ -97,7 +109,7 @@ private:
         if (cell.bold || cell.textX < cell.left)
             return false;
         for (const QChar c : cell.text)
-            if (c.unicode() >= ownFaceEnd || c.unicode() < 0x20)
+            if (c.unicode() >= ownFaceEnd || c.unicode() < firstLetter)
                 return false;
         int width = 0;
         switch (cell.alignment) {
@@ -116,7 +128,13 @@ private:
                 width = m_metrics.horizontalAdvance(cell.text);
             break;
         }
-        return cell.textX + m_leftInk >= cell.left && cell.textX + width - m_rightInk <= cell.right;
+        // The first and the last letter's ink is known; a letter between
+        // them reaches at most its own overhang past its neighbour's origin.
+        const Letter& first = m_letters[cell.text.front().unicode() - firstLetter];
+        const Letter& last = m_letters[cell.text.back().unicode() - firstLetter];
+        const int inkLeft = cell.textX + std::min(first.leftBearing, first.advance + m_leftInk);
+        const int inkRight = cell.textX + width - std::min(last.rightBearing, last.advance + m_rightInk);
+        return inkLeft >= cell.left && inkRight <= cell.right;
     }
 
     QPainter& m_painter;
@@ -127,6 +145,7 @@ private:
     const int m_boldAscent;
     int m_leftInk = 0;  // how far a letter's ink may reach left of its origin (at most 0)
     int m_rightInk = 0; // how far past its advance (at most 0)
+    std::array<Letter, ownFaceEnd - firstLetter> m_letters{};
     int m_widestLetter = 0;
     bool m_isBold = false;
     bool m_clipped = false;

@@ -5,10 +5,13 @@
 
 #include <QBuffer>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
@@ -60,6 +63,29 @@ public:
             m_leftInk = std::min(m_leftInk, l.leftBearing);
             m_rightInk = std::min(m_rightInk, l.rightBearing);
         }
+        // The regular face as the device draws it, for the texts drawn as
+        // glyphs: a letter it has no glyph for is drawn as text.
+        QTextLayout probe(QStringLiteral("a"), m_regular, &device);
+        probe.beginLayout();
+        probe.createLine();
+        probe.endLayout();
+        const QList<QGlyphRun> runs = probe.glyphRuns();
+        if (!runs.isEmpty())
+            m_rawFont = runs.front().rawFont();
+        if (m_rawFont.isValid()) {
+            for (char16_t c = firstLetter; c < ownFaceEnd; ++c) {
+                const QString letter(QChar{c});
+                const QList<quint32> glyphs = m_rawFont.glyphIndexesForString(letter);
+                Letter& l = m_letters[c - firstLetter];
+                // Control letters and the soft hyphen are left to the text
+                // engine, which does not draw them as their glyphs.
+                const bool special = (c >= 0x7f && c < 0xa0) || c == 0xad;
+                if (!special && glyphs.size() == 1 && glyphs.front() != 0) {
+                    l.glyph = glyphs.front();
+                    l.glyphAdvance = m_rawFont.advancesForGlyphIndexes(glyphs).value(0).x();
+                }
+            }
+        }
         m_painter.setPen(Qt::black);
         m_painter.setFont(m_regular);
         m_painter.setClipping(false);
@@ -67,11 +93,17 @@ public:
 
     void draw(const PrintPage& page)
     {
+        m_glyphs.clear();
+        m_positions.clear();
         for (const PrintCell& cell : page) {
             if (cell.text.isEmpty())
                 continue;
             const QRect rect(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top);
-            if (staysInside(cell)) {
+            const bool inside = staysInside(cell);
+            // The page's texts that need no clip go out as one run of glyphs.
+            if (inside && m_rawFont.isValid() && addGlyphs(cell))
+                continue;
+            if (inside) {
                 if (m_clipped) {
                     m_painter.setClipping(false);
                     m_clipped = false;
@@ -87,6 +119,17 @@ public:
             // The text's top is the cell's top.
             m_painter.drawText(cell.textX, cell.top + (cell.bold ? m_boldAscent : m_regularAscent), cell.text);
         }
+        if (!m_glyphs.isEmpty()) {
+            if (m_clipped) {
+                m_painter.setClipping(false);
+                m_clipped = false;
+            }
+            QGlyphRun run;
+            run.setRawFont(m_rawFont);
+            run.setGlyphIndexes(m_glyphs);
+            run.setPositions(m_positions);
+            m_painter.drawGlyphRun(QPointF(0, 0), run);
+        }
     }
 
 private:
@@ -100,7 +143,30 @@ private:
         int advance = 0;
         int leftBearing = 0;  // ink starts this far right of the letter's origin
         int rightBearing = 0; // ink ends this far left of its advance
+        quint32 glyph = 0;    // 0: drawn as text
+        qreal glyphAdvance = 0;
     };
+
+    // Appends the cell's glyphs to the page's run; false when a letter has
+    // none in the regular face.
+    bool addGlyphs(const PrintCell& cell)
+    {
+        const qsizetype start = m_glyphs.size();
+        qreal x = cell.textX;
+        const qreal y = cell.top + m_regularAscent;
+        for (const QChar c : cell.text) {
+            const Letter& l = m_letters[c.unicode() - firstLetter];
+            if (l.glyph == 0) {
+                m_glyphs.resize(start);
+                m_positions.resize(start);
+                return false;
+            }
+            m_glyphs.push_back(l.glyph);
+            m_positions.push_back(QPointF(x, y));
+            x += l.glyphAdvance;
+        }
+        return true;
+    }
 
     // Whether the ink of the cell's text surely lies inside the cell, so that
     // it needs no clip. Headers (bold, a few cells a page) are always cut.
@@ -147,6 +213,9 @@ private:
     int m_rightInk = 0; // how far past its advance (at most 0)
     std::array<Letter, ownFaceEnd - firstLetter> m_letters{};
     int m_widestLetter = 0;
+    QRawFont m_rawFont;
+    QList<quint32> m_glyphs;
+    QList<QPointF> m_positions;
     bool m_isBold = false;
     bool m_clipped = false;
 };

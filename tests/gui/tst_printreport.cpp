@@ -86,6 +86,7 @@ private Q_SLOTS:
     void pdfFailures_data();
     void pdfFailures();
     void cellsCutTheirTexts();
+    void measureMatchesTheFont();
     void printButtonPrints();
     void printNeedsASelectedNode_data();
     void printNeedsASelectedNode();
@@ -285,6 +286,24 @@ void PrintReportTest::cellsCutTheirTexts()
     // The wide size fills its own cell but leaves the name cell alone.
     QVERIFY(inkIn(wideActual.left + 16, wideActual.left + 200, wideActual) > 0);
     QCOMPARE(inkIn(shortName.left + 200, shortName.right - 16, shortName), 0);
+}
+
+// The layout's widths are the font's own, whether a text is summed from its
+// letters or measured (other scripts, controls, the soft hyphen).
+void PrintReportTest::measureMatchesTheFont()
+{
+    QPdfWriter writer(QStringLiteral("/dev/null"));
+    const PrintTextMeasure measure = PrintMeasureFor(writer);
+    const QStringList texts{QString(), QStringLiteral("f100000_ugpislaypzni.dat"), QStringLiteral("1,234,567KB"),
+                            QStringLiteral("13 Mar 2011 07:06:40"), QStringLiteral("offline office ffi fl.doc"),
+                            QStringLiteral("AVAWAY To Ty"), QStringLiteral("\u00c9mile \u00e9\u00df\u0131\u0142 "),
+                            QStringLiteral("soft\u00adhyphen"), QStringLiteral("a\ttab"), QStringLiteral("\u65e5\u672c x"),
+                            QStringLiteral("\u05e2\u05d1 abc"), QStringLiteral("n\u0308 combining")};
+    for (const bool bold : {false, true}) {
+        const QFontMetrics metrics(PrintFont(bold), &writer);
+        for (const QString& text : texts)
+            QCOMPARE(measure.width(text, bold), metrics.horizontalAdvance(text));
+    }
 }
 
 // The Print button's work through the print dialog, onto a printer that

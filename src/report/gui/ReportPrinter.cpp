@@ -36,6 +36,61 @@ QFont PrintFont(bool bold)
 
 namespace {
 
+// The face `font` is drawn in on `device`, as its text engine picks it.
+QRawFont DeviceFace(const QFont& font, const QPaintDevice& device)
+{
+    QTextLayout probe(QStringLiteral("a"), font, &device);
+    probe.beginLayout();
+    probe.createLine();
+    probe.endLayout();
+    const QList<QGlyphRun> runs = probe.glyphRuns();
+    return runs.isEmpty() ? QRawFont() : runs.front().rawFont();
+}
+
+// Letters the text engine does not draw as their glyphs: controls and the
+// soft hyphen.
+bool SpecialLetter(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0xad;
+}
+
+// Widths of texts in one face on the device, as its font metrics give them:
+// a text of letters the face has glyphs for (below U+0250) is the rounded sum
+// of their advances, looked up; any other text is measured.
+class TextWidths {
+public:
+    TextWidths(const QFont& font, const QPaintDevice& device) : m_metrics(font, &device)
+    {
+        const QRawFont face = DeviceFace(font, device);
+        if (!face.isValid())
+            return;
+        for (char16_t c = 0; c < end; ++c) {
+            const QList<quint32> glyphs = face.glyphIndexesForString(QString(QChar{c}));
+            if (SpecialLetter(c) || glyphs.size() != 1 || glyphs.front() == 0)
+                continue;
+            // Advances are whole 64ths of a unit.
+            m_advance64[c] = qRound(face.advancesForGlyphIndexes(glyphs).value(0).x() * 64);
+        }
+    }
+
+    int width(const QString& text) const
+    {
+        int sum = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= end || m_advance64[u] <= 0)
+                return m_metrics.horizontalAdvance(text);
+            sum += m_advance64[u];
+        }
+        return (sum + 32) >> 6;
+    }
+
+private:
+    static constexpr char16_t end = 0x250;
+    QFontMetrics m_metrics;
+    std::array<int, end> m_advance64{};
+};
+
 // Draws the cells of the printed pages. A text is cut at its cell's edges
 // only when it may reach past them: the clip is a change of the device's
 // graphics state, and most texts fit their cells. The sheet is white, so no
@@ -65,13 +120,7 @@ public:
         }
         // The regular face as the device draws it, for the texts drawn as
         // glyphs: a letter it has no glyph for is drawn as text.
-        QTextLayout probe(QStringLiteral("a"), m_regular, &device);
-        probe.beginLayout();
-        probe.createLine();
-        probe.endLayout();
-        const QList<QGlyphRun> runs = probe.glyphRuns();
-        if (!runs.isEmpty())
-            m_rawFont = runs.front().rawFont();
+        m_rawFont = DeviceFace(m_regular, device);
         if (m_rawFont.isValid()) {
             for (char16_t c = firstLetter; c < ownFaceEnd; ++c) {
                 const QString letter(QChar{c});
@@ -79,8 +128,7 @@ public:
                 Letter& l = m_letters[c - firstLetter];
                 // Control letters and the soft hyphen are left to the text
                 // engine, which does not draw them as their glyphs.
-                const bool special = (c >= 0x7f && c < 0xa0) || c == 0xad;
-                if (!special && glyphs.size() == 1 && glyphs.front() != 0) {
+                if (!SpecialLetter(c) && glyphs.size() == 1 && glyphs.front() != 0) {
                     l.glyph = glyphs.front();
                     l.glyphAdvance = m_rawFont.advancesForGlyphIndexes(glyphs).value(0).x();
                 }
@@ -238,10 +286,11 @@ PrintTextMeasure PrintMeasureFor(const QPagedPaintDevice& device)
 {
     // Shared so that the measure stays valid wherever the layout keeps it.
     auto regular = std::make_shared<QFontMetrics>(PrintFont(false), &device);
-    auto bold = std::make_shared<QFontMetrics>(PrintFont(true), &device);
+    auto regularWidths = std::make_shared<TextWidths>(PrintFont(false), device);
+    auto boldWidths = std::make_shared<TextWidths>(PrintFont(true), device);
     PrintTextMeasure measure;
-    measure.width = [regular, bold](const QString& text, bool isBold) {
-        return (isBold ? *bold : *regular).horizontalAdvance(text);
+    measure.width = [regularWidths, boldWidths](const QString& text, bool isBold) {
+        return (isBold ? *boldWidths : *regularWidths).width(text);
     };
     measure.height = [regular](const QString& text) { return regular->size(Qt::TextSingleLine, text).height(); };
     return measure;

@@ -60,7 +60,7 @@ QString sortedText(const ReportRow& row, int column, const LocaleFormat& format)
 // The key that orders one row by the chosen column, read once per sort.
 struct RowKey {
     int64_t primary = 0;     // group, shown number, date rank...
-    double decimal = 0;      // the name class, the moment, the text's collation rank
+    double decimal = 0;      // the moment, the text's collation rank
 };
 
 // The rank of each row's text in collation order: texts that collate alike
@@ -145,42 +145,98 @@ int CompareReportRows(const ReportRow& a, const ReportRow& b, const SortState& s
     return state.ascending ? result : -result;
 }
 
+namespace {
+
+// Orders rows[first..last) of `order` by name: collation, then the raw bytes so
+// that no two rows tie. Each name is collated once.
+void sortByName(qsizetype* first, qsizetype* last, const ReportRows& rows, const LocaleFormat& format)
+{
+    const size_t count = static_cast<size_t>(last - first);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(count);
+    for (const qsizetype* it = first; it != last; ++it)
+        keys.push_back(format.collator.sortKey(rows[*it].name()));
+    std::vector<size_t> local(count);
+    std::iota(local.begin(), local.end(), size_t(0));
+    std::sort(local.begin(), local.end(), [&](size_t x, size_t y) {
+        const int c = keys[x].compare(keys[y]);
+        if (c != 0)
+            return c < 0;
+        return rows[first[x]].rawName < rows[first[y]].rawName;
+    });
+    std::vector<qsizetype> sorted(count);
+    for (size_t i = 0; i < count; ++i)
+        sorted[i] = first[local[i]];
+    std::copy(sorted.begin(), sorted.end(), first);
+}
+
+// The name column's order: folders before files, then names that collate alike
+// as one class in the chosen direction, then the raw bytes, always ascending.
+std::vector<qsizetype> nameOrder(const ReportRows& rows, bool ascending, const LocaleFormat& format)
+{
+    const qsizetype n = rows.size();
+    std::vector<QCollatorSortKey> nameKeys;
+    nameKeys.reserve(static_cast<size_t>(n));
+    for (const ReportRow& row : rows)
+        nameKeys.push_back(format.collator.sortKey(row.name()));
+    std::vector<qsizetype> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
+        const ReportRow& a = rows[x];
+        const ReportRow& b = rows[y];
+        if (a.isFile() != b.isFile())
+            return ascending ? b.isFile() : a.isFile();
+        const int c = nameKeys[static_cast<size_t>(x)].compare(nameKeys[static_cast<size_t>(y)]);
+        if (c != 0)
+            return ascending ? c < 0 : c > 0;
+        return a.rawName < b.rawName;
+    });
+    return order;
+}
+
+// Moves rows into their places along the cycles of the permutation: no second
+// set of rows is ever held. order[k] == k marks a place filled.
+void applyOrder(ReportRows& rows, std::vector<qsizetype>& order)
+{
+    const qsizetype n = rows.size();
+    ReportRow* data = rows.data();
+    for (qsizetype start = 0; start < n; ++start) {
+        if (order[static_cast<size_t>(start)] == start)
+            continue;
+        ReportRow held = std::move(data[start]);
+        qsizetype place = start;
+        for (;;) {
+            const qsizetype from = order[static_cast<size_t>(place)];
+            order[static_cast<size_t>(place)] = place;
+            if (from == start) {
+                data[place] = std::move(held);
+                break;
+            }
+            data[place] = std::move(data[from]);
+            place = from;
+        }
+    }
+}
+
+} // namespace
+
 void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat& format)
 {
     const qsizetype n = rows.size();
     if (n < 2)
         return;
 
-    // Name order first (collation, then the raw bytes so that no two rows tie):
-    // every later tie falls back to it.
-    std::vector<QCollatorSortKey> nameKeys;
-    nameKeys.reserve(static_cast<size_t>(n));
-    for (const ReportRow& row : rows)
-        nameKeys.push_back(format.collator.sortKey(row.name()));
-    std::vector<qsizetype> byName(static_cast<size_t>(n));
-    std::iota(byName.begin(), byName.end(), 0);
-    std::sort(byName.begin(), byName.end(), [&](qsizetype x, qsizetype y) {
-        const int c = nameKeys[x].compare(nameKeys[y]);
-        if (c != 0)
-            return c < 0;
-        return rows[x].rawName < rows[y].rawName;
-    });
-    // nameRank: unique position in name order; nameClass: names that collate
-    // alike share one class (the name column compares classes, not bytes).
-    std::vector<qsizetype> nameRank(static_cast<size_t>(n));
-    std::vector<qsizetype> nameClass(static_cast<size_t>(n));
-    for (qsizetype r = 0, cls = 0; r < n; ++r) {
-        const qsizetype index = byName[static_cast<size_t>(r)];
-        if (r > 0 && nameKeys[static_cast<size_t>(byName[static_cast<size_t>(r - 1)])].compare(nameKeys[static_cast<size_t>(index)]) != 0)
-            ++cls;
-        nameRank[static_cast<size_t>(index)] = r;
-        nameClass[static_cast<size_t>(index)] = cls;
-    }
-    std::vector<QCollatorSortKey>().swap(nameKeys);
-    std::vector<qsizetype>().swap(byName);
-
-    std::vector<RowKey> keys(static_cast<size_t>(n));
     const int column = state.column;
+    if (column == colName) {
+        std::vector<qsizetype> order = nameOrder(rows, state.ascending, format);
+        applyOrder(rows, order);
+        return;
+    }
+
+    // Another column: its key first; names are collated only among the rows
+    // whose keys tie, in name order (collation, then raw bytes) whatever the
+    // direction.
+    std::vector<RowKey> keys(static_cast<size_t>(n));
     std::vector<qsizetype> ranks;
     if (column == colVersion || column == colAttributes)
         ranks = textRanks(rows, column, format);
@@ -188,10 +244,6 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
         const ReportRow& row = rows[i];
         RowKey& key = keys[static_cast<size_t>(i)];
         switch (column) {
-        case colName:
-            key.primary = row.isFile() ? 1 : 0;
-            key.decimal = static_cast<double>(nameClass[static_cast<size_t>(i)]);
-            break;
         case colActualSize:
         case colAllocatedSize:
         case colEfficiency:
@@ -214,8 +266,11 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
             break;
         }
     }
+    std::vector<qsizetype>().swap(ranks);
 
-    auto compareKeys = [&](const RowKey& a, const RowKey& b) -> int {
+    auto compareKeys = [&](qsizetype x, qsizetype y) -> int {
+        const RowKey& a = keys[static_cast<size_t>(x)];
+        const RowKey& b = keys[static_cast<size_t>(y)];
         if (a.primary != b.primary)
             return a.primary < b.primary ? -1 : 1;
         if (a.decimal != b.decimal)
@@ -225,33 +280,20 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
     std::vector<qsizetype> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
-        int c = compareKeys(keys[static_cast<size_t>(x)], keys[static_cast<size_t>(y)]);
-        if (!state.ascending)
-            c = -c;
-        if (c != 0)
-            return c < 0;
-        return nameRank[static_cast<size_t>(x)] < nameRank[static_cast<size_t>(y)];
+        const int c = compareKeys(x, y);
+        return state.ascending ? c < 0 : c > 0;
     });
-
-    // Rows move into their places along the cycles of the permutation: no
-    // second set of rows is ever held. order[k] == k marks a place filled.
-    ReportRow* data = rows.data();
-    for (qsizetype start = 0; start < n; ++start) {
-        if (order[static_cast<size_t>(start)] == start)
-            continue;
-        ReportRow held = std::move(data[start]);
-        qsizetype place = start;
-        for (;;) {
-            const qsizetype from = order[static_cast<size_t>(place)];
-            order[static_cast<size_t>(place)] = place;
-            if (from == start) {
-                data[place] = std::move(held);
-                break;
-            }
-            data[place] = std::move(data[from]);
-            place = from;
-        }
+    qsizetype* data = order.data();
+    for (qsizetype begin = 0; begin < n;) {
+        qsizetype end = begin + 1;
+        while (end < n && compareKeys(data[begin], data[end]) == 0)
+            ++end;
+        if (end - begin > 1)
+            sortByName(data + begin, data + end, rows, format);
+        begin = end;
     }
+    std::vector<RowKey>().swap(keys);
+    applyOrder(rows, order);
 }
 
 QString SortStatusText(const SortState& state)

@@ -107,8 +107,11 @@ void ReportSortTest::orderAgreesWithComparison()
             : QStringLiteral("%1/%2/%3 %4:0%5:00 %6")
                   .arg(random.bounded(1, 13)).arg(random.bounded(1, 29)).arg(1998 + random.bounded(5))
                   .arg(random.bounded(1, 13)).arg(random.bounded(10)).arg(random.bounded(2) ? "AM" : "PM");
-        // Names with a leading dot are hidden: "h" comes from the name.
-        rows << row(QStringLiteral("%1n%2%3").arg(random.bounded(4) == 0 ? "." : "").arg(random.bounded(40)).arg(random.bounded(2) ? "x" : "X"),
+        // Names with a leading dot are hidden: "h" comes from the name. The two
+        // spellings of an accented letter collate alike: their bytes decide.
+        const QString accents[] = {QString(), QStringLiteral("\u00e9"), QStringLiteral("e\u0301")};
+        rows << row(QStringLiteral("%1n%2%3%4").arg(random.bounded(4) == 0 ? "." : "").arg(random.bounded(40))
+                        .arg(random.bounded(2) ? "x" : "X").arg(accents[random.bounded(3)]),
                     file ? imgDocument : imgClosedFolder,
                     {QStringLiteral("%L1KB").arg(kb), QStringLiteral("%L1KB").arg(kb + 4), QStringLiteral("%1%").arg(random.bounded(101)),
                      random.bounded(8) == 0 ? QString() : QStringLiteral("%1.%2%").arg(random.bounded(100)).arg(random.bounded(10)),

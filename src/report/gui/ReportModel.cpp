@@ -53,7 +53,7 @@ QString ReportModel::UnreadTip(const ReportRow& row)
     for (size_t i = 0; i < row.unread.first.size() && i < named; ++i)
         paths << QFile::decodeName(row.unread.first[i].path);
     QString tip = tr("Could not be read: %1").arg(paths.join(QStringLiteral(", ")));
-    if (row.unread.count > paths.size())
+    if (row.unread.count > static_cast<uint64_t>(paths.size()))
         tip += tr(" and %1 more").arg(row.unread.count - static_cast<uint64_t>(paths.size()));
     return tip;
 }

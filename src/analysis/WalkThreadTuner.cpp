@@ -16,8 +16,12 @@ namespace {
 
 // Long enough that the scheduler's figures, which lag by a time slice or so on
 // a busy machine, say more than their error; short enough that a cold walk
-// reaches its count within a quarter of a second.
+// reaches its count within a tenth of a second.
 constexpr auto period = std::chrono::milliseconds(50);
+// The first stretch is shorter: a cold cache shows at once, while the first
+// folders are read, and every stretch spent with the first few threads is
+// walked at a fraction of the speed the disk allows.
+constexpr auto firstPeriod = std::chrono::milliseconds(20);
 
 // The time thread `tid` of this process has run and has waited for a core, in ns.
 bool schedulerTimes(pid_t tid, int64_t& running, int64_t& ready)
@@ -99,11 +103,13 @@ void WalkThreadTuner::tune()
     bool valid = read(threads, start, before);
     bool grewBefore = false;
     std::unique_lock<std::mutex> lock(m_mutex);
-    while (!m_wake.wait_for(lock, period, [this] { return m_stopping; })) {
+    bool sampled = false; // until then, stretches are first ones (threads may not have started)
+    while (!m_wake.wait_for(lock, sampled ? period : firstPeriod, [this] { return m_stopping; })) {
         lock.unlock();
         const int64_t now = monotonicNow();
         const bool readNow = read(threads, now, after);
         if (valid && readNow) {
+            sampled = true;
             WalkSample sample;
             sample.threads = threads;
             sample.wall = static_cast<double>(now - start) * 1e-9;
@@ -116,9 +122,10 @@ void WalkThreadTuner::tune()
             }
             int wanted = TunedWalkThreads(sample, m_least, m_most);
             // One stretch of waiting may be the error of the figures: the
-            // count grows on the second in a row.
+            // count doubles on the second in a row. Threads blocked three
+            // quarters of a stretch are no such error: it grows at once.
             const bool grow = wanted > threads;
-            if (grow && !grewBefore)
+            if (grow && !grewBefore && wanted < 4 * threads)
                 wanted = threads;
             grewBefore = grow;
             if (wanted == threads) {

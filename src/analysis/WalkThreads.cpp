@@ -123,6 +123,8 @@ int TunedWalkThreads(const WalkSample& sample, int least, int most)
     int wanted = current;
     if (walking < 0.75 * total || !(inKernelOrRunning > 0))
         wanted = current; // short of work: the count is not what holds the walk
+    else if (blocked >= 0.75 * inKernelOrRunning)
+        wanted = current * 4; // hardly running: two doublings at once
     else if (blocked > 0.5 * inKernelOrRunning)
         wanted = current * 2; // waiting on the storage more than running
     else if (blocked < 0.2 * inKernelOrRunning)

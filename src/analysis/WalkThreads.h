@@ -40,7 +40,9 @@ struct WalkSample {
 // threads did in the last one. The time a thread neither runs, waits for a core
 // nor waits for work, it is blocked in the kernel: on the disk, mostly. While
 // threads spend most of their time so, more of them keep more requests in
-// flight, so the count doubles, up to `most`; once they mostly run, it halves
-// back towards `least`. While threads wait for work the count stays: it is not
+// flight, so the count doubles, up to `most`, and quadruples while they are
+// blocked three quarters of the time or more (a cold cache: a few threads are
+// far from what the disk rewards); once they mostly run, it halves back
+// towards `least`. While threads wait for work the count stays: it is not
 // what holds the walk then.
 int TunedWalkThreads(const WalkSample& sample, int least, int most);

@@ -24,9 +24,14 @@ void WalkThreadsTest::tunedCount_data()
     QTest::addColumn<int>("least");
     QTest::addColumn<int>("expected");
 
-    // Cold cache: the threads sleep on the disk most of the time.
-    QTest::newRow("cold, quiet machine") << 2 << 0.02 << 0.0 << 0.0 << 2 << 4;
-    QTest::newRow("cold, busy machine") << 4 << 0.02 << 0.1 << 0.0 << 2 << 8;
+    // Cold cache: the threads sleep on the disk most of the time; blocked
+    // three quarters of it or more, the count grows by two doublings at once.
+    QTest::newRow("cold, quiet machine") << 2 << 0.02 << 0.0 << 0.0 << 2 << 8;
+    QTest::newRow("cold, busy machine") << 4 << 0.02 << 0.1 << 0.0 << 2 << 16;
+    QTest::newRow("cold, just over three quarters blocked") << 2 << 0.024 << 0.0 << 0.0 << 2 << 8;
+    QTest::newRow("cold, short of three quarters") << 2 << 0.026 << 0.0 << 0.0 << 2 << 4;
+    QTest::newRow("cold, more than half blocked") << 8 << 0.1 << 0.15 << 0.0 << 2 << 16;
+    QTest::newRow("cold, near the most") << 16 << 0.02 << 0.1 << 0.0 << 2 << 32;
     QTest::newRow("cold, at the most") << 32 << 0.1 << 0.5 << 0.0 << 2 << 32;
     // Warm cache: running or waiting for a core.
     QTest::newRow("warm, quiet machine") << 2 << 0.095 << 0.0 << 0.0 << 2 << 2;

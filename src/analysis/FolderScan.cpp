@@ -1,8 +1,9 @@
 #include "analysis/FolderScan.h"
 #include "analysis/Descriptor.h"
 
+#include "analysis/FolderEntrySink.h"
 #include "analysis/FolderWalker.h"
-#include "analysis/ListingBatch.h"
+#include "analysis/ListedNames.h"
 #include "analysis/ScanIndex.h"
 #include "analysis/ScanRecording.h"
 #include "analysis/WalkThreads.h"
@@ -71,10 +72,11 @@ QString DisplayPath(const QByteArray& path)
     return QFile::decodeName(path);
 }
 
-FolderEntry EntryFromStat(const char* name, const struct stat& st, uint64_t clusterSize)
+namespace {
+
+// An entry's numbers from what fstatat told of it; the name is left alone.
+void fillEntry(FolderEntry& item, const struct stat& st, uint64_t clusterSize)
 {
-    FolderEntry item;
-    item.name = QByteArray(name);
     item.isFolder = S_ISDIR(st.st_mode);
     item.hasModified = item.hasMode = true;
     item.modified = st.st_mtime;
@@ -83,6 +85,26 @@ FolderEntry EntryFromStat(const char* name, const struct stat& st, uint64_t clus
         const uint64_t size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
         item.sums = {size, AllocatedBytes(size, clusterSize)};
     }
+}
+
+// Keeps the entries it is given, for ListFolder's listing.
+class KeptEntries : public FolderEntrySink {
+public:
+    explicit KeptEntries(std::vector<FolderEntry>& entries) : m_entries(entries) {}
+    void expect(size_t count) override { m_entries.reserve(count); }
+    void take(FolderEntry&& entry) override { m_entries.push_back(std::move(entry)); }
+
+private:
+    std::vector<FolderEntry>& m_entries;
+};
+
+} // namespace
+
+FolderEntry EntryFromStat(const char* name, const struct stat& st, uint64_t clusterSize)
+{
+    FolderEntry item;
+    item.name = QByteArray(name);
+    fillEntry(item, st, clusterSize);
     return item;
 }
 
@@ -90,7 +112,8 @@ namespace {
 
 // ListFolder's work, with the recording for the scan index when it keeps one.
 // The walker and its threads are gone when it returns.
-FolderListing listFolder(const ScanRequest& request, std::optional<ScanRecording>& recording, struct stat& folderStat)
+FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std::optional<ScanRecording>& recording,
+                         struct stat& folderStat)
 {
     FolderListing listing;
     const QString displayPath = request.status ? DisplayPath(request.path) : QString();
@@ -130,8 +153,9 @@ FolderListing listFolder(const ScanRequest& request, std::optional<ScanRecording
             rootRecords->addUnread(rootRecord);
     };
 
-    // The names first, the whole listing: the entries keep them anyway.
-    std::vector<FolderEntry>& entries = listing.entries;
+    // The names first, the whole listing, kept compactly: the count is then
+    // known before any entry is made.
+    ListedNames names;
     {
         std::vector<char> buffer(listingBufferSize);
         while (!cancelled()) {
@@ -143,45 +167,53 @@ FolderListing listFolder(const ScanRequest& request, std::optional<ScanRecording
             if (n <= 0)
                 break;
             listing.listed = true;
-            ForEachListed(buffer.data(), n, [&](const char* name) {
-                entries.emplace_back();
-                entries.back().name = QByteArray(name);
-            });
+            names.addBatch(buffer.data(), n);
         }
     }
-    if (listing.listError != 0) {
-        entries.clear();
+    if (listing.listError != 0)
         return listing;
-    }
-    // Looks at entry `i`; false when it vanished meanwhile (no fault) or cannot
-    // be looked at (the folder is not searchable): it is left out.
-    auto lookAt = [&](size_t i, struct stat& st) {
-        if (::fstatat(folder.fd, entries[i].name.constData(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0)
+    sink.expect(names.size());
+    // Looks at the entry `name`; false when it vanished meanwhile (no fault) or
+    // cannot be looked at (the folder is not searchable): it is left out.
+    auto lookAt = [&](const char* name, struct stat& st) {
+        if (::fstatat(folder.fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0)
             return true;
         if (errno != ENOENT && listing.unread.empty())
             noteUnread(errno);
-        entries[i].name.clear(); // an empty name: no entry
         return false;
     };
     // An export tells the folder, complete or not, before its entries: every
-    // entry is looked at first.
+    // entry is looked at first. An entry left out keeps a mode of 0, which no
+    // entry that was looked at has.
     std::vector<struct stat> looked;
     if (visitor) {
-        looked.resize(entries.size());
-        for (size_t i = 0; i < entries.size() && !cancelled(); ++i)
-            lookAt(i, looked[i]);
+        looked.resize(names.size());
+        size_t i = 0;
+        names.forEach([&](QByteArray&, const char* name, qsizetype) {
+            if (cancelled())
+                return false;
+            if (!lookAt(name, looked[i]))
+                looked[i].st_mode = 0;
+            ++i;
+            return true;
+        });
         const QByteArray topName = request.path.size() > 1 && request.path.endsWith('/') ? request.path.chopped(1) : request.path;
         visitor->enterFolder(topName.constData(), folderStat);
         visitor->listed(listing.unread.empty());
     }
+    // Entries left out, and those a cancelled scan does not reach, are not handed on.
     struct stat own {};
-    for (size_t i = 0; i < entries.size() && !cancelled(); ++i) {
-        if (visitor ? entries[i].name.isEmpty() : !lookAt(i, own))
-            continue;
-        const struct stat& st = visitor ? looked[i] : own;
-        FolderEntry item = EntryFromStat("", st, cluster);
-        item.name = std::move(entries[i].name);
-        const char* name = item.name.constData();
+    size_t i = 0;
+    names.forEach([&](QByteArray& block, const char* name, qsizetype length) {
+        if (cancelled())
+            return false;
+        const size_t at = i++;
+        if (visitor ? looked[at].st_mode == 0 : !lookAt(name, own))
+            return true;
+        const struct stat& st = visitor ? looked[at] : own;
+        FolderEntry item;
+        fillEntry(item, st, cluster);
+        item.name = ListedNames::name(block, name, length);
         if (request.status)
             request.status(scanning + QFile::decodeName(item.name));
 
@@ -200,12 +232,9 @@ FolderListing listFolder(const ScanRequest& request, std::optional<ScanRecording
             if (rootRecords)
                 rootRecords->addFiles(rootRecord, item.sums);
         }
-        entries[i] = std::move(item);
-    }
-    // Entries left out, and those a cancelled scan did not reach, go.
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [](const FolderEntry& entry) { return entry.name.isEmpty() || !entry.hasMode; }),
-                  entries.end());
+        sink.take(std::move(item));
+        return true;
+    });
     listing.cancelled = cancelled();
     if (visitor)
         visitor->leaveFolder();
@@ -216,9 +245,18 @@ FolderListing listFolder(const ScanRequest& request, std::optional<ScanRecording
 
 FolderListing ListFolder(const ScanRequest& request)
 {
+    FolderListing listing;
+    KeptEntries kept(listing.entries);
+    FolderListing outcome = ListFolder(request, kept);
+    outcome.entries = std::move(listing.entries);
+    return outcome;
+}
+
+FolderListing ListFolder(const ScanRequest& request, FolderEntrySink& sink)
+{
     std::optional<ScanRecording> recording;
     struct stat folderStat {};
-    FolderListing listing = listFolder(request, recording, folderStat);
+    FolderListing listing = listFolder(request, sink, recording, folderStat);
     if (recording && listing.listed && !listing.cancelled && !recording->full())
         request.index->add(recording->table(folderStat.st_dev, folderStat.st_ino));
     return listing;

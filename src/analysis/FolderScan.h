@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 
+class FolderEntrySink;
 class ScanIndex;
 class WalkVisitor;
 struct stat;
@@ -56,6 +57,10 @@ struct ScanRequest {
 // thread. Out of memory in any walking thread is thrown here (std::bad_alloc)
 // once every thread has stopped.
 FolderListing ListFolder(const ScanRequest& request);
+
+// ListFolder, handing each entry to `sink` as soon as it is finished instead of
+// keeping it: the listing returned has no entries, only how the listing went.
+FolderListing ListFolder(const ScanRequest& request, FolderEntrySink& sink);
 
 // A drive's cluster size as whole bytes; 0 (sizes unrounded) when it is unknown.
 uint64_t ClusterBytes(long double clusterSize);

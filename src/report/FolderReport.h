@@ -30,7 +30,9 @@ struct ScanResult {
 ScanResult ReportFromListing(FolderListing listing, const ScanRequest& request, const DisplayUnit& unit,
                              const SortState& sort, const LocaleFormat& format);
 
-// ReportFromListing(ListFolder(request)); a cancelled listing gives a result
-// marked cancelled, without rows. A plain function: safe to run on a worker thread.
+// ReportFromListing(ListFolder(request)), with each row made as soon as the walk
+// has finished its entry: the whole listing is never held. A cancelled listing
+// gives a result marked cancelled, without rows. A plain function: safe to run
+// on a worker thread.
 ScanResult ScanFolder(const ScanRequest& request, const DisplayUnit& unit, const SortState& sort,
                       const LocaleFormat& format);

@@ -11,15 +11,15 @@ QString ReportRowText(const ReportRow& row, int column, const DisplayUnit& unit,
     case colName:
         return row.name();
     case colActualSize:
-        return SizeText(row.actualBytes, unit, format);
+        return SizeText(row.actualBytes(), unit, format);
     case colAllocatedSize:
-        return SizeText(row.allocatedBytes, unit, format);
+        return SizeText(row.allocatedBytes(), unit, format);
     case colEfficiency:
         return FormatCount(row.efficiency, format) + QLatin1Char('%');
     case colSlice:
         return row.hasSlice ? FormatTenths(row.slice, format) + QLatin1Char('%') : QString();
     case colVersion:
-        return row.version;
+        return row.version();
     case colModified:
         return row.hasModified ? FormatModified(static_cast<time_t>(row.modified), format) : QString();
     case colAttributes:
@@ -32,6 +32,6 @@ QString ReportRowText(const ReportRow& row, int column, const DisplayUnit& unit,
 void RoundReportRowSizes(ReportRow& row, const DisplayUnit& unit)
 {
     const long double divisor = static_cast<long double>(unit.divisor);
-    row.shownActual = RoundedNumber(row.actualBytes / divisor, 0);
-    row.shownAllocated = RoundedNumber(row.allocatedBytes / divisor, 0);
+    row.shownActual = RoundedNumber(row.actualBytes() / divisor, 0);
+    row.shownAllocated = RoundedNumber(row.allocatedBytes() / divisor, 0);
 }

@@ -275,8 +275,9 @@ void ReportCommandTest::outOfMemoryEndsWithAMessage()
     Fixture fx;
     fx.mkdir("wide");
     const QByteArray wide = fx.path("wide") + '/';
+    // Long names: the rows keep every name, so they need far more than the limit.
     for (int i = 0; i < 300000; ++i) {
-        const QByteArray name = wide + QByteArray::number(i);
+        const QByteArray name = wide + QByteArray::number(i).rightJustified(250, 'n');
         const int fd = ::open(name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
         QVERIFY(fd >= 0);
         ::close(fd);

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <limits>
 #include <cstring>
@@ -473,8 +474,8 @@ void FolderScanTest::sumsSaturate()
     for (const char* name : {"sub/a", "sub/b", "sub/c", "sub/d"})
         fx.file(name, 1);
     const ScanResult result = Scan(fx.root(), 4611686018427387904.0L).run();
-    QCOMPARE(findRow(result, "sub")->allocatedBytes, static_cast<long double>(most));
-    QCOMPARE(findRow(result, "sub")->actualBytes, 4.0L);
+    QCOMPARE(findRow(result, "sub")->allocatedBytes(), static_cast<long double>(most));
+    QCOMPARE(findRow(result, "sub")->actualBytes(), 4.0L);
 }
 
 // Five files of 4 EiB in one folder hold 20 EiB: more than 64 bits count. The
@@ -498,9 +499,17 @@ void FolderScanTest::hugeSparseFilesSaturate()
     }
     const ScanResult result = Scan(root, 0).run();
     const ReportRow* big = findRow(result, "big");
-    QCOMPARE(big->actualBytes, static_cast<long double>(std::numeric_limits<uint64_t>::max()));
+    QCOMPARE(big->actualBytes(), static_cast<long double>(std::numeric_limits<uint64_t>::max()));
     QCOMPARE(ShownText(*big, colActualSize), "18,014,398,509,481,984KB");
     QCOMPARE(result.grandActual, static_cast<long double>(std::numeric_limits<uint64_t>::max()));
+
+    // The files summed into one row keep their whole sum, past 64 bits.
+    Scan inside(root + "big/", 0);
+    inside.request.options.filesFolder = true;
+    const ScanResult files = inside.run();
+    QCOMPARE(files.rows.size(), 1);
+    QCOMPARE(files.rows[0].actualBytes(), 5.0L * fourEiB);
+    QCOMPARE(ShownText(files.rows[0], colActualSize), "22,517,998,136,852,480KB");
 }
 
 void FolderScanTest::nonUtf8Names()
@@ -627,6 +636,18 @@ void FolderScanTest::versionCallback()
     QCOMPARE(asked, (QList<QByteArray>{"app.exe"}));
     QCOMPARE(ShownText(*findRow(result, "app.exe"), colVersion), "1.2.3");
     QCOMPARE(ShownText(*findRow(result, "dir"), colVersion), "");
+
+    // Reading versions takes a while: a cancel meanwhile stops the rows.
+    fx.file("setup.exe", 10);
+    std::atomic<bool> cancel{false};
+    scan.request.cancel = &cancel;
+    scan.request.version = [&](int, const QByteArray&) {
+        cancel = true;
+        return QStringLiteral("1.2.3");
+    };
+    result = scan.run();
+    QVERIFY(result.cancelled);
+    QVERIFY(result.rows.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(FolderScanTest)

@@ -276,7 +276,7 @@ void PrintLayoutTest::wideModifiedKeepsItsStart()
     format.timePattern.reset();
     format.timeFormat = QStringLiteral("h:mm:ss AP'%1'").arg(QString(60, QLatin1Char(' ')));
     ReportRow row = makeRow(QStringLiteral("x"), QStringLiteral("12/13/2026 2:17:17 AM"));
-    row.actualBytes = 1e62L; // 60 digits and their separators
+    row.setBytes(1e62L, row.allocatedBytes()); // 60 digits and their separators
     const PrintLayout layout = LayoutPrintedReport({row}, DisplayUnit::kilobytes(), QString(), 4800, 6000, fakeMeasure(), format);
     const PrintPage cells = layout.pages[0].mid(10);
     const PrintCell& modified = cells[colModified];

@@ -150,9 +150,9 @@ void MainFormIndexTest::subfolderShowsBeforeItsWalk()
     QCOMPARE(form.StatusBar->simpleText(), QStringLiteral("Refreshing report..."));
     const int b = rowNamed(form.reportRows(), "b");
     QVERIFY(b >= 0);
-    QCOMPARE(form.reportRows()[b].actualBytes, 8000.0L);
-    QCOMPARE(form.reportRows()[rowNamed(form.reportRows(), "c")].actualBytes, 700.0L);
-    QCOMPARE(form.reportRows()[rowNamed(form.reportRows(), "file.txt")].actualBytes, 1000.0L);
+    QCOMPARE(form.reportRows()[b].actualBytes(), 8000.0L);
+    QCOMPARE(form.reportRows()[rowNamed(form.reportRows(), "c")].actualBytes(), 700.0L);
+    QCOMPARE(form.reportRows()[rowNamed(form.reportRows(), "file.txt")].actualBytes(), 1000.0L);
 
     if (changeMeanwhile)
         m_fixture->file("a/b/deeper/more", 4000);
@@ -167,7 +167,7 @@ void MainFormIndexTest::subfolderShowsBeforeItsWalk()
     QVERIFY(!form.isRefreshing());
     QCOMPARE(resets.count(), changeMeanwhile ? 1 : 0);
     const int after = rowNamed(form.reportRows(), "b");
-    QCOMPARE(form.reportRows()[after].actualBytes, changeMeanwhile ? 12000.0L : 8000.0L);
+    QCOMPARE(form.reportRows()[after].actualBytes(), changeMeanwhile ? 12000.0L : 8000.0L);
     QCOMPARE(form.ListView->selectedRow(), after);
     QCOMPARE(scroll->value(), scrolled);
     QVERIFY(form.StatusBar->simpleText().startsWith(QStringLiteral("43 items in ")));

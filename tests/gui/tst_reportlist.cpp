@@ -127,8 +127,10 @@ void ReportListTest::unreadFoldersAreMarked()
     ImageList images;
     ReportModel model(images, UsFormat());
     ReportRow partly = makeRow("partly", imgClosedFolder, 20, "1/2/2024 10:00:00 AM");
-    partly.unread.add("partly/locked", EACCES);
-    partly.unread.add("partly/deep/a", EMFILE);
+    UnreadFolders unread;
+    unread.add("partly/locked", EACCES);
+    unread.add("partly/deep/a", EMFILE);
+    partly.setUnread(unread);
     model.setRows({partly, makeRow("whole", imgClosedFolder, 10, "1/2/2024 10:00:00 AM")}, DisplayUnit::kilobytes());
 
     const QImage marked = model.data(model.index(0, 0), Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
@@ -141,7 +143,7 @@ void ReportListTest::unreadFoldersAreMarked()
 
     StatusLine status;
     status.setSimpleText(QStringLiteral("2 items in /x/"));
-    status.setUnread(partly.unread);
+    status.setUnread(partly.unread());
     QVERIFY(!status.unreadMark()->isHidden());
     QVERIFY2(status.unreadMark()->toolTip().startsWith(QStringLiteral("2 folders could not be read")),
              qPrintable(status.unreadMark()->toolTip()));

@@ -48,13 +48,12 @@ inline ReportRow TestRow(const QByteArray& rawName, int image, QStringList colum
         row.kind = RowKind::folder;
     row.shownActual = ParseDigits(text(colActualSize));
     row.shownAllocated = ParseDigits(text(colAllocatedSize));
-    row.actualBytes = static_cast<long double>(row.shownActual) * 1024;
-    row.allocatedBytes = static_cast<long double>(row.shownAllocated) * 1024;
+    row.setBytes(static_cast<long double>(row.shownActual) * 1024, static_cast<long double>(row.shownAllocated) * 1024);
     row.efficiency = static_cast<int32_t>(ParseDigits(text(colEfficiency)));
     row.hasSlice = !text(colSlice).isEmpty();
-    row.shownSliceTenths = ParseDigits(text(colSlice));
+    row.shownSliceTenths = static_cast<int32_t>(ParseDigits(text(colSlice)));
     row.slice = static_cast<double>(row.shownSliceTenths) / 10;
-    row.version = text(colVersion);
+    row.setVersion(text(colVersion));
     const QString& letters = text(colAttributes);
     row.hasMode = !letters.isEmpty();
     if (row.hasMode) {

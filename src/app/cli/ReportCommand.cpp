@@ -180,10 +180,12 @@ int RunReportCommand(int argc, const char* const* argv)
         request.status = [&progress](const QString& text) { progress.show(text); };
 
     const LocaleFormat format(QLocale::system());
-    FolderListing listing;
+    const DisplayUnit unit = o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
+    ScanResult result;
     if (o.exportFile.isEmpty()) {
-        listing = ListFolder(request);
+        result = ScanFolder(request, unit, o.sort, format); // rows made as the walk goes
     } else {
+        FolderListing listing;
         const int error = ScanAndExport(o.exportFile, request, listing);
         if (error != 0 && listing.listError == 0) {
             progress.clear();
@@ -192,10 +194,9 @@ int RunReportCommand(int argc, const char* const* argv)
             printError(QStringLiteral("cannot write the export to %1: %2").arg(target, systemReason(error)));
             return 1;
         }
+        result = ReportFromListing(std::move(listing), request, unit, o.sort, format);
     }
     progress.clear();
-    const DisplayUnit unit = o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
-    const ScanResult result = ReportFromListing(std::move(listing), request, unit, o.sort, format);
     if (result.listError != 0) {
         printError(QStringLiteral("cannot read '%1': %2").arg(shownPath, systemReason(result.listError)));
         return 1;

@@ -36,9 +36,9 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole:
         if (column != colName)
             return QVariant();
-        return row.unread.empty() ? m_images.icon(row.imageIndex()) : unreadIcon(row.imageIndex());
+        return row.unread().empty() ? m_images.icon(row.imageIndex()) : unreadIcon(row.imageIndex());
     case Qt::ToolTipRole:
-        return column == colName && !row.unread.empty() ? QVariant(UnreadTip(row)) : QVariant();
+        return column == colName && !row.unread().empty() ? QVariant(UnreadTip(row)) : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(columnAlignment(column));
     default:
@@ -50,11 +50,11 @@ QString ReportModel::UnreadTip(const ReportRow& row)
 {
     constexpr size_t named = 5;
     QStringList paths;
-    for (size_t i = 0; i < row.unread.first.size() && i < named; ++i)
-        paths << QFile::decodeName(row.unread.first[i].path);
+    for (size_t i = 0; i < row.unread().first.size() && i < named; ++i)
+        paths << QFile::decodeName(row.unread().first[i].path);
     QString tip = tr("Could not be read: %1").arg(paths.join(QStringLiteral(", ")));
-    if (row.unread.count > static_cast<uint64_t>(paths.size()))
-        tip += tr(" and %1 more").arg(row.unread.count - static_cast<uint64_t>(paths.size()));
+    if (row.unread().count > static_cast<uint64_t>(paths.size()))
+        tip += tr(" and %1 more").arg(row.unread().count - static_cast<uint64_t>(paths.size()));
     return tip;
 }
 

@@ -56,9 +56,15 @@ FolderWalker::FolderWalker(uint64_t clusterSize, dev_t device, ino_t rootInode, 
     const int first = std::clamp(threads, 1, m_mostThreads);
     m_stack = std::make_unique<WalkStack>(m_clusterSize, m_device, m_openPerThread, m_hardLinks, m_queue);
     useThreads(first); // now, so that they wait for work by the time the first walk has some
-    if (m_mostThreads > first)
-        m_tuner = std::make_unique<WalkThreadTuner>(m_queue, m_threads.load(), m_mostThreads,
-                                                    [this](int count) { useThreads(count); });
+    // No thread (or no memory) for the tuner: the walk keeps the threads it has.
+    // Nothing may leave here once helpers run: no destructor would stop them.
+    if (m_mostThreads > first) {
+        try {
+            m_tuner = std::make_unique<WalkThreadTuner>(m_queue, m_threads.load(), m_mostThreads,
+                                                        [this](int count) { useThreads(count); });
+        } catch (const std::exception&) {
+        }
+    }
 }
 
 FolderWalker::~FolderWalker()

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void report();
     void unreadFoldersExitThree_data();
     void unreadFoldersExitThree();
+    void tightMemoryNeverAborts();
     void outOfMemoryEndsWithAMessage();
     void outputFileMatchesStandardOutput();
     void usageErrors_data();
@@ -266,6 +267,23 @@ void ReportCommandTest::unreadFoldersExitThree()
     QCOMPARE(run.exitCode, 3);
     QVERIFY2(run.err.contains("trovalix-report: cannot read '" + fx.path(named) + "'"), run.err.constData());
     QCOMPARE(run.out.count("\r\n"), 4); // the heading and three rows
+}
+
+// Under any limit of address space the command ends with a status of its own:
+// threads or memory that cannot be had end it with a message, never an abort
+// (127: not even the libraries could be loaded).
+void ReportCommandTest::tightMemoryNeverAborts()
+{
+    Fixture fx;
+    buildTree(fx);
+    for (int limit = 60000; limit <= 110000; limit += 2000) {
+        const ProcessRun run = runReport({QString::fromUtf8(fx.root())}, "en_US.UTF-8",
+                                         {"sh", "-c", QStringLiteral("ulimit -v %1; exec \"$0\" \"$@\"").arg(limit)});
+        QVERIFY2(run.exitCode == 0 || run.exitCode == 1 || run.exitCode == 127,
+                 qPrintable(QStringLiteral("limit %1 KB: status %2: %3").arg(limit).arg(run.exitCode).arg(QString::fromLocal8Bit(run.err))));
+        if (run.exitCode == 0)
+            QCOMPARE(run.out.count("\r\n"), 4); // the heading and three rows
+    }
 }
 
 // A folder too large for the memory the process may have: the command says so

@@ -1,4 +1,5 @@
 #include "analysis/FolderScan.h"
+#include "analysis/AttributeLetters.h"
 #include "analysis/Descriptor.h"
 
 #include "analysis/FolderEntrySink.h"
@@ -53,18 +54,8 @@ int32_t EfficiencyPercent(long double actual, long double allocated)
 
 QString AttributeLetters(unsigned mode, bool hidden)
 {
-    QString letters;
-    if (!S_ISLNK(mode) && !(mode & S_IWUSR))
-        letters += QLatin1Char('r');
-    if (hidden)
-        letters += QLatin1Char('h');
-    if (S_ISLNK(mode) || S_ISCHR(mode) || S_ISBLK(mode) || S_ISFIFO(mode) || S_ISSOCK(mode))
-        letters += QLatin1Char('s');
-    if (S_ISDIR(mode))
-        letters += QLatin1Char('d');
-    if (S_ISREG(mode))
-        letters += QLatin1Char('a');
-    return letters;
+    char letters[8];
+    return QString::fromLatin1(letters, WriteAttributeLetters(letters, mode, hidden) - letters);
 }
 
 QString DisplayPath(const QByteArray& path)

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <iterator>
+
 namespace {
 
 QChar firstOr(const QString& text, char fallback)
@@ -27,12 +29,31 @@ QString withoutTimeZone(QString format)
     return format.replace(zone, QString()).trimmed();
 }
 
+// Whether the collator's keys order texts as their UTF-8 bytes. The C locale
+// has no collation rules: its keys are said to be the texts' UTF-8 bytes, and
+// these pairs (upper case before lower, code points beyond 16 bits after the
+// last ones below) show that they do.
+bool collatesAsUtf8Bytes(const QCollator& collator)
+{
+    if (collator.locale().language() != QLocale::C)
+        return false;
+    const QString ordered[] = {QStringLiteral("B"), QStringLiteral("B0"), QStringLiteral("a"),
+                               QStringLiteral("z"), QString(QChar(0xe9)), QString(QChar(0xff61)),
+                               QString::fromUcs4(U"\U00010000")};
+    for (size_t i = 1; i < std::size(ordered); ++i)
+        if (collator.sortKey(ordered[i - 1]).compare(collator.sortKey(ordered[i])) >= 0)
+            return false;
+    return true;
+}
+
 } // namespace
 
 LocaleFormat::LocaleFormat(const QLocale& loc)
     : locale(loc)
     , thousandsSeparator(firstOr(loc.groupSeparator(), ','))
     , decimalSeparator(firstOr(loc.decimalPoint(), '.'))
+    , thousandsSeparatorUtf8(QString(thousandsSeparator).toUtf8())
+    , decimalSeparatorUtf8(QString(decimalSeparator).toUtf8())
     , dateFormat(withFullYear(loc.dateFormat(QLocale::ShortFormat)))
     , timeFormat(withoutTimeZone(loc.timeFormat(QLocale::LongFormat)))
     , collator(loc)
@@ -40,12 +61,9 @@ LocaleFormat::LocaleFormat(const QLocale& loc)
     collator.setCaseSensitivity(Qt::CaseSensitive);
     collator.setNumericMode(false);
     collator.setIgnorePunctuation(false);
+    bytewiseCollation = collatesAsUtf8Bytes(collator);
     // The compiled patterns also read the texts back: the locale's own reader
     // fails on some of its own texts (the PM texts of as_IN, for one).
     datePattern = DateTimePattern::compile(dateFormat, loc.amText(), loc.pmText(), loc.zeroDigit());
     timePattern = DateTimePattern::compile(timeFormat, loc.amText(), loc.pmText(), loc.zeroDigit());
-    if (!datePattern || !timePattern) {
-        datePattern.reset();
-        timePattern.reset();
-    }
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/DateTimePattern.h"
 
+#include <QByteArray>
 #include <QChar>
 #include <QCollator>
 #include <QLocale>
@@ -18,11 +19,17 @@ struct LocaleFormat {
     QLocale locale;
     QChar thousandsSeparator = QLatin1Char(',');
     QChar decimalSeparator = QLatin1Char('.');
+    QByteArray thousandsSeparatorUtf8; // the two as UTF-8, for texts written as bytes
+    QByteArray decimalSeparatorUtf8;
     QString dateFormat;   // short date, always with a four-digit year
     QString timeFormat;   // long time, without a time-zone name
     QCollator collator;   // locale-aware, case-sensitive
-    // The two formats compiled, when they are numeric (in the locale's own
-    // digits); otherwise the locale's own routines write and read them.
+    // True when the collator's keys order texts as their UTF-8 bytes (the C
+    // locale): the sort then compares the bytes without making keys.
+    bool bytewiseCollation = false;
+    // The two formats compiled, each when it is numeric (in the locale's own
+    // digits); otherwise the locale's own routines write it. Texts are read
+    // back the quick way only when both compiled.
     std::optional<DateTimePattern> datePattern;
     std::optional<DateTimePattern> timePattern;
 

@@ -1,6 +1,7 @@
 #include "analysis/ModifiedText.h"
 
 #include "analysis/LocaleFormat.h"
+#include "analysis/NumberFormat.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -30,47 +31,55 @@ std::optional<int64_t> momentOf(DateTimeFields f)
 
 } // namespace
 
-QString FormatModified(time_t secondsSinceEpoch, const LocaleFormat& format)
+void AppendModified(QByteArray& out, time_t secondsSinceEpoch, const LocaleFormat& format)
 {
     struct tm local {};
     if (!::localtime_r(&secondsSinceEpoch, &local))
-        return QString();
-    const bool midnight = local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0;
-    if (format.datePattern) {
-        const DateTimeFields fields{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                    local.tm_hour,        local.tm_min,     local.tm_sec};
-        QString text;
-        text.reserve(24);
-        format.datePattern->write(text, fields);
-        if (!midnight) {
-            text += QLatin1Char(' ');
-            format.timePattern->write(text, fields);
-        }
-        return text;
-    }
-    // The locale's own routine is slow, and the files of a folder share few
-    // days: each thread keeps the last date it wrote, for the locale and
-    // format it wrote it in.
+        return;
+    const DateTimeFields fields{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                local.tm_hour,        local.tm_min,     local.tm_sec};
+    // The files of a folder share few days, and the locale's own routine is
+    // slow: each thread keeps the last date it wrote, for the locale and
+    // format it wrote it in. The text depends on the local date alone, so the
+    // time zone may change between calls.
     thread_local struct {
         QLocale locale;
         QString format;
-        int64_t julianDay = 0;
-        QString text;
+        int64_t day = -1;
+        QByteArray text;
     } lastDate;
-    const QDate date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    if (lastDate.text.isEmpty() || lastDate.julianDay != date.toJulianDay() || lastDate.locale != format.locale ||
-        lastDate.format != format.dateFormat) {
-        lastDate.text = format.locale.toString(date, format.dateFormat);
-        lastDate.julianDay = date.toJulianDay();
+    const int64_t day = (int64_t(fields.year) * 16 + fields.month) * 32 + fields.day;
+    if (lastDate.day != day || lastDate.locale != format.locale || lastDate.format != format.dateFormat) {
+        QString text;
+        if (format.datePattern)
+            format.datePattern->write(text, fields);
+        else
+            text = format.locale.toString(QDate(fields.year, fields.month, fields.day), format.dateFormat);
+        lastDate.day = -1; // until all three are set
+        lastDate.text = text.toUtf8();
         lastDate.locale = format.locale;
         lastDate.format = format.dateFormat;
+        lastDate.day = day;
     }
-    QString text = lastDate.text;
-    if (!midnight) {
-        text += QLatin1Char(' ');
-        text += format.locale.toString(QTime(local.tm_hour, local.tm_min, local.tm_sec), format.timeFormat);
-    }
-    return text;
+    out += lastDate.text;
+    if (local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0)
+        return; // the blank and the time are left out at exactly midnight
+    out += ' ';
+    thread_local QString time;
+    time.resize(0); // keeps its memory
+    if (format.timePattern)
+        format.timePattern->write(time, fields);
+    else
+        time = format.locale.toString(QTime(fields.hour, fields.minute, fields.second), format.timeFormat);
+    AppendUtf8(out, time);
+}
+
+QString FormatModified(time_t secondsSinceEpoch, const LocaleFormat& format)
+{
+    QByteArray text;
+    text.reserve(32);
+    AppendModified(text, secondsSinceEpoch, format);
+    return QString::fromUtf8(text);
 }
 
 std::optional<int64_t> ModifiedMoment(time_t secondsSinceEpoch)
@@ -87,7 +96,7 @@ std::optional<int64_t> ParseModified(QStringView text, const LocaleFormat& forma
     if (text.isEmpty())
         return std::nullopt;
 
-    if (format.datePattern) {
+    if (format.datePattern && format.timePattern) {
         DateTimeFields fields;
         qsizetype pos = 0;
         if (format.datePattern->read(text, pos, fields)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -11,6 +12,8 @@ struct LocaleFormat;
 // The Modified column: a file time in local time, the locale's short date, one
 // blank and its long time; the blank and the time are left out at exactly midnight.
 QString FormatModified(time_t secondsSinceEpoch, const LocaleFormat& format);
+// The same text appended as UTF-8; nothing for a time the local clock cannot show.
+void AppendModified(QByteArray& out, time_t secondsSinceEpoch, const LocaleFormat& format);
 
 // The moment a FormatModified text shows: local wall-clock seconds, comparable
 // between times of one machine. Empty where the text is empty.

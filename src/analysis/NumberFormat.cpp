@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <algorithm>
 
 namespace {
 
@@ -57,12 +59,13 @@ std::string roundedDigitsExactly(long double magnitude, int decimals)
 
 // The same digits the quick way, for values below 10^14 whose part beyond the
 // kept decimals is not within 10^-3 of a half: there the 18-digit step cannot
-// change the outcome (it moves the value by less than 10^-4 of a unit). Returns
-// false when it cannot decide.
-bool roundedDigitsQuickly(long double magnitude, int decimals, std::string& out)
+// change the outcome (it moves the value by less than 10^-4 of a unit). Writes
+// the digits at `out` (room for 20) and returns their end; nullptr when it
+// cannot decide.
+char* roundedDigitsQuickly(long double magnitude, int decimals, char* out)
 {
     if (!(magnitude < 1e14L))
-        return false;
+        return nullptr;
     const long double whole = std::floor(magnitude);
     long double rest = magnitude - whole; // exact
     uint64_t units = static_cast<uint64_t>(whole);
@@ -73,77 +76,123 @@ bool roundedDigitsQuickly(long double magnitude, int decimals, std::string& out)
         units = units * 10 + static_cast<uint64_t>(tenth);
     }
     if (std::fabs(rest - 0.5L) < 1e-3L)
-        return false;
+        return nullptr;
     if (rest > 0.5L)
         ++units;
-    char buf[24];
-    const std::to_chars_result end = std::to_chars(buf, buf + sizeof buf, units);
-    out.assign(buf, end.ptr);
-    return true;
+    return std::to_chars(out, out + 20, units).ptr;
 }
 
-QString render(std::string kept, bool negative, int decimals, const LocaleFormat& format)
+// Appends the rounded digits `kept` as the text shows them: sign, the integer
+// part grouped in threes, the decimals after the locale's decimal point.
+void render(QByteArray& out, std::string_view kept, bool negative, int decimals, const LocaleFormat& format)
 {
-    // Split into integer and fraction digits.
-    std::string fraction;
-    if (decimals > 0) {
-        if (kept.size() < static_cast<size_t>(decimals) + 1)
-            kept.insert(kept.begin(), decimals + 1 - kept.size(), '0');
-        fraction = kept.substr(kept.size() - decimals);
-        kept.resize(kept.size() - decimals);
+    // At least one integer digit before the decimals.
+    char padded[4] = {'0', '0', '0', '0'};
+    if (kept.size() < static_cast<size_t>(decimals) + 1) {
+        kept.copy(padded + decimals + 1 - kept.size(), kept.size());
+        kept = std::string_view(padded, static_cast<size_t>(decimals) + 1);
     }
-    const size_t firstNonZero = kept.find_first_not_of('0');
-    const std::string integer = firstNonZero == std::string::npos ? std::string("0") : kept.substr(firstNonZero);
+    std::string_view integer = kept.substr(0, kept.size() - static_cast<size_t>(decimals));
+    const std::string_view fraction = kept.substr(integer.size());
+    const size_t firstNonZero = integer.find_first_not_of('0');
+    integer = firstNonZero == std::string_view::npos ? std::string_view("0") : integer.substr(firstNonZero);
 
-    QString out;
-    out.reserve(static_cast<qsizetype>(integer.size() + integer.size() / 3 + decimals + 3));
+    const QByteArray& group = format.thousandsSeparatorUtf8;
+    const QByteArray& point = format.decimalSeparatorUtf8;
+    const size_t length = (negative ? 1 : 0) + integer.size() + (integer.size() - 1) / 3 * size_t(group.size()) +
+                          (decimals > 0 ? size_t(point.size()) + fraction.size() : 0);
+    const qsizetype at = out.size();
+    out.resize(at + static_cast<qsizetype>(length));
+    char* p = out.data() + at;
     if (negative)
-        out += QLatin1Char('-');
+        *p++ = '-';
     for (size_t i = 0; i < integer.size(); ++i) {
         if (i > 0 && (integer.size() - i) % 3 == 0)
-            out += format.thousandsSeparator;
-        out += QLatin1Char(integer[i]);
+            p = std::copy(group.cbegin(), group.cend(), p);
+        *p++ = integer[i];
     }
     if (decimals > 0) {
-        out += format.decimalSeparator;
-        out += QLatin1String(fraction.data(), static_cast<qsizetype>(fraction.size()));
+        p = std::copy(point.cbegin(), point.cend(), p);
+        std::copy(fraction.cbegin(), fraction.cend(), p);
     }
-    return out;
 }
 
 // The "%.0n" / "%.1n" rule: 18 significant digits first, then cut after the
 // decimals with the first cut-off digit deciding (5 or more rounds away from zero).
-QString formatNumber(long double value, int decimals, const LocaleFormat& format)
+void appendNumber(QByteArray& out, long double value, int decimals, const LocaleFormat& format)
 {
-    if (!std::isfinite(value))
-        return QStringLiteral("0");
+    if (!std::isfinite(value)) {
+        out += '0';
+        return;
+    }
     const long double magnitude = std::fabs(value);
-    std::string kept;
-    if (!roundedDigitsQuickly(magnitude, decimals, kept))
-        kept = roundedDigitsExactly(magnitude, decimals);
-    return render(std::move(kept), std::signbit(value), decimals, format);
+    char quick[24];
+    if (const char* end = roundedDigitsQuickly(magnitude, decimals, quick))
+        render(out, std::string_view(quick, static_cast<size_t>(end - quick)), std::signbit(value), decimals, format);
+    else
+        render(out, roundedDigitsExactly(magnitude, decimals), std::signbit(value), decimals, format);
+}
+
+QString numberText(long double value, int decimals, const LocaleFormat& format)
+{
+    QByteArray bytes;
+    bytes.reserve(32);
+    appendNumber(bytes, value, decimals, format);
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace
 
-QString FormatSize(long double value, const LocaleFormat& format) { return formatNumber(value, 0, format); }
-QString FormatWhole(double value, const LocaleFormat& format) { return formatNumber(value, 0, format); }
+QString FormatSize(long double value, const LocaleFormat& format) { return numberText(value, 0, format); }
+QString FormatWhole(double value, const LocaleFormat& format) { return numberText(value, 0, format); }
 QString FormatCount(int32_t value, const LocaleFormat& format)
 {
-    return formatNumber(static_cast<double>(value), 0, format);
+    return numberText(static_cast<double>(value), 0, format);
 }
-QString FormatTenths(double value, const LocaleFormat& format) { return formatNumber(value, 1, format); }
+QString FormatTenths(double value, const LocaleFormat& format) { return numberText(value, 1, format); }
+
+void AppendNumberText(QByteArray& out, long double value, int decimals, const LocaleFormat& format)
+{
+    appendNumber(out, value, decimals, format);
+}
 
 QString FormatNumberExactly(long double value, int decimals, const LocaleFormat& format)
 {
     if (!std::isfinite(value))
         return QStringLiteral("0");
-    return render(roundedDigitsExactly(std::fabs(value), decimals), std::signbit(value), decimals, format);
+    QByteArray bytes;
+    render(bytes, roundedDigitsExactly(std::fabs(value), decimals), std::signbit(value), decimals, format);
+    return QString::fromUtf8(bytes);
+}
+
+void AppendSizeText(QByteArray& out, long double bytes, const DisplayUnit& unit, const LocaleFormat& format)
+{
+    appendNumber(out, bytes / static_cast<long double>(unit.divisor), 0, format);
+    AppendUtf8(out, unit.suffix);
 }
 
 QString SizeText(long double bytes, const DisplayUnit& unit, const LocaleFormat& format)
 {
-    return FormatSize(bytes / static_cast<long double>(unit.divisor), format) + unit.suffix;
+    QByteArray text;
+    text.reserve(32);
+    AppendSizeText(text, bytes, unit, format);
+    return QString::fromUtf8(text);
+}
+
+void AppendUtf8(QByteArray& out, QStringView text)
+{
+    // Most texts are plain ASCII, which needs no conversion.
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* p = out.data() + at;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            out.resize(at);
+            out += text.toUtf8();
+            return;
+        }
+        *p++ = static_cast<char>(c.unicode());
+    }
 }
 
 int64_t RoundedNumber(long double value, int decimals)
@@ -151,9 +200,13 @@ int64_t RoundedNumber(long double value, int decimals)
     if (!std::isfinite(value))
         return 0;
     const long double magnitude = std::fabs(value);
-    std::string kept;
-    if (!roundedDigitsQuickly(magnitude, decimals, kept))
-        kept = roundedDigitsExactly(magnitude, decimals);
+    char quick[24];
+    std::string exact;
+    std::string_view kept;
+    if (const char* end = roundedDigitsQuickly(magnitude, decimals, quick))
+        kept = std::string_view(quick, static_cast<size_t>(end - quick));
+    else
+        kept = exact = roundedDigitsExactly(magnitude, decimals);
     constexpr int64_t maxValue = std::numeric_limits<int64_t>::max();
     int64_t number = 0;
     for (const char c : kept) {

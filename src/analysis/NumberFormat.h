@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -30,6 +31,13 @@ QString FormatNumberExactly(long double value, int decimals, const LocaleFormat&
 
 // A byte count as a size text: FormatSize(bytes / divisor) followed at once by the suffix.
 QString SizeText(long double bytes, const DisplayUnit& unit, const LocaleFormat& format);
+
+// The same texts appended as UTF-8, for writers that fill a block of bytes:
+// a rendering with 0 or 1 decimals, and a size text.
+void AppendNumberText(QByteArray& out, long double value, int decimals, const LocaleFormat& format);
+void AppendSizeText(QByteArray& out, long double bytes, const DisplayUnit& unit, const LocaleFormat& format);
+// Appends text as UTF-8.
+void AppendUtf8(QByteArray& out, QStringView text);
 
 // The number a rendering of `value` with `decimals` decimals shows, read as a whole
 // number of its last digit (so 12.5 with one decimal is 125), sign and separators

@@ -4,41 +4,26 @@
 #include "report/RowText.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
 constexpr qsizetype flushThreshold = 64 * 1024;
 
-void appendField(QByteArray& line, QByteArrayView bytes)
+// Doubles every double quote of out from `start` on, so that the field's
+// text stays one field.
+void doubleQuotesFrom(QByteArray& out, qsizetype start)
 {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '"') {
-            line.append(bytes.sliced(start, i + 1 - start)); // the quote, then its double
-            start = i;
-        }
+    const char* first = static_cast<const char*>(std::memchr(out.constData() + start, '"', size_t(out.size() - start)));
+    if (!first) // the usual case
+        return;
+    const QByteArray text = out.sliced(first - out.constData());
+    out.truncate(first - out.constData());
+    for (const char c : text) {
+        out += c;
+        if (c == '"')
+            out += '"';
     }
-    line.append(bytes.sliced(start));
-}
-
-// Texts other than names are written as UTF-8; most are plain ASCII, which
-// needs no conversion.
-void appendText(QByteArray& line, const QString& text)
-{
-    char ascii[64];
-    if (text.size() <= qsizetype(sizeof ascii)) {
-        qsizetype n = 0;
-        for (QChar c : text) {
-            if (c.unicode() >= 0x80)
-                break;
-            ascii[n++] = static_cast<char>(c.unicode());
-        }
-        if (n == text.size()) {
-            appendField(line, QByteArrayView(ascii, n));
-            return;
-        }
-    }
-    appendField(line, text.toUtf8());
 }
 
 } // namespace
@@ -51,11 +36,11 @@ QByteArray CsvHeaderLine()
 
 void AppendCsvLine(QByteArray& out, const ReportRow& row, const DisplayUnit& unit, const LocaleFormat& format)
 {
-    out += '"';
-    appendField(out, row.rawName);
-    for (int column = colActualSize; column < ReportColumnCount; ++column) {
-        out += "\",\"";
-        appendText(out, ReportRowText(row, column, unit, format));
+    for (int column = colName; column < ReportColumnCount; ++column) {
+        out += column == colName ? "\"" : "\",\"";
+        const qsizetype start = out.size();
+        AppendReportRowText(out, row, column, unit, format);
+        doubleQuotesFrom(out, start);
     }
     out += "\"\r\n";
 }

@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <numeric>
 #include <optional>
@@ -147,19 +148,66 @@ int CompareReportRows(const ReportRow& a, const ReportRow& b, const SortState& s
 
 namespace {
 
+// The collation keys of rows' names. A collator that orders by code points
+// (the C locale's) has the name's UTF-8 bytes as its key: a name in plain
+// ASCII is its own key, without decoding it or making one.
+class NameKeys {
+public:
+    NameKeys(const LocaleFormat& format, size_t count)
+        : m_format(format)
+    {
+        if (format.bytewiseCollation)
+            m_bytes.reserve(count);
+        else
+            m_keys.reserve(count);
+    }
+
+    void add(const ReportRow& row)
+    {
+        if (!m_format.bytewiseCollation)
+            m_keys.push_back(m_format.collator.sortKey(row.name()));
+        else if (isAscii(row.rawName))
+            m_bytes.push_back(row.rawName); // shares the bytes
+        else
+            m_bytes.push_back(row.name().toUtf8()); // what is not UTF-8 is read as the name shows it
+    }
+
+    int compare(size_t x, size_t y) const
+    {
+        if (!m_format.bytewiseCollation)
+            return m_keys[x].compare(m_keys[y]);
+        const QByteArray& a = m_bytes[x];
+        const QByteArray& b = m_bytes[y];
+        const int c = std::memcmp(a.constData(), b.constData(), size_t(std::min(a.size(), b.size())));
+        return c != 0 ? c : sign(a.size() - b.size());
+    }
+
+private:
+    static bool isAscii(const QByteArray& bytes)
+    {
+        for (const char c : bytes)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        return true;
+    }
+
+    const LocaleFormat& m_format;
+    std::vector<QCollatorSortKey> m_keys;
+    std::vector<QByteArray> m_bytes;
+};
+
 // Orders rows[first..last) of `order` by name: collation, then the raw bytes so
 // that no two rows tie. Each name is collated once.
 void sortByName(qsizetype* first, qsizetype* last, const ReportRows& rows, const LocaleFormat& format)
 {
     const size_t count = static_cast<size_t>(last - first);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(count);
+    NameKeys keys(format, count);
     for (const qsizetype* it = first; it != last; ++it)
-        keys.push_back(format.collator.sortKey(rows[*it].name()));
+        keys.add(rows[*it]);
     std::vector<size_t> local(count);
     std::iota(local.begin(), local.end(), size_t(0));
     std::sort(local.begin(), local.end(), [&](size_t x, size_t y) {
-        const int c = keys[x].compare(keys[y]);
+        const int c = keys.compare(x, y);
         if (c != 0)
             return c < 0;
         return rows[first[x]].rawName < rows[first[y]].rawName;
@@ -175,10 +223,9 @@ void sortByName(qsizetype* first, qsizetype* last, const ReportRows& rows, const
 std::vector<qsizetype> nameOrder(const ReportRows& rows, bool ascending, const LocaleFormat& format)
 {
     const qsizetype n = rows.size();
-    std::vector<QCollatorSortKey> nameKeys;
-    nameKeys.reserve(static_cast<size_t>(n));
+    NameKeys nameKeys(format, static_cast<size_t>(n));
     for (const ReportRow& row : rows)
-        nameKeys.push_back(format.collator.sortKey(row.name()));
+        nameKeys.add(row);
     std::vector<qsizetype> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
@@ -186,7 +233,7 @@ std::vector<qsizetype> nameOrder(const ReportRows& rows, bool ascending, const L
         const ReportRow& b = rows[y];
         if (a.isFile() != b.isFile())
             return ascending ? b.isFile() : a.isFile();
-        const int c = nameKeys[static_cast<size_t>(x)].compare(nameKeys[static_cast<size_t>(y)]);
+        const int c = nameKeys.compare(static_cast<size_t>(x), static_cast<size_t>(y));
         if (c != 0)
             return ascending ? c < 0 : c > 0;
         return a.rawName < b.rawName;

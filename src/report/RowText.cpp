@@ -1,31 +1,65 @@
 #include "report/RowText.h"
 
+#include "analysis/AttributeLetters.h"
 #include "analysis/FolderScan.h"
 #include "analysis/LocaleFormat.h"
 #include "analysis/ModifiedText.h"
 #include "analysis/NumberFormat.h"
+
+void AppendReportRowText(QByteArray& out, const ReportRow& row, int column, const DisplayUnit& unit,
+                         const LocaleFormat& format)
+{
+    switch (column) {
+    case colName:
+        out += row.rawName;
+        break;
+    case colActualSize:
+        AppendSizeText(out, row.actualBytes(), unit, format);
+        break;
+    case colAllocatedSize:
+        AppendSizeText(out, row.allocatedBytes(), unit, format);
+        break;
+    case colEfficiency:
+        AppendNumberText(out, row.efficiency, 0, format);
+        out += '%';
+        break;
+    case colSlice:
+        if (row.hasSlice) {
+            AppendNumberText(out, row.slice, 1, format);
+            out += '%';
+        }
+        break;
+    case colVersion:
+        AppendUtf8(out, row.version());
+        break;
+    case colModified:
+        if (row.hasModified)
+            AppendModified(out, static_cast<time_t>(row.modified), format);
+        break;
+    case colAttributes:
+        if (row.hasMode) {
+            char letters[8];
+            out.append(letters, WriteAttributeLetters(letters, row.mode, row.rawName.startsWith('.')) - letters);
+        }
+        break;
+    default:
+        break;
+    }
+}
 
 QString ReportRowText(const ReportRow& row, int column, const DisplayUnit& unit, const LocaleFormat& format)
 {
     switch (column) {
     case colName:
         return row.name();
-    case colActualSize:
-        return SizeText(row.actualBytes(), unit, format);
-    case colAllocatedSize:
-        return SizeText(row.allocatedBytes(), unit, format);
-    case colEfficiency:
-        return FormatCount(row.efficiency, format) + QLatin1Char('%');
-    case colSlice:
-        return row.hasSlice ? FormatTenths(row.slice, format) + QLatin1Char('%') : QString();
     case colVersion:
         return row.version();
-    case colModified:
-        return row.hasModified ? FormatModified(static_cast<time_t>(row.modified), format) : QString();
-    case colAttributes:
-        return row.hasMode ? AttributeLetters(row.mode, row.rawName.startsWith('.')) : QString();
-    default:
-        return QString();
+    default: {
+        QByteArray text;
+        text.reserve(32);
+        AppendReportRowText(text, row, column, unit, format);
+        return QString::fromUtf8(text);
+    }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "report/ReportRow.h"
 
+#include <QByteArray>
 #include <QString>
 
 struct DisplayUnit;
@@ -12,6 +13,10 @@ struct LocaleFormat;
 // the local time, the attribute letters. Rows without a time or mode (the
 // summary rows) leave those columns empty, and the free space its slice.
 QString ReportRowText(const ReportRow& row, int column, const DisplayUnit& unit, const LocaleFormat& format);
+// Appends the same text as UTF-8, without making a QString of it; the name as
+// its bytes as listed (what a saved report holds).
+void AppendReportRowText(QByteArray& out, const ReportRow& row, int column, const DisplayUnit& unit,
+                         const LocaleFormat& format);
 
 // Sets the numbers that the texts round (shownActual, shownAllocated) from the
 // exact sizes, for a unit.

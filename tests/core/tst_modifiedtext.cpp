@@ -21,6 +21,7 @@ private Q_SLOTS:
     void sameTextsAsTheLocale_data();
     void sameTextsAsTheLocale();
     void keptDateFollowsLocaleAndFormat();
+    void followsTheTimeZone();
 };
 
 namespace {
@@ -162,6 +163,30 @@ void ModifiedTextTest::keptDateFollowsLocaleAndFormat()
                                  format->locale.toString(moment.time(), format->timeFormat);
         QCOMPARE(FormatModified(t, *format), expected);
     }
+}
+
+// Texts follow the local clock: a change of the time zone between two rows
+// (or of the offset, at a change to summer time) changes their dates and times.
+void ModifiedTextTest::followsTheTimeZone()
+{
+    const LocaleFormat format{QLocale(QStringLiteral("de_DE"))};
+    struct Case { const char* zone; time_t time; const char* expected; };
+    const Case cases[] = {
+        {"UTC", utc(2024, 3, 31, 0, 59, 59), "31.03.2024 00:59:59"},
+        {"Europe/Berlin", utc(2024, 3, 31, 0, 59, 59), "31.03.2024 01:59:59"},
+        {"Europe/Berlin", utc(2024, 3, 31, 1, 0, 0), "31.03.2024 03:00:00"}, // summer time begins
+        {"Asia/Tokyo", utc(2024, 3, 31, 1, 0, 0), "31.03.2024 10:00:00"},
+        {"America/New_York", utc(2024, 3, 31, 1, 0, 0), "30.03.2024 21:00:00"},
+        {"Asia/Tokyo", utc(2024, 3, 30, 15, 0, 0), "31.03.2024"},
+        {"UTC", utc(2024, 3, 31, 1, 0, 0), "31.03.2024 01:00:00"},
+    };
+    for (const Case& c : cases) {
+        qputenv("TZ", c.zone);
+        tzset();
+        QCOMPARE(FormatModified(c.time, format), QString::fromLatin1(c.expected));
+    }
+    qputenv("TZ", "UTC");
+    tzset();
 }
 
 QTEST_GUILESS_MAIN(ModifiedTextTest)

@@ -15,6 +15,8 @@ class NumberFormatTest : public QObject {
 private Q_SLOTS:
     void renderings_data();
     void renderings();
+    void separatorsBeyondAscii_data();
+    void separatorsBeyondAscii();
     void sizeTexts_data();
     void sizeTexts();
     void readers_data();
@@ -63,6 +65,29 @@ void NumberFormatTest::renderings()
     } else {
         QCOMPARE(FormatTenths(value, format), expected);
     }
+}
+
+void NumberFormatTest::separatorsBeyondAscii_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const char* name : {"fr_FR", "ru_RU", "ar_EG", "fa_IR", "de_CH", "en_US"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Separators of two or three bytes in UTF-8 (a narrow no-break space, an
+// Arabic comma) are written whole into texts made as bytes.
+void NumberFormatTest::separatorsBeyondAscii()
+{
+    QFETCH(QString, locale);
+    const LocaleFormat format{QLocale(locale)};
+    const QChar group = format.thousandsSeparator;
+    const QChar point = format.decimalSeparator;
+    if (locale != QLatin1String("en_US"))
+        QVERIFY(group.unicode() >= 0x80 || point.unicode() >= 0x80 || group == QLatin1Char('\''));
+    const auto text = [](std::initializer_list<QString> parts) { return QStringList(parts).join(QString()); };
+    QCOMPARE(FormatTenths(1234567.25, format), text({"1", group, "234", group, "567", point, "3"}));
+    QCOMPARE(SizeText(1264389120.0L, DisplayUnit::kilobytes(), format), text({"1", group, "234", group, "755KB"}));
+    QCOMPARE(FormatCount(-1000, format), text({"-1", group, "000"}));
 }
 
 void NumberFormatTest::sizeTexts_data()

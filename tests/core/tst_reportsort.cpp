@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 ReportRow row(const QString& name, int image, const QStringList& columns)
@@ -38,6 +40,8 @@ private Q_SLOTS:
     void columns();
     void orderAgreesWithComparison();
     void sameRowsSameOrder();
+    void namesOrderAsTheCollatorsKeys_data();
+    void namesOrderAsTheCollatorsKeys();
     void emptyAndSingle();
     void statusAndClicks();
 };
@@ -148,6 +152,55 @@ void ReportSortTest::sameRowsSameOrder()
         SortReportRows(b, {column, false}, format);
         QCOMPARE(RowNames(a), RowNames(b));
     }
+}
+
+void ReportSortTest::namesOrderAsTheCollatorsKeys_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("bytewise");
+    QTest::newRow("C: names compared as bytes") << "C" << true;
+    QTest::newRow("en_US: collation keys") << "en_US" << false;
+}
+
+// Where the C locale's names are compared as their bytes rather than through
+// collation keys, the order must still be the one of the collator's keys:
+// names beyond ASCII, code points past 16 bits, and bytes that are not UTF-8
+// (read as the name shows them, so that two names can collate alike).
+void ReportSortTest::namesOrderAsTheCollatorsKeys()
+{
+    QFETCH(QString, locale);
+    QFETCH(bool, bytewise);
+    const LocaleFormat format{QLocale(locale)};
+    QCOMPARE(format.bytewiseCollation, bytewise);
+    const QByteArray names[] = {"b", "B", "a", "ab", "a b", "Z", "_z", "10", "9", "\xc3\xa9", "e\xcc\x81", "z",
+                                "\xef\xbd\xa1", "\xf0\x90\x80\x80", "\xef\xbf\xbd", "\xff\xfe", "\xfe",
+                                "a\xff", "a\xef\xbf\xbd", "\xe6\x97\xa5"};
+    ReportRows rows;
+    for (const QByteArray& name : names)
+        for (const int image : {int(imgDocument), int(imgClosedFolder)})
+            rows << TestRow(name, image, {"7KB", "8KB"});
+    // The reference: folders first, then the collator's own keys, then the bytes.
+    auto byName = [&](const ReportRow& a, const ReportRow& b) {
+        const int c = format.collator.sortKey(a.name()).compare(format.collator.sortKey(b.name()));
+        return c != 0 ? c < 0 : a.rawName < b.rawName;
+    };
+    auto before = [&](const ReportRow& a, const ReportRow& b) {
+        return a.isFile() != b.isFile() ? b.isFile() : byName(a, b);
+    };
+    ReportRows expected = rows;
+    std::sort(expected.begin(), expected.end(), before);
+    ReportRows sorted = rows;
+    std::reverse(sorted.begin(), sorted.end());
+    SortReportRows(sorted, {colName, true}, format);
+    QCOMPARE(RowNames(sorted), RowNames(expected));
+    for (qsizetype i = 0; i < sorted.size(); ++i)
+        QCOMPARE(sorted[i].rawName, expected[i].rawName);
+
+    // Rows whose sizes tie are in the same order of names, files and folders mixed.
+    std::stable_sort(expected.begin(), expected.end(), byName);
+    SortReportRows(sorted, {colAllocatedSize, false}, format);
+    for (qsizetype i = 0; i < sorted.size(); ++i)
+        QCOMPARE(sorted[i].rawName, expected[i].rawName);
 }
 
 void ReportSortTest::emptyAndSingle()

@@ -31,7 +31,7 @@ std::optional<int64_t> momentOf(DateTimeFields f)
 
 } // namespace
 
-void AppendModified(QByteArray& out, time_t secondsSinceEpoch, const LocaleFormat& format)
+void AppendModified(std::string& out, time_t secondsSinceEpoch, const LocaleFormat& format)
 {
     struct tm local {};
     if (!::localtime_r(&secondsSinceEpoch, &local))
@@ -46,7 +46,7 @@ void AppendModified(QByteArray& out, time_t secondsSinceEpoch, const LocaleForma
         QLocale locale;
         QString format;
         int64_t day = -1;
-        QByteArray text;
+        std::string text;
     } lastDate;
     const int64_t day = (int64_t(fields.year) * 16 + fields.month) * 32 + fields.day;
     if (lastDate.day != day || lastDate.locale != format.locale || lastDate.format != format.dateFormat) {
@@ -56,7 +56,8 @@ void AppendModified(QByteArray& out, time_t secondsSinceEpoch, const LocaleForma
         else
             text = format.locale.toString(QDate(fields.year, fields.month, fields.day), format.dateFormat);
         lastDate.day = -1; // until all three are set
-        lastDate.text = text.toUtf8();
+        lastDate.text.clear();
+        AppendUtf8(lastDate.text, text);
         lastDate.locale = format.locale;
         lastDate.format = format.dateFormat;
         lastDate.day = day;
@@ -76,10 +77,9 @@ void AppendModified(QByteArray& out, time_t secondsSinceEpoch, const LocaleForma
 
 QString FormatModified(time_t secondsSinceEpoch, const LocaleFormat& format)
 {
-    QByteArray text;
-    text.reserve(32);
+    std::string text;
     AppendModified(text, secondsSinceEpoch, format);
-    return QString::fromUtf8(text);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::optional<int64_t> ModifiedMoment(time_t secondsSinceEpoch)

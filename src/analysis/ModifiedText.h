@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
 #include <ctime>
 #include <optional>
+#include <string>
 
 struct LocaleFormat;
 
@@ -13,7 +13,7 @@ struct LocaleFormat;
 // blank and its long time; the blank and the time are left out at exactly midnight.
 QString FormatModified(time_t secondsSinceEpoch, const LocaleFormat& format);
 // The same text appended as UTF-8; nothing for a time the local clock cannot show.
-void AppendModified(QByteArray& out, time_t secondsSinceEpoch, const LocaleFormat& format);
+void AppendModified(std::string& out, time_t secondsSinceEpoch, const LocaleFormat& format);
 
 // The moment a FormatModified text shows: local wall-clock seconds, comparable
 // between times of one machine. Empty where the text is empty.

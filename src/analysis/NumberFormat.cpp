@@ -84,7 +84,7 @@ char* roundedDigitsQuickly(long double magnitude, int decimals, char* out)
 
 // Appends the rounded digits `kept` as the text shows them: sign, the integer
 // part grouped in threes, the decimals after the locale's decimal point.
-void render(QByteArray& out, std::string_view kept, bool negative, int decimals, const LocaleFormat& format)
+void render(std::string& out, std::string_view kept, bool negative, int decimals, const LocaleFormat& format)
 {
     // At least one integer digit before the decimals.
     char padded[4] = {'0', '0', '0', '0'};
@@ -101,8 +101,8 @@ void render(QByteArray& out, std::string_view kept, bool negative, int decimals,
     const QByteArray& point = format.decimalSeparatorUtf8;
     const size_t length = (negative ? 1 : 0) + integer.size() + (integer.size() - 1) / 3 * size_t(group.size()) +
                           (decimals > 0 ? size_t(point.size()) + fraction.size() : 0);
-    const qsizetype at = out.size();
-    out.resize(at + static_cast<qsizetype>(length));
+    const size_t at = out.size();
+    out.resize(at + length);
     char* p = out.data() + at;
     if (negative)
         *p++ = '-';
@@ -119,7 +119,7 @@ void render(QByteArray& out, std::string_view kept, bool negative, int decimals,
 
 // The "%.0n" / "%.1n" rule: 18 significant digits first, then cut after the
 // decimals with the first cut-off digit deciding (5 or more rounds away from zero).
-void appendNumber(QByteArray& out, long double value, int decimals, const LocaleFormat& format)
+void appendNumber(std::string& out, long double value, int decimals, const LocaleFormat& format)
 {
     if (!std::isfinite(value)) {
         out += '0';
@@ -135,10 +135,9 @@ void appendNumber(QByteArray& out, long double value, int decimals, const Locale
 
 QString numberText(long double value, int decimals, const LocaleFormat& format)
 {
-    QByteArray bytes;
-    bytes.reserve(32);
+    std::string bytes;
     appendNumber(bytes, value, decimals, format);
-    return QString::fromUtf8(bytes);
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 } // namespace
@@ -151,7 +150,7 @@ QString FormatCount(int32_t value, const LocaleFormat& format)
 }
 QString FormatTenths(double value, const LocaleFormat& format) { return numberText(value, 1, format); }
 
-void AppendNumberText(QByteArray& out, long double value, int decimals, const LocaleFormat& format)
+void AppendNumberText(std::string& out, long double value, int decimals, const LocaleFormat& format)
 {
     appendNumber(out, value, decimals, format);
 }
@@ -160,12 +159,12 @@ QString FormatNumberExactly(long double value, int decimals, const LocaleFormat&
 {
     if (!std::isfinite(value))
         return QStringLiteral("0");
-    QByteArray bytes;
+    std::string bytes;
     render(bytes, roundedDigitsExactly(std::fabs(value), decimals), std::signbit(value), decimals, format);
-    return QString::fromUtf8(bytes);
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-void AppendSizeText(QByteArray& out, long double bytes, const DisplayUnit& unit, const LocaleFormat& format)
+void AppendSizeText(std::string& out, long double bytes, const DisplayUnit& unit, const LocaleFormat& format)
 {
     appendNumber(out, bytes / static_cast<long double>(unit.divisor), 0, format);
     AppendUtf8(out, unit.suffix);
@@ -173,22 +172,22 @@ void AppendSizeText(QByteArray& out, long double bytes, const DisplayUnit& unit,
 
 QString SizeText(long double bytes, const DisplayUnit& unit, const LocaleFormat& format)
 {
-    QByteArray text;
-    text.reserve(32);
+    std::string text;
     AppendSizeText(text, bytes, unit, format);
-    return QString::fromUtf8(text);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void AppendUtf8(QByteArray& out, QStringView text)
+void AppendUtf8(std::string& out, QStringView text)
 {
     // Most texts are plain ASCII, which needs no conversion.
-    const qsizetype at = out.size();
-    out.resize(at + text.size());
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(text.size()));
     char* p = out.data() + at;
     for (const QChar c : text) {
         if (c.unicode() >= 0x80) {
             out.resize(at);
-            out += text.toUtf8();
+            const QByteArray utf8 = text.toUtf8();
+            out.append(utf8.constData(), static_cast<size_t>(utf8.size()));
             return;
         }
         *p++ = static_cast<char>(c.unicode());

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
 #include <cstdint>
+#include <string>
 
 struct LocaleFormat;
 
@@ -34,10 +34,10 @@ QString SizeText(long double bytes, const DisplayUnit& unit, const LocaleFormat&
 
 // The same texts appended as UTF-8, for writers that fill a block of bytes:
 // a rendering with 0 or 1 decimals, and a size text.
-void AppendNumberText(QByteArray& out, long double value, int decimals, const LocaleFormat& format);
-void AppendSizeText(QByteArray& out, long double bytes, const DisplayUnit& unit, const LocaleFormat& format);
+void AppendNumberText(std::string& out, long double value, int decimals, const LocaleFormat& format);
+void AppendSizeText(std::string& out, long double bytes, const DisplayUnit& unit, const LocaleFormat& format);
 // Appends text as UTF-8.
-void AppendUtf8(QByteArray& out, QStringView text);
+void AppendUtf8(std::string& out, QStringView text);
 
 // The number a rendering of `value` with `decimals` decimals shows, read as a whole
 // number of its last digit (so 12.5 with one decimal is 125), sign and separators

@@ -4,26 +4,38 @@
 #include "report/RowText.h"
 
 #include <cerrno>
-#include <cstring>
+#include <string>
 
 namespace {
 
-constexpr qsizetype flushThreshold = 64 * 1024;
+constexpr size_t flushThreshold = 64 * 1024;
 
 // Doubles every double quote of out from `start` on, so that the field's
 // text stays one field.
-void doubleQuotesFrom(QByteArray& out, qsizetype start)
+void doubleQuotesFrom(std::string& out, size_t start)
 {
-    const char* first = static_cast<const char*>(std::memchr(out.constData() + start, '"', size_t(out.size() - start)));
-    if (!first) // the usual case
+    const size_t first = out.find('"', start);
+    if (first == std::string::npos) // the usual case
         return;
-    const QByteArray text = out.sliced(first - out.constData());
-    out.truncate(first - out.constData());
+    const std::string text = out.substr(first);
+    out.resize(first);
     for (const char c : text) {
         out += c;
         if (c == '"')
             out += '"';
     }
+}
+
+// Appends the row's line: every text goes straight into the block as bytes.
+void appendLine(std::string& out, const ReportRow& row, const DisplayUnit& unit, const LocaleFormat& format)
+{
+    for (int column = colName; column < ReportColumnCount; ++column) {
+        out += column == colName ? "\"" : "\",\"";
+        const size_t start = out.size();
+        AppendReportRowText(out, row, column, unit, format);
+        doubleQuotesFrom(out, start);
+    }
+    out += "\"\r\n";
 }
 
 } // namespace
@@ -34,38 +46,30 @@ QByteArray CsvHeaderLine()
         "\"Name\",\"Actual Size\",\"Allocated Size\",\"Efficiency\",\"Slice\",\"Version\",\"Modified\",\"Attributes\"\r\n");
 }
 
-void AppendCsvLine(QByteArray& out, const ReportRow& row, const DisplayUnit& unit, const LocaleFormat& format)
-{
-    for (int column = colName; column < ReportColumnCount; ++column) {
-        out += column == colName ? "\"" : "\",\"";
-        const qsizetype start = out.size();
-        AppendReportRowText(out, row, column, unit, format);
-        doubleQuotesFrom(out, start);
-    }
-    out += "\"\r\n";
-}
-
 QByteArray CsvLine(const ReportRow& row, const DisplayUnit& unit, const LocaleFormat& format)
 {
-    QByteArray line;
-    line.reserve(128);
-    AppendCsvLine(line, row, unit, format);
-    return line;
+    std::string line;
+    appendLine(line, row, unit, format);
+    return QByteArray(line.data(), static_cast<qsizetype>(line.size()));
 }
 
 int WriteReportCsv(int fd, const ReportRows& rows, const DisplayUnit& unit, const LocaleFormat& format)
 {
-    QByteArray chunk = CsvHeaderLine();
-    chunk.reserve(flushThreshold + 1024);
+    const QByteArray header = CsvHeaderLine();
+    std::string block(header.constData(), static_cast<size_t>(header.size()));
+    block.reserve(flushThreshold + 1024);
+    auto flush = [&] {
+        const int error = WriteAllBytes(fd, QByteArray::fromRawData(block.data(), static_cast<qsizetype>(block.size())));
+        block.clear(); // keeps the block's memory for the next lines
+        return error;
+    };
     for (const ReportRow& row : rows) {
-        AppendCsvLine(chunk, row, unit, format);
-        if (chunk.size() >= flushThreshold) {
-            if (const int error = WriteAllBytes(fd, chunk))
+        appendLine(block, row, unit, format);
+        if (block.size() >= flushThreshold)
+            if (const int error = flush())
                 return error;
-            chunk.resize(0); // keeps the block's memory for the next lines
-        }
     }
-    return WriteAllBytes(fd, chunk);
+    return flush();
 }
 
 int SaveReportCsv(const QByteArray& fileName, const ReportRows& rows, const DisplayUnit& unit,

@@ -14,8 +14,6 @@ struct LocaleFormat;
 // texts are made for the unit of the rows and the locale as they are written.
 QByteArray CsvHeaderLine();
 QByteArray CsvLine(const ReportRow& row, const DisplayUnit& unit, const LocaleFormat& format);
-// Appends CsvLine(row, unit, format) to `out`.
-void AppendCsvLine(QByteArray& out, const ReportRow& row, const DisplayUnit& unit, const LocaleFormat& format);
 
 // Writes the whole report to an open descriptor (not closed here), in blocks,
 // line by line. Returns 0 or the errno of the first failed write; what was

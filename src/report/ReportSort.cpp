@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <deque>
 #include <cstring>
 #include <cstdlib>
 #include <numeric>
@@ -150,7 +151,8 @@ namespace {
 
 // The collation keys of rows' names. A collator that orders by code points
 // (the C locale's) has the name's UTF-8 bytes as its key: a name in plain
-// ASCII is its own key, without decoding it or making one.
+// ASCII is its own key, without decoding it or making one. The rows must
+// outlive the keys.
 class NameKeys {
 public:
     NameKeys(const LocaleFormat& format, size_t count)
@@ -164,21 +166,24 @@ public:
 
     void add(const ReportRow& row)
     {
-        if (!m_format.bytewiseCollation)
+        if (!m_format.bytewiseCollation) {
             m_keys.push_back(m_format.collator.sortKey(row.name()));
-        else if (isAscii(row.rawName))
-            m_bytes.push_back(row.rawName); // shares the bytes
-        else
-            m_bytes.push_back(row.name().toUtf8()); // what is not UTF-8 is read as the name shows it
+        } else if (isAscii(row.rawName)) {
+            m_bytes.push_back(row.rawName);
+        } else {
+            // What is not UTF-8 is read as the name shows it.
+            m_decoded.push_back(row.name().toUtf8());
+            m_bytes.push_back(m_decoded.back());
+        }
     }
 
     int compare(size_t x, size_t y) const
     {
         if (!m_format.bytewiseCollation)
             return m_keys[x].compare(m_keys[y]);
-        const QByteArray& a = m_bytes[x];
-        const QByteArray& b = m_bytes[y];
-        const int c = std::memcmp(a.constData(), b.constData(), size_t(std::min(a.size(), b.size())));
+        const QByteArrayView a = m_bytes[x];
+        const QByteArrayView b = m_bytes[y];
+        const int c = std::memcmp(a.data(), b.data(), size_t(std::min(a.size(), b.size())));
         return c != 0 ? c : sign(a.size() - b.size());
     }
 
@@ -193,7 +198,8 @@ private:
 
     const LocaleFormat& m_format;
     std::vector<QCollatorSortKey> m_keys;
-    std::vector<QByteArray> m_bytes;
+    std::vector<QByteArrayView> m_bytes; // into the rows' names or m_decoded
+    std::deque<QByteArray> m_decoded;    // keeps its elements in place as it grows
 };
 
 // Orders rows[first..last) of `order` by name: collation, then the raw bytes so

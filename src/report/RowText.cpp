@@ -6,12 +6,12 @@
 #include "analysis/ModifiedText.h"
 #include "analysis/NumberFormat.h"
 
-void AppendReportRowText(QByteArray& out, const ReportRow& row, int column, const DisplayUnit& unit,
+void AppendReportRowText(std::string& out, const ReportRow& row, int column, const DisplayUnit& unit,
                          const LocaleFormat& format)
 {
     switch (column) {
     case colName:
-        out += row.rawName;
+        out.append(row.rawName.constData(), static_cast<size_t>(row.rawName.size()));
         break;
     case colActualSize:
         AppendSizeText(out, row.actualBytes(), unit, format);
@@ -55,10 +55,9 @@ QString ReportRowText(const ReportRow& row, int column, const DisplayUnit& unit,
     case colVersion:
         return row.version();
     default: {
-        QByteArray text;
-        text.reserve(32);
+        std::string text;
         AppendReportRowText(text, row, column, unit, format);
-        return QString::fromUtf8(text);
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
     }
 }

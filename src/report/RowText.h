@@ -2,8 +2,9 @@
 
 #include "report/ReportRow.h"
 
-#include <QByteArray>
 #include <QString>
+
+#include <string>
 
 struct DisplayUnit;
 struct LocaleFormat;
@@ -15,7 +16,7 @@ struct LocaleFormat;
 QString ReportRowText(const ReportRow& row, int column, const DisplayUnit& unit, const LocaleFormat& format);
 // Appends the same text as UTF-8, without making a QString of it; the name as
 // its bytes as listed (what a saved report holds).
-void AppendReportRowText(QByteArray& out, const ReportRow& row, int column, const DisplayUnit& unit,
+void AppendReportRowText(std::string& out, const ReportRow& row, int column, const DisplayUnit& unit,
                          const LocaleFormat& format);
 
 // Sets the numbers that the texts round (shownActual, shownAllocated) from the

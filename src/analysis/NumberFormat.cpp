@@ -66,14 +66,14 @@ char* roundedDigitsQuickly(long double magnitude, int decimals, char* out)
 {
     if (!(magnitude < 1e14L))
         return nullptr;
-    const long double whole = std::floor(magnitude);
-    long double rest = magnitude - whole; // exact
-    uint64_t units = static_cast<uint64_t>(whole);
+    // Conversions cut towards zero: for these values, the floor.
+    uint64_t units = static_cast<uint64_t>(magnitude);
+    long double rest = magnitude - static_cast<long double>(units); // exact
     if (decimals == 1) {
         rest *= 10;
-        const long double tenth = std::floor(rest);
+        const unsigned tenth = static_cast<unsigned>(rest);
         rest -= tenth;
-        units = units * 10 + static_cast<uint64_t>(tenth);
+        units = units * 10 + tenth;
     }
     if (std::fabs(rest - 0.5L) < 1e-3L)
         return nullptr;

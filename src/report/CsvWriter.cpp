@@ -3,12 +3,22 @@
 #include "report/FileBytes.h"
 #include "report/RowText.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace {
 
-constexpr size_t flushThreshold = 64 * 1024;
+// Rows per block of the file, and the room a block of them usually takes.
+constexpr qsizetype blockRows = 512;
+constexpr size_t blockBytes = 64 * 1024;
+// From this many rows on, two threads make the blocks.
+constexpr qsizetype parallelRows = 8 * blockRows;
 
 // Doubles every double quote of out from `start` on, so that the field's
 // text stays one field.
@@ -55,21 +65,62 @@ QByteArray CsvLine(const ReportRow& row, const DisplayUnit& unit, const LocaleFo
 
 int WriteReportCsv(int fd, const ReportRows& rows, const DisplayUnit& unit, const LocaleFormat& format)
 {
-    const QByteArray header = CsvHeaderLine();
-    std::string block(header.constData(), static_cast<size_t>(header.size()));
-    block.reserve(flushThreshold + 1024);
-    auto flush = [&] {
-        const int error = WriteAllBytes(fd, QByteArray::fromRawData(block.data(), static_cast<qsizetype>(block.size())));
-        block.clear(); // keeps the block's memory for the next lines
-        return error;
+    // The rows go in blocks of a fixed count. A large report has its blocks
+    // made by two threads in turn, each holding one block at a time; the
+    // blocks are written in order, each once the one before it is out.
+    const qsizetype count = rows.size();
+    const qsizetype blocks = std::max<qsizetype>(1, (count + blockRows - 1) / blockRows);
+    int threads = count >= parallelRows && std::thread::hardware_concurrency() > 1 ? 2 : 1;
+    std::mutex mutex;
+    std::condition_variable turnTaken;
+    qsizetype turn = 0; // the block to be written next
+    int error = 0;      // the first failure; it stops both threads
+
+    auto writeBlocks = [&](qsizetype first) {
+        try {
+            const QByteArray header = CsvHeaderLine();
+            std::string block;
+            block.reserve(blockBytes);
+            for (qsizetype b = first; b < blocks; b += threads) {
+                block.clear(); // keeps the block's memory for the next rows
+                if (b == 0)
+                    block.append(header.constData(), static_cast<size_t>(header.size()));
+                for (qsizetype i = b * blockRows, end = std::min(count, i + blockRows); i < end; ++i)
+                    appendLine(block, rows[i], unit, format);
+                std::unique_lock lock(mutex);
+                turnTaken.wait(lock, [&] { return turn == b || error != 0; });
+                if (error != 0)
+                    return;
+                lock.unlock();
+                const int failed = WriteAllBytes(fd, QByteArray::fromRawData(block.data(), qsizetype(block.size())));
+                lock.lock();
+                if (error == 0)
+                    error = failed;
+                turn = b + 1;
+                turnTaken.notify_all();
+                if (error != 0)
+                    return;
+            }
+        } catch (...) { // no memory for a block: the report is not written whole
+            const std::lock_guard lock(mutex);
+            if (error == 0)
+                error = ENOMEM;
+            turnTaken.notify_all();
+        }
     };
-    for (const ReportRow& row : rows) {
-        appendLine(block, row, unit, format);
-        if (block.size() >= flushThreshold)
-            if (const int error = flush())
-                return error;
+
+    std::optional<std::thread> helper;
+    if (threads == 2) {
+        try {
+            helper.emplace(writeBlocks, 1);
+        } catch (const std::system_error&) {
+            threads = 1; // no thread to be had: this one makes every block
+        }
     }
-    return flush();
+    writeBlocks(0);
+    if (helper)
+        helper->join();
+    return error;
 }
 
 int SaveReportCsv(const QByteArray& fileName, const ReportRows& rows, const DisplayUnit& unit,

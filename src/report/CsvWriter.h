@@ -15,9 +15,9 @@ struct LocaleFormat;
 QByteArray CsvHeaderLine();
 QByteArray CsvLine(const ReportRow& row, const DisplayUnit& unit, const LocaleFormat& format);
 
-// Writes the whole report to an open descriptor (not closed here), in blocks,
-// line by line. Returns 0 or the errno of the first failed write; what was
-// written before it stays.
+// Writes the whole report to an open descriptor (not closed here), in blocks
+// of lines in order (a large report's blocks are made by two threads). Returns
+// 0 or the errno of the first failed write; what was written before it stays.
 int WriteReportCsv(int fd, const ReportRows& rows, const DisplayUnit& unit, const LocaleFormat& format);
 
 // Writes the report as the file `fileName` (through WriteFileSafely: a file

@@ -190,10 +190,17 @@ public:
 private:
     static bool isAscii(const QByteArray& bytes)
     {
-        for (const char c : bytes)
-            if (static_cast<unsigned char>(c) >= 0x80)
-                return false;
-        return true;
+        const char* p = bytes.constData();
+        const char* const end = p + bytes.size();
+        uint64_t high = 0; // the top bits of every byte, eight at a time
+        for (; end - p >= 8; p += 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            high |= word;
+        }
+        for (; p != end; ++p)
+            high |= static_cast<unsigned char>(*p);
+        return (high & 0x8080808080808080u) == 0;
     }
 
     const LocaleFormat& m_format;

@@ -102,6 +102,10 @@ void CsvWriterTest::failures()
     const DisplayUnit kb = DisplayUnit::kilobytes();
     const LocaleFormat& us = UsFormat();
     QCOMPARE(SaveReportCsv("/dev/full", rows, kb, us), ENOSPC);
+    ReportRows many;
+    for (int i = 0; i < 20000; ++i) // blocks made by two threads: a failure stops both
+        many << makeRow("row" + QByteArray::number(i), {QString::number(i) + "KB"});
+    QCOMPARE(SaveReportCsv("/dev/full", many, kb, us), ENOSPC);
     Fixture fx;
     QCOMPARE(SaveReportCsv(fx.path("no/such/folder/x.csv"), rows, kb, us), ENOENT);
     QCOMPARE(SaveReportCsv(fx.root(), rows, kb, us), EISDIR);

@@ -167,7 +167,10 @@ public:
     void add(const ReportRow& row)
     {
         if (!m_format.bytewiseCollation) {
-            m_keys.push_back(m_format.collator.sortKey(row.name()));
+            if (isAscii(row.rawName))
+                m_keys.push_back(m_format.collator.sortKey(asciiText(row.rawName)));
+            else
+                m_keys.push_back(m_format.collator.sortKey(row.name()));
         } else if (isAscii(row.rawName)) {
             m_bytes.push_back(row.rawName);
         } else {
@@ -188,6 +191,17 @@ public:
     }
 
 private:
+    // A name in plain ASCII as the text it shows, in one buffer reused from
+    // row to row.
+    const QString& asciiText(const QByteArray& bytes)
+    {
+        m_text.resize(bytes.size());
+        QChar* text = m_text.data();
+        for (const char c : bytes)
+            *text++ = QLatin1Char(c);
+        return m_text;
+    }
+
     static bool isAscii(const QByteArray& bytes)
     {
         const char* p = bytes.constData();
@@ -207,6 +221,7 @@ private:
     std::vector<QCollatorSortKey> m_keys;
     std::vector<QByteArrayView> m_bytes; // into the rows' names or m_decoded
     std::deque<QByteArray> m_decoded;    // keeps its elements in place as it grows
+    QString m_text;
 };
 
 // Orders rows[first..last) of `order` by name: collation, then the raw bytes so

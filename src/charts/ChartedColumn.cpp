@@ -42,7 +42,7 @@ int64_t ChartValue(const ReportRow& row, int chartedColumn)
     case colActualSize: return row.shownActual;
     case colAllocatedSize: return row.shownAllocated;
     case colEfficiency: return std::abs(static_cast<int64_t>(row.efficiency));
-    case colSlice: return row.shownSliceTenths;
+    case colSlice: return row.shownSliceTenths();
     default: return 0;
     }
 }

@@ -114,7 +114,6 @@ ScanResult ReportBuilder::finish(const FolderListing& listing)
             RoundReportRowSizes(row, unit);
             row.hasSlice = true;
             row.slice = static_cast<double>(static_cast<long double>(row.shownAllocated) * scale / (m_grandAllocated + 1));
-            row.shownSliceTenths = static_cast<int32_t>(RoundedNumber(row.slice, 1));
         }
         // The free space takes no slice and is in none of the totals. It is added
         // after the slice pass, so a real folder that happens to be called

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/NumberFormat.h"
 #include "analysis/UnreadFolders.h"
 
 #include <QByteArray>
@@ -69,19 +70,20 @@ struct ReportRow {
     int64_t shownAllocated = 0;
     double slice = 0;              // share of the allocated total, percent
     int64_t modified = 0;          // seconds since the epoch
-    unsigned mode = 0;             // st_mode
     int32_t efficiency = 100;      // percent
-    int32_t shownSliceTenths = 0;  // the slice in tenths of a percent, as its text shows it
+    uint16_t mode = 0;             // st_mode (type and permission bits)
     RowKind kind = RowKind::folder;
-    bool hasSlice = false;         // the free space takes no slice
-    bool hasModified = false;      // false for the summary rows and where the source knows no time
-    bool hasMode = false;          // false for the summary rows and where the source knows no mode
+    bool hasSlice : 1 = false;     // the free space takes no slice
+    bool hasModified : 1 = false;  // false for the summary rows and where the source knows no time
+    bool hasMode : 1 = false;      // false for the summary rows and where the source knows no mode
 
     // The caption shown: rawName decoded for display, made when asked for.
     QString name() const { return QFile::decodeName(rawName); }
     bool isFile() const { return kind == RowKind::file; }
     bool isSummary() const { return kind == RowKind::files || kind == RowKind::freeSpace; }
     int imageIndex() const { return kind == RowKind::file ? imgDocument : imgClosedFolder; }
+    // The slice in tenths of a percent, as its text shows it.
+    int64_t shownSliceTenths() const { return RoundedNumber(slice, 1); }
 
     // The exact byte sums.
     long double actualBytes() const { return wide() ? m_extra->actualBytes : static_cast<long double>(m_actual); }

@@ -51,8 +51,7 @@ inline ReportRow TestRow(const QByteArray& rawName, int image, QStringList colum
     row.setBytes(static_cast<long double>(row.shownActual) * 1024, static_cast<long double>(row.shownAllocated) * 1024);
     row.efficiency = static_cast<int32_t>(ParseDigits(text(colEfficiency)));
     row.hasSlice = !text(colSlice).isEmpty();
-    row.shownSliceTenths = static_cast<int32_t>(ParseDigits(text(colSlice)));
-    row.slice = static_cast<double>(row.shownSliceTenths) / 10;
+    row.slice = static_cast<double>(ParseDigits(text(colSlice))) / 10;
     row.setVersion(text(colVersion));
     const QString& letters = text(colAttributes);
     row.hasMode = !letters.isEmpty();

@@ -7,6 +7,7 @@
 #include "analysis/ListedNames.h"
 #include "analysis/ScanIndex.h"
 #include "analysis/ScanRecording.h"
+#include "analysis/StatNames.h"
 #include "analysis/WalkThreads.h"
 #include "analysis/WalkVisitor.h"
 
@@ -28,6 +29,55 @@
 namespace {
 
 constexpr size_t listingBufferSize = 64 * 1024;
+// Names looked at together: their stat buffers take about 300 KB.
+constexpr size_t lookChunk = 2048;
+
+// One name of a listing, inside the block that holds it.
+struct ListedName {
+    QByteArray* block;
+    const char* name;
+    qsizetype length;
+};
+
+// Calls visit(name, st, error) for every name of the listing in order, error
+// being 0 or the errno of looking at it. With `split` the names are looked at a
+// chunk at a time, by two threads, before they are visited; else each just
+// before it is visited. Stops when `cancelled()` turns true.
+template <typename Cancelled, typename Visit>
+void lookAtNames(ListedNames& names, int folderFd, bool split, Cancelled&& cancelled, Visit&& visit)
+{
+    const size_t chunkSize = split ? std::min(names.size(), lookChunk) : size_t(1);
+    std::vector<ListedName> chunk;
+    chunk.reserve(chunkSize);
+    std::vector<const char*> chunkNames(chunkSize);
+    std::vector<struct stat> stats(chunkSize);
+    std::vector<int> errors(chunkSize);
+    bool going = true;
+    auto lookAndVisit = [&] {
+        if (cancelled()) {
+            going = false;
+            return;
+        }
+        for (size_t k = 0; k < chunk.size(); ++k)
+            chunkNames[k] = chunk[k].name;
+        StatNames(folderFd, chunkNames.data(), chunk.size(), stats.data(), errors.data(), split);
+        for (size_t k = 0; k < chunk.size() && going; ++k) {
+            if (cancelled())
+                going = false;
+            else
+                visit(chunk[k], stats[k], errors[k]);
+        }
+        chunk.clear();
+    };
+    names.forEach([&](QByteArray& block, const char* name, qsizetype length) {
+        chunk.push_back({&block, name, length});
+        if (chunk.size() == chunkSize)
+            lookAndVisit();
+        return going;
+    });
+    if (going && !chunk.empty())
+        lookAndVisit();
+}
 
 } // namespace
 
@@ -164,15 +214,15 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
     if (listing.listError != 0)
         return listing;
     sink.expect(names.size());
-    // Looks at the entry `name`; false when it vanished meanwhile (no fault) or
-    // cannot be looked at (the folder is not searchable): it is left out.
-    auto lookAt = [&](const char* name, struct stat& st) {
-        if (::fstatat(folder.fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0)
-            return true;
-        if (errno != ENOENT && listing.unread.empty())
-            noteUnread(errno);
-        return false;
+    // An entry that cannot be looked at is left out: it vanished meanwhile (no
+    // fault), or the folder is not searchable, which is noted once.
+    auto noteLookFailure = [&](int error) {
+        if (error != ENOENT && listing.unread.empty())
+            noteUnread(error);
     };
+    // The entries are looked at a chunk at a time, by two threads when the walk
+    // has more than one: in a wide folder the stat calls are most of the time.
+    const bool split = threads > 1;
     // An export tells the folder, complete or not, before its entries: every
     // entry is looked at first. An entry left out keeps a mode of 0, which no
     // entry that was looked at has.
@@ -180,31 +230,23 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
     if (visitor) {
         looked.resize(names.size());
         size_t i = 0;
-        names.forEach([&](QByteArray&, const char* name, qsizetype) {
-            if (cancelled())
-                return false;
-            if (!lookAt(name, looked[i]))
-                looked[i].st_mode = 0;
+        lookAtNames(names, folder.fd, split, cancelled, [&](const ListedName&, const struct stat& st, int error) {
+            if (error == 0)
+                looked[i] = st;
+            else
+                noteLookFailure(error);
             ++i;
-            return true;
         });
         const QByteArray topName = request.path.size() > 1 && request.path.endsWith('/') ? request.path.chopped(1) : request.path;
         visitor->enterFolder(topName.constData(), folderStat);
         visitor->listed(listing.unread.empty());
     }
     // Entries left out, and those a cancelled scan does not reach, are not handed on.
-    struct stat own {};
-    size_t i = 0;
-    names.forEach([&](QByteArray& block, const char* name, qsizetype length) {
-        if (cancelled())
-            return false;
-        const size_t at = i++;
-        if (visitor ? looked[at].st_mode == 0 : !lookAt(name, own))
-            return true;
-        const struct stat& st = visitor ? looked[at] : own;
+    auto handOn = [&](const ListedName& listed, const struct stat& st) {
         FolderEntry item;
         fillEntry(item, st, cluster);
-        item.name = ListedNames::name(block, name, length);
+        item.name = ListedNames::name(*listed.block, listed.name, listed.length);
+        const char* name = listed.name;
         if (request.status)
             request.status(scanning + QFile::decodeName(item.name));
 
@@ -224,8 +266,25 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
                 rootRecords->addFiles(rootRecord, item.sums);
         }
         sink.take(std::move(item));
-        return true;
-    });
+    };
+    if (visitor) {
+        size_t i = 0;
+        names.forEach([&](QByteArray& block, const char* name, qsizetype length) {
+            if (cancelled())
+                return false;
+            const size_t at = i++;
+            if (looked[at].st_mode != 0)
+                handOn(ListedName{&block, name, length}, looked[at]);
+            return true;
+        });
+    } else {
+        lookAtNames(names, folder.fd, split, cancelled, [&](const ListedName& listed, const struct stat& st, int error) {
+            if (error == 0)
+                handOn(listed, st);
+            else
+                noteLookFailure(error);
+        });
+    }
     listing.cancelled = cancelled();
     if (visitor)
         visitor->leaveFolder();

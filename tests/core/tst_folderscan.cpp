@@ -382,6 +382,9 @@ void FolderScanTest::vanishedEntry()
     for (char c = 'a'; c <= 'e'; ++c)
         fx.file(QByteArray(1, c), 10);
     Scan scan(fx.root());
+    // One thread looks at each entry just before it is taken; two look at a
+    // chunk of entries first.
+    scan.request.walkThreads = 1;
     QString kept;
     // The first status text removes every other entry: the listing has named them
     // already, but they are gone when the scan comes to them.

@@ -123,10 +123,12 @@ void work(JobSteps& steps, ScanJobInput& input, ScanJobState& state)
     if (cancelled())
         return steps.add(ScanJobStep::Cancelled);
 
+    bool noSubfolders = false; // known to have none
     if (input.loadSubfolders) {
         ScanJobStep step;
         step.kind = ScanJobStep::SubfoldersListed;
         step.subfolders = ListSubfolders(request.path, CaseInsensitive(format.collator), status);
+        noSubfolders = step.subfolders.isEmpty();
         steps.add(std::move(step));
     }
     if (cancelled())
@@ -138,7 +140,9 @@ void work(JobSteps& steps, ScanJobInput& input, ScanJobState& state)
     if (request.options.versionInfo && !request.version)
         request.version = ProductVersionCallback(); // a reader of this job's own
     request.index = input.index.get();
-    if (input.fromIndex && input.index) {
+    // A folder without sub-folders gains nothing from the index: listing it from
+    // there costs what its walk costs.
+    if (input.fromIndex && input.index && !noSubfolders) {
         if (const std::optional<FolderListing> listing = ListIndexedFolder(request, *input.index)) {
             ScanJobStep indexed;
             indexed.kind = ScanJobStep::Indexed;

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void subfolderShowsBeforeItsWalk_data();
     void subfolderShowsBeforeItsWalk();
     void unknownFolderAndRefreshWaitForTheWalk();
+    void folderWithoutSubfoldersWaitsForItsWalk();
     void budgetFromTheSettings_data();
     void budgetFromTheSettings();
 
@@ -198,6 +199,30 @@ void MainFormIndexTest::unknownFolderAndRefreshWaitForTheWalk()
     // Now the index knows every sub-folder of "a", but Refresh walks afresh.
     form.refreshButton->click();
     walkShowsNothingBefore();
+}
+
+// "a/c" holds one file and no folder: the index knows it, but listing it from
+// there would cost what its walk costs, so nothing shows before the walk.
+void MainFormIndexTest::folderWithoutSubfoldersWaitsForItsWalk()
+{
+    QVERIFY(scanDrive());
+    TMainForm& form = *m_form;
+    form.WalkStarting = m_gate->hook();
+    QTreeWidgetItem* a = childNamed(driveNode(), QStringLiteral("a"));
+    form.TreeView->setCurrentItem(a);
+    QVERIFY(m_gate->waitEntered());
+    m_gate->released.release();
+    QVERIFY(ScanDone(form));
+
+    form.TreeView->setCurrentItem(childNamed(a, QStringLiteral("c")));
+    QVERIFY(m_gate->waitEntered());
+    QCoreApplication::processEvents();
+    QVERIFY(form.reportRows().isEmpty());
+    QVERIFY(!form.isRefreshing());
+    m_gate->released.release();
+    QVERIFY(ScanDone(form));
+    QCOMPARE(form.reportRows().size(), 1);
+    QCOMPARE(form.reportRows().front().rawName, QByteArray("three"));
 }
 
 void MainFormIndexTest::budgetFromTheSettings_data()

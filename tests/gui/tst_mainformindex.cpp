@@ -78,6 +78,9 @@ private Q_SLOTS:
 private:
     // Opens the window on the fixture and scans the whole drive.
     bool scanDrive();
+    // Nothing shows while the held walk waits; its report of `rows` rows once
+    // it is let go.
+    void walkShowsNothingBefore(qsizetype rows);
     QTreeWidgetItem* driveNode() { return m_form->TreeView->topLevelItem(0)->child(0); }
 
     std::unique_ptr<TemporarySettings> m_settings;
@@ -127,6 +130,18 @@ bool MainFormIndexTest::scanDrive()
     m_form->resize(600, 445);
     m_form->TreeView->setCurrentItem(driveNode());
     return ScanDone(*m_form) && m_form->reportRows().size() == 2 && childNamed(driveNode(), QStringLiteral("a"));
+}
+
+void MainFormIndexTest::walkShowsNothingBefore(qsizetype rows)
+{
+    TMainForm& form = *m_form;
+    QVERIFY(m_gate->waitEntered());
+    QCoreApplication::processEvents();
+    QVERIFY(form.reportRows().isEmpty());
+    QVERIFY(!form.isRefreshing());
+    m_gate->released.release();
+    QVERIFY(ScanDone(form));
+    QCOMPARE(form.reportRows().size(), rows);
 }
 
 void MainFormIndexTest::subfolderShowsBeforeItsWalk_data()
@@ -180,25 +195,15 @@ void MainFormIndexTest::unknownFolderAndRefreshWaitForTheWalk()
     TMainForm& form = *m_form;
     form.WalkStarting = m_gate->hook();
 
-    // Nothing shows while the walk is held; its report once it is let go.
-    auto walkShowsNothingBefore = [&] {
-        QVERIFY(m_gate->waitEntered());
-        QCoreApplication::processEvents();
-        QVERIFY(form.reportRows().isEmpty());
-        QVERIFY(!form.isRefreshing());
-        m_gate->released.release();
-        QVERIFY(ScanDone(form));
-        QCOMPARE(form.reportRows().size(), 44);
-    };
     // "a" holds a folder no scan has walked.
     m_fixture->mkdir("a/fresh");
     form.TreeView->setCurrentItem(childNamed(driveNode(), QStringLiteral("a")));
-    walkShowsNothingBefore();
+    walkShowsNothingBefore(44);
     if (QTest::currentTestFailed())
         return;
     // Now the index knows every sub-folder of "a", but Refresh walks afresh.
     form.refreshButton->click();
-    walkShowsNothingBefore();
+    walkShowsNothingBefore(44);
 }
 
 // "a/c" holds one file and no folder: the index knows it, but listing it from
@@ -215,13 +220,9 @@ void MainFormIndexTest::folderWithoutSubfoldersWaitsForItsWalk()
     QVERIFY(ScanDone(form));
 
     form.TreeView->setCurrentItem(childNamed(a, QStringLiteral("c")));
-    QVERIFY(m_gate->waitEntered());
-    QCoreApplication::processEvents();
-    QVERIFY(form.reportRows().isEmpty());
-    QVERIFY(!form.isRefreshing());
-    m_gate->released.release();
-    QVERIFY(ScanDone(form));
-    QCOMPARE(form.reportRows().size(), 1);
+    walkShowsNothingBefore(1);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(form.reportRows().front().rawName, QByteArray("three"));
 }
 

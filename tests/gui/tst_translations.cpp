@@ -7,6 +7,7 @@
 #include "navigation/gui/TreeNodes.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
+#include "support/ScanWait.h"
 #include "support/TemporarySettings.h"
 
 #include <QCheckBox>
@@ -64,6 +65,7 @@ WindowTexts TranslationsTest::runWindow(Fixture& f, const QByteArray& csvPath)
     TMainForm form(sources);
     form.FilesFolderCheckBox->setChecked(true);
     form.TreeView->setCurrentItem(form.TreeView->topLevelItem(0)->child(0));
+    [&] { QVERIFY(ScanDone(form)); }(); // the rows are saved once they are in
 
     WindowTexts texts;
     for (int i = 0; i < form.PageControl->count(); ++i)

@@ -99,6 +99,22 @@ int32_t EfficiencyPercent(long double actual, long double allocated)
 {
     if (allocated == 0)
         return 100;
+    // Whole sizes below 2^40 bytes with a result below 2^20: in whole numbers,
+    // which give what the division below gives (its error stays under the
+    // 2^-41 by which such a quotient can miss a half) at a fraction of the cost.
+    if (actual >= 0 && actual < 0x1p40L && allocated > 0 && allocated < 0x1p40L) {
+        const uint64_t a = static_cast<uint64_t>(actual);
+        const uint64_t b = static_cast<uint64_t>(allocated);
+        if (static_cast<long double>(a) == actual && static_cast<long double>(b) == allocated) {
+            uint64_t quotient = a * 100 / b;
+            const uint64_t twiceRest = (a * 100 % b) * 2;
+            if (quotient < (uint64_t(1) << 20)) {
+                if (twiceRest > b || (twiceRest == b && quotient % 2 == 1))
+                    ++quotient;
+                return static_cast<int32_t>(quotient);
+            }
+        }
+    }
     return static_cast<int32_t>(std::nearbyint(actual * 100 / allocated)); // ties to even
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <algorithm>
@@ -164,9 +165,34 @@ QString FormatNumberExactly(long double value, int decimals, const LocaleFormat&
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+std::optional<uint64_t> WholeUnits(long double bytes, double divisor)
+{
+    // A divisor of 2^k bytes (k up to 20) leaves a rest that is a half or at
+    // least 2^-20 away from one; below 10^12 units the 18 digits keep six
+    // decimals, which cannot carry such a rest over the half. A half rounds up.
+    constexpr uint64_t maxDivisor = uint64_t(1) << 20;
+    if (!(divisor >= 1 && divisor <= static_cast<double>(maxDivisor)))
+        return std::nullopt;
+    const uint64_t d = static_cast<uint64_t>(divisor);
+    if (static_cast<double>(d) != divisor || (d & (d - 1)) != 0)
+        return std::nullopt;
+    if (!(bytes >= 0 && bytes < 1e12L * static_cast<long double>(d)))
+        return std::nullopt;
+    const uint64_t b = static_cast<uint64_t>(bytes);
+    if (static_cast<long double>(b) != bytes)
+        return std::nullopt;
+    return b / d + (2 * (b % d) >= d ? 1 : 0);
+}
+
 void AppendSizeText(std::string& out, long double bytes, const DisplayUnit& unit, const LocaleFormat& format)
 {
-    appendNumber(out, bytes / static_cast<long double>(unit.divisor), 0, format);
+    if (const std::optional<uint64_t> units = WholeUnits(bytes, unit.divisor)) {
+        char digits[24];
+        render(out, std::string_view(digits, static_cast<size_t>(std::to_chars(digits, digits + 24, *units).ptr - digits)),
+               false, 0, format);
+    } else {
+        appendNumber(out, bytes / static_cast<long double>(unit.divisor), 0, format);
+    }
     AppendUtf8(out, unit.suffix);
 }
 

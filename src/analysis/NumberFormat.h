@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct LocaleFormat;
@@ -44,6 +45,11 @@ void AppendUtf8(std::string& out, QStringView text);
 // left out: what ParseDigits gives for that text, without making it. Saturates
 // at the largest int64_t; 0 for what is not finite.
 int64_t RoundedNumber(long double value, int decimals);
+
+// RoundedNumber(bytes / divisor, 0) worked out in whole numbers, when that
+// gives the same: whole byte counts, a divisor of a power of two up to 2^20,
+// and fewer than 10^12 units. Nothing otherwise.
+std::optional<uint64_t> WholeUnits(long double bytes, double divisor);
 
 // Keeps the digits of text and reads them as a decimal integer; 0 when there are none.
 // Digit strings beyond 64 bits saturate. (Sizes of more than 2 TiB in kilobytes do not

@@ -1,5 +1,7 @@
 #include "report/CsvWriter.h"
 
+#include "analysis/ModifiedText.h"
+
 #include "report/FileBytes.h"
 #include "report/RowText.h"
 
@@ -37,12 +39,13 @@ void doubleQuotesFrom(std::string& out, size_t start)
 }
 
 // Appends the row's line: every text goes straight into the block as bytes.
-void appendLine(std::string& out, const ReportRow& row, const DisplayUnit& unit, const LocaleFormat& format)
+void appendLine(std::string& out, const ReportRow& row, const DisplayUnit& unit, const LocaleFormat& format,
+                ModifiedWriter* modified = nullptr)
 {
     for (int column = colName; column < ReportColumnCount; ++column) {
         out += column == colName ? "\"" : "\",\"";
         const size_t start = out.size();
-        AppendReportRowText(out, row, column, unit, format);
+        AppendReportRowText(out, row, column, unit, format, modified);
         doubleQuotesFrom(out, start);
     }
     out += "\"\r\n";
@@ -81,12 +84,13 @@ int WriteReportCsv(int fd, const ReportRows& rows, const DisplayUnit& unit, cons
             const QByteArray header = CsvHeaderLine();
             std::string block;
             block.reserve(blockBytes);
+            ModifiedWriter modified(format);
             for (qsizetype b = first; b < blocks; b += threads) {
                 block.clear(); // keeps the block's memory for the next rows
                 if (b == 0)
                     block.append(header.constData(), static_cast<size_t>(header.size()));
                 for (qsizetype i = b * blockRows, end = std::min(count, i + blockRows); i < end; ++i)
-                    appendLine(block, rows[i], unit, format);
+                    appendLine(block, rows[i], unit, format, &modified);
                 std::unique_lock lock(mutex);
                 turnTaken.wait(lock, [&] { return turn == b || error != 0; });
                 if (error != 0)

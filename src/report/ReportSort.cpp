@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <cstring>
 #include <cstdlib>
 #include <numeric>
@@ -58,12 +59,6 @@ QString sortedText(const ReportRow& row, int column, const LocaleFormat& format)
 {
     return ReportRowText(row, column, DisplayUnit::kilobytes(), format);
 }
-
-// The key that orders one row by the chosen column, read once per sort.
-struct RowKey {
-    int64_t primary = 0;     // group, shown number, date rank...
-    double decimal = 0;      // the moment, the text's collation rank
-};
 
 // The rank of each row's text in collation order: texts that collate alike
 // share a rank. Only the distinct texts are collated, and a column holds few.
@@ -180,6 +175,9 @@ public:
         }
     }
 
+    // The bytes a byte-ordered name is compared by.
+    QByteArrayView bytes(size_t x) const { return m_bytes[x]; }
+
     int compare(size_t x, size_t y) const
     {
         if (!m_format.bytewiseCollation)
@@ -224,6 +222,18 @@ private:
     QString m_text;
 };
 
+// The first eight bytes of a name as one number that orders as they do; names
+// hold no zero byte, so a shorter name's padding orders before any byte.
+uint64_t leadingBytes(QByteArrayView bytes)
+{
+    unsigned char lead[8] = {};
+    std::memcpy(lead, bytes.data(), size_t(std::min<qsizetype>(bytes.size(), 8)));
+    uint64_t value = 0;
+    for (const unsigned char c : lead)
+        value = value << 8 | c;
+    return value;
+}
+
 // Orders rows[first..last) of `order` by name: collation, then the raw bytes so
 // that no two rows tie. Each name is collated once.
 void sortByName(qsizetype* first, qsizetype* last, const ReportRows& rows, const LocaleFormat& format)
@@ -232,17 +242,26 @@ void sortByName(qsizetype* first, qsizetype* last, const ReportRows& rows, const
     NameKeys keys(format, count);
     for (const qsizetype* it = first; it != last; ++it)
         keys.add(rows[*it]);
-    std::vector<size_t> local(count);
-    std::iota(local.begin(), local.end(), size_t(0));
-    std::sort(local.begin(), local.end(), [&](size_t x, size_t y) {
-        const int c = keys.compare(x, y);
+    // Each name's leading bytes stand beside it, so that most comparisons of
+    // byte-ordered names read no name at all.
+    struct Item {
+        uint64_t lead;
+        size_t key;
+    };
+    std::vector<Item> local(count);
+    for (size_t i = 0; i < count; ++i)
+        local[i] = {format.bytewiseCollation ? leadingBytes(keys.bytes(i)) : 0, i};
+    std::sort(local.begin(), local.end(), [&](const Item& x, const Item& y) {
+        if (x.lead != y.lead)
+            return x.lead < y.lead;
+        const int c = keys.compare(x.key, y.key);
         if (c != 0)
             return c < 0;
-        return rows[first[x]].rawName < rows[first[y]].rawName;
+        return rows[first[x.key]].rawName < rows[first[y.key]].rawName;
     });
     std::vector<qsizetype> sorted(count);
     for (size_t i = 0; i < count; ++i)
-        sorted[i] = first[local[i]];
+        sorted[i] = first[local[i].key];
     std::copy(sorted.begin(), sorted.end(), first);
 }
 
@@ -310,64 +329,60 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
 
     // Another column: its key first; names are collated only among the rows
     // whose keys tie, in name order (collation, then raw bytes) whatever the
-    // direction.
-    std::vector<RowKey> keys(static_cast<size_t>(n));
-    std::vector<qsizetype> ranks;
-    if (column == colVersion || column == colAttributes)
-        ranks = textRanks(rows, column, format);
-    for (qsizetype i = 0; i < n; ++i) {
-        const ReportRow& row = rows[i];
-        RowKey& key = keys[static_cast<size_t>(i)];
-        switch (column) {
-        case colActualSize:
-        case colAllocatedSize:
-        case colEfficiency:
-        case colSlice:
-            key.primary = shownNumber(row, column);
-            break;
-        case colVersion:
-        case colAttributes:
-            // An empty text goes before any other, whatever the collation says.
-            key.primary = sortedText(row, column, format).isEmpty() ? 0 : 1;
-            key.decimal = key.primary == 0 ? 0 : static_cast<double>(ranks[static_cast<size_t>(i)]);
-            break;
-        case colModified: {
-            const auto [rank, moment] = modifiedKey(row);
-            key.primary = rank;
-            key.decimal = static_cast<double>(moment); // whole seconds: exact in a double
-            break;
-        }
-        default:
-            break;
+    // direction. Each row's key is one number, sorted beside the row's place
+    // so that the sort reads its keys in sequence.
+    struct Item {
+        int64_t key;
+        qsizetype row;
+    };
+    std::vector<Item> items(static_cast<size_t>(n));
+    {
+        std::vector<qsizetype> ranks;
+        if (column == colVersion || column == colAttributes)
+            ranks = textRanks(rows, column, format);
+        for (qsizetype i = 0; i < n; ++i) {
+            const ReportRow& row = rows[i];
+            int64_t key = 0;
+            switch (column) {
+            case colActualSize:
+            case colAllocatedSize:
+            case colEfficiency:
+            case colSlice:
+                key = shownNumber(row, column);
+                break;
+            case colVersion:
+            case colAttributes:
+                // An empty text goes before any other, whatever the collation says.
+                key = sortedText(row, column, format).isEmpty() ? -1 : ranks[static_cast<size_t>(i)];
+                break;
+            case colModified: {
+                // Rows without a time go before every moment.
+                const auto [rank, moment] = modifiedKey(row);
+                key = rank == 0 ? std::numeric_limits<int64_t>::min() : moment;
+                break;
+            }
+            default:
+                break;
+            }
+            items[static_cast<size_t>(i)] = {key, i};
         }
     }
-    std::vector<qsizetype>().swap(ranks);
-
-    auto compareKeys = [&](qsizetype x, qsizetype y) -> int {
-        const RowKey& a = keys[static_cast<size_t>(x)];
-        const RowKey& b = keys[static_cast<size_t>(y)];
-        if (a.primary != b.primary)
-            return a.primary < b.primary ? -1 : 1;
-        if (a.decimal != b.decimal)
-            return a.decimal < b.decimal ? -1 : 1;
-        return 0;
-    };
-    std::vector<qsizetype> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
-        const int c = compareKeys(x, y);
-        return state.ascending ? c < 0 : c > 0;
+    std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) {
+        return state.ascending ? x.key < y.key : x.key > y.key;
     });
+    std::vector<qsizetype> order(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i)
+        order[static_cast<size_t>(i)] = items[static_cast<size_t>(i)].row;
     qsizetype* data = order.data();
     for (qsizetype begin = 0; begin < n;) {
         qsizetype end = begin + 1;
-        while (end < n && compareKeys(data[begin], data[end]) == 0)
+        while (end < n && items[static_cast<size_t>(end)].key == items[static_cast<size_t>(begin)].key)
             ++end;
         if (end - begin > 1)
             sortByName(data + begin, data + end, rows, format);
         begin = end;
     }
-    std::vector<RowKey>().swap(keys);
+    std::vector<Item>().swap(items);
     applyOrder(rows, order);
 }
 

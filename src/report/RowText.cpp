@@ -7,7 +7,7 @@
 #include "analysis/NumberFormat.h"
 
 void AppendReportRowText(std::string& out, const ReportRow& row, int column, const DisplayUnit& unit,
-                         const LocaleFormat& format)
+                         const LocaleFormat& format, ModifiedWriter* modified)
 {
     switch (column) {
     case colName:
@@ -33,7 +33,9 @@ void AppendReportRowText(std::string& out, const ReportRow& row, int column, con
         AppendUtf8(out, row.version());
         break;
     case colModified:
-        if (row.hasModified)
+        if (row.hasModified && modified)
+            modified->append(out, static_cast<time_t>(row.modified));
+        else if (row.hasModified)
             AppendModified(out, static_cast<time_t>(row.modified), format);
         break;
     case colAttributes:
@@ -65,6 +67,10 @@ QString ReportRowText(const ReportRow& row, int column, const DisplayUnit& unit,
 void RoundReportRowSizes(ReportRow& row, const DisplayUnit& unit)
 {
     const long double divisor = static_cast<long double>(unit.divisor);
-    row.shownActual = RoundedNumber(row.actualBytes() / divisor, 0);
-    row.shownAllocated = RoundedNumber(row.allocatedBytes() / divisor, 0);
+    auto shown = [&](long double bytes) {
+        const std::optional<uint64_t> units = WholeUnits(bytes, unit.divisor);
+        return units ? static_cast<int64_t>(*units) : RoundedNumber(bytes / divisor, 0);
+    };
+    row.shownActual = shown(row.actualBytes());
+    row.shownAllocated = shown(row.allocatedBytes());
 }

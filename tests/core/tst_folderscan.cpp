@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -64,6 +66,7 @@ class FolderScanTest : public QObject {
 private Q_SLOTS:
     void allocationAndEfficiency_data();
     void allocationAndEfficiency();
+    void efficiencyOfWholeSizes();
     void fileRows_data();
     void fileRows();
     void attributes();
@@ -114,6 +117,27 @@ void FolderScanTest::allocationAndEfficiency()
     QCOMPARE(EfficiencyPercent(bytes, allocated), efficiency);
     QCOMPARE(EfficiencyPercent(0, 0), 100);
     QCOMPARE(static_cast<double>(AllocatedSize(bytes, 0)), bytes);
+}
+
+// Whole sizes are worked out in whole numbers; they must round as the division
+// of any sizes does, at halves, near the bounds of that path and beyond them.
+void FolderScanTest::efficiencyOfWholeSizes()
+{
+    const long double cases[][2] = {
+        {3, 8},                                   // 37.5: to even, up
+        {5, 8},                                   // 62.5: to even, down
+        {0x1p40L - 1, 0x1p40L - 2},               // just inside
+        {0x1p40L, 0x1p40L + 4096},                // just outside
+        {0x1p40L - 1, 3},                         // a quotient past 2^20
+        {(0x1p20L - 1) * 3 + 1, 300},             // a quotient just under 2^20
+        {0.5L, 1},                                // not whole
+        {0x1p60L, 0x1p60L + 0x1p40L},             // sizes far past 2^40
+    };
+    for (const auto& c : cases)
+        QCOMPARE(EfficiencyPercent(c[0], c[1]), static_cast<int32_t>(std::nearbyint(c[0] * 100 / c[1])));
+    for (uint64_t b = 1; b < 5000; b += 7)
+        for (uint64_t a = 0; a < 3 * b; a += 1 + b / 50)
+            QCOMPARE(EfficiencyPercent(a, b), static_cast<int32_t>(std::nearbyint(static_cast<long double>(a) * 100 / b)));
 }
 
 void FolderScanTest::fileRows_data()

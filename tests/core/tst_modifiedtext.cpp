@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
+#include <string>
+#include <vector>
 
 class ModifiedTextTest : public QObject {
     Q_OBJECT
@@ -22,6 +25,7 @@ private Q_SLOTS:
     void sameTextsAsTheLocale();
     void keptDateFollowsLocaleAndFormat();
     void followsTheTimeZone();
+    void writerOfManyRowsAgrees();
 };
 
 namespace {
@@ -184,6 +188,44 @@ void ModifiedTextTest::followsTheTimeZone()
         qputenv("TZ", c.zone);
         tzset();
         QCOMPARE(FormatModified(c.time, format), QString::fromLatin1(c.expected));
+    }
+    qputenv("TZ", "UTC");
+    tzset();
+}
+
+// A pass over many rows works out local times an hour of UTC at a time; it
+// must write what one row at a time writes: across changes to and from summer
+// time, in zones whose offsets are not whole hours or changed at odd seconds,
+// with leap seconds, before 1970 and far from now.
+void ModifiedTextTest::writerOfManyRowsAgrees()
+{
+    const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
+    std::vector<time_t> times;
+    for (const time_t around : {utc(2024, 3, 31, 1, 0, 0), utc(2024, 10, 27, 1, 0, 0), utc(2024, 3, 10, 7, 0, 0),
+                                utc(2024, 4, 6, 15, 0, 0), utc(2024, 9, 28, 14, 0, 0), utc(1937, 7, 1, 0, 0, 0),
+                                utc(1940, 5, 15, 22, 0, 0), utc(2016, 12, 31, 23, 59, 59), utc(1969, 12, 31, 23, 0, 0),
+                                utc(1901, 12, 13, 20, 45, 52), utc(2100, 1, 1, 0, 0, 0)})
+        for (int delta = -5400; delta <= 5400; delta += 61)
+            times.push_back(around + delta);
+    for (const time_t t : {time_t(0), time_t(-1), time_t(1) << 40, -(time_t(1) << 40), (time_t(1) << 61),
+                           std::numeric_limits<time_t>::max(), std::numeric_limits<time_t>::min()})
+        times.push_back(t);
+    for (int i = 0; i < 3000; ++i)
+        times.push_back(static_cast<time_t>(int64_t(i) * 2654435761LL % 8000000000LL) - 2000000000LL);
+
+    for (const char* zone : {"UTC", "Europe/Berlin", "America/New_York", "Asia/Kolkata", "Australia/Lord_Howe",
+                             "Pacific/Chatham", "Europe/Amsterdam", "right/UTC", "<+0130>-1:30"}) {
+        qputenv("TZ", zone);
+        tzset();
+        ModifiedWriter writer(format);
+        for (const time_t t : times) {
+            std::string many, one;
+            writer.append(many, t);
+            AppendModified(one, t, format);
+            if (many != one)
+                QFAIL(qPrintable(QStringLiteral("%1 at %2: %3 instead of %4")
+                                     .arg(zone).arg(qint64(t)).arg(QString::fromStdString(many), QString::fromStdString(one))));
+        }
     }
     qputenv("TZ", "UTC");
     tzset();

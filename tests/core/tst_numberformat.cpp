@@ -24,6 +24,7 @@ private Q_SLOTS:
     void largeToFloat();
     void quickWayAgreesWithExactWay();
     void roundedNumbersAreTheDigitsShown();
+    void wholeByteCountsAgreeWithTheRule();
 };
 
 void NumberFormatTest::renderings_data()
@@ -207,6 +208,35 @@ void NumberFormatTest::roundedNumbersAreTheDigitsShown()
     }
     QCOMPARE(RoundedNumber(std::numeric_limits<long double>::infinity(), 0), 0);
     QCOMPARE(RoundedNumber(std::numeric_limits<long double>::quiet_NaN(), 1), 0);
+}
+
+// Size texts of whole byte counts take a way of their own in whole numbers;
+// they must show what the rule gives, at halves, at the edge of that way and
+// beyond it, and for divisors it does not take.
+void NumberFormatTest::wholeByteCountsAgreeWithTheRule()
+{
+    const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
+    std::vector<long double> counts;
+    for (long double base : {0.0L, 1024.0L, 1048576.0L, 1e12L * 1024, 1e12L * 1048576, 0x1p62L, 0x1p64L - 2048})
+        for (long double delta : {-524289.0L, -524288.0L, -513.0L, -512.0L, -511.0L, -1.0L, 0.0L, 1.0L, 511.0L,
+                                  512.0L, 513.0L, 524287.0L, 524288.0L, 524289.0L})
+            if (base + delta >= 0)
+                counts.push_back(base + delta);
+    QRandomGenerator random(11);
+    for (int i = 0; i < 20000; ++i)
+        counts.push_back(static_cast<long double>(random.generate64() >> random.bounded(0, 63)));
+    counts.push_back(1536.5L); // not whole
+    for (const double divisor : {1.0, 1000.0, 1024.0, 1048576.0, 2097152.0}) {
+        const DisplayUnit unit{divisor, QStringLiteral("KB")};
+        for (const long double bytes : counts) {
+            const long double value = bytes / static_cast<long double>(divisor);
+            QCOMPARE(SizeText(bytes, unit, format), FormatNumberExactly(value, 0, format) + QStringLiteral("KB"));
+            if (const std::optional<uint64_t> units = WholeUnits(bytes, divisor))
+                QCOMPARE(static_cast<int64_t>(*units), RoundedNumber(value, 0));
+        }
+    }
+    QVERIFY(WholeUnits(1536, 1024).has_value()); // the way is taken where it can be
+    QVERIFY(!WholeUnits(1536, 1000).has_value());
 }
 
 QTEST_GUILESS_MAIN(NumberFormatTest)

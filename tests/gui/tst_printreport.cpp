@@ -8,6 +8,7 @@
 #include "support/Fixture.h"
 #include "support/ProcessRun.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QPdfWriter>
@@ -16,6 +17,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <zlib.h>
 
 #include <sys/resource.h>
 
@@ -83,6 +86,7 @@ private Q_SLOTS:
     void pdfOfAFolder();
     void letterPages();
     void namesAndDatesPrintAsWritten();
+    void pagesArePackedAtTheFastestLevel();
     void pdfFailures_data();
     void pdfFailures();
     void cellsCutTheirTexts();
@@ -200,6 +204,52 @@ void PrintReportTest::namesAndDatesPrintAsWritten()
     const ProcessRun fonts = run(tool("pdffonts"), {pdf});
     QVERIFY2(fonts.out.contains("LiberationSans"), fonts.out.constData());
     QVERIFY2(!fonts.out.contains("DejaVu"), fonts.out.constData());
+}
+
+// The second byte of a zlib stream tells its level: 0x01 the fastest, 0x9c the
+// default. A report's pages are packed at the fastest level; anything else
+// packed by zlib, before or after, at the level it asks for.
+void PrintReportTest::pagesArePackedAtTheFastestLevel()
+{
+    auto levelByte = [] {
+        const QByteArray data(4096, 'x');
+        z_stream stream{};
+        if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK)
+            return -1;
+        unsigned char out[64];
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        stream.avail_in = static_cast<uInt>(data.size());
+        stream.next_out = out;
+        stream.avail_out = sizeof out;
+        deflate(&stream, Z_FINISH);
+        deflateEnd(&stream);
+        return int(out[1]);
+    };
+    QCOMPARE(levelByte(), 0x9c);
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    {
+        QPdfWriter writer(&buffer);
+        ReportRows rows;
+        for (int i = 0; i < 100; ++i)
+            rows.push_back(row(QStringLiteral("entry%1").arg(i), QStringLiteral("1KB")));
+        QVERIFY(PrintReport(writer, rows, DisplayUnit::kilobytes(), QStringLiteral("/data/"),
+                            LocaleFormat(QLocale(QStringLiteral("en_US")))));
+    }
+    int streams = 0;
+    for (qsizetype at = bytes.indexOf("stream\n"); at >= 0; at = bytes.indexOf("stream\n", at + 1)) {
+        if (at > 0 && bytes[at - 1] == 'd') // "endstream"
+            continue;
+        const qsizetype data = at + 7;
+        if (data + 1 < bytes.size() && bytes[data] == 'x') {
+            QCOMPARE(int(static_cast<unsigned char>(bytes[data + 1])), 0x01);
+            ++streams;
+        }
+    }
+    QVERIFY(streams >= 2); // the pages and the font at least
+    QCOMPARE(levelByte(), 0x9c);
 }
 
 void PrintReportTest::pdfFailures_data()

@@ -12,8 +12,31 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <memory>
+
+namespace {
+
+// Set while this thread paints a report: see deflateInit_ below.
+thread_local int paintingReport = 0;
+
+} // namespace
+
+// The PDF engine packs every page with zlib's deflateInit_ at the default
+// level. A report's pages are rows of short texts that pack nearly as well at
+// the fastest level, in a third of the time: that level is taken for the
+// streams begun while this thread paints a report. Every other caller, and
+// zlib's own gzip writer, gets the level it asks for. (The program's own
+// definition stands in for zlib's: the linker resolves the engine's calls to
+// it.)
+extern "C" int deflateInit_(z_streamp stream, int level, const char* version, int streamSize)
+{
+    if (paintingReport > 0 && level == Z_DEFAULT_COMPRESSION)
+        level = Z_BEST_SPEED;
+    return deflateInit2_(stream, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY, version, streamSize);
+}
 
 QFont PrintFont(bool bold)
 {
@@ -64,6 +87,10 @@ PrintTextMeasure PrintMeasureFor(const QPagedPaintDevice& device)
 bool PrintReport(QPagedPaintDevice& device, const ReportRows& rows, const DisplayUnit& unit, const QString& nodePath,
                  const LocaleFormat& format)
 {
+    struct Painting {
+        Painting() { ++paintingReport; }
+        ~Painting() { --paintingReport; }
+    } painting;
     QPainter painter;
     if (!painter.begin(&device))
         return false;

@@ -5,6 +5,7 @@
 #include "analysis/FolderEntrySink.h"
 #include "analysis/FolderWalker.h"
 #include "analysis/ListedNames.h"
+#include "analysis/NamesLookedAhead.h"
 #include "analysis/ScanIndex.h"
 #include "analysis/ScanRecording.h"
 #include "analysis/StatNames.h"
@@ -31,13 +32,8 @@ namespace {
 constexpr size_t listingBufferSize = 64 * 1024;
 // Names looked at together: their stat buffers take about 300 KB.
 constexpr size_t lookChunk = 2048;
-
-// One name of a listing, inside the block that holds it.
-struct ListedName {
-    QByteArray* block;
-    const char* name;
-    qsizetype length;
-};
+// From this many names on, two threads look at them ahead of the visits.
+constexpr size_t lookAheadNames = 256;
 
 // Calls visit(name, st, error) for every name of the listing in order, error
 // being 0 or the errno of looking at it. With `split` the names are looked at a
@@ -46,6 +42,18 @@ struct ListedName {
 template <typename Cancelled, typename Visit>
 void lookAtNames(ListedNames& names, int folderFd, bool split, Cancelled&& cancelled, Visit&& visit)
 {
+    if (split && names.size() >= lookAheadNames) {
+        LookAtNamesAhead(names, folderFd, cancelled,
+                         [&](const ListedName* listed, const struct stat* stats, const int* errors, size_t count) {
+                             for (size_t k = 0; k < count; ++k) {
+                                 if (cancelled())
+                                     return false;
+                                 visit(listed[k], stats[k], errors[k]);
+                             }
+                             return true;
+                         });
+        return;
+    }
     const size_t chunkSize = split ? std::min(names.size(), lookChunk) : size_t(1);
     std::vector<ListedName> chunk;
     chunk.reserve(chunkSize);

@@ -12,6 +12,13 @@
 // name. A name taken out (name()) shares its block: the block lives as long as
 // any of its names, and writing to a name copies it first, as for any shared
 // QByteArray. A wide folder's names thus cost their bytes and little more.
+// One name of a listing, inside the block that holds it.
+struct ListedName {
+    QByteArray* block;
+    const char* name;
+    qsizetype length;
+};
+
 class ListedNames {
 public:
     // Keeps the names of one batch (`length` bytes at `batch`), "." and ".."
@@ -35,6 +42,38 @@ public:
             }
         }
     }
+
+    // Hands out the names one at a time, in listing order.
+    class Reader {
+    public:
+        explicit Reader(ListedNames& names)
+            : m_blocks(names.m_blocks)
+        {
+        }
+        // The next name; false after the last.
+        bool next(ListedName& out)
+        {
+            while (m_block < m_blocks.size()) {
+                QByteArray& block = m_blocks[m_block];
+                if (!m_at)
+                    m_at = block.constData();
+                if (m_at < block.constData() + block.size()) {
+                    const size_t length = std::char_traits<char>::length(m_at);
+                    out = ListedName{&block, m_at, static_cast<qsizetype>(length)};
+                    m_at += length + 1;
+                    return true;
+                }
+                ++m_block;
+                m_at = nullptr;
+            }
+            return false;
+        }
+
+    private:
+        std::vector<QByteArray>& m_blocks;
+        size_t m_block = 0;
+        const char* m_at = nullptr;
+    };
 
     // The name at `name` (`length` bytes inside `block`) as a QByteArray that
     // shares the block's bytes.

@@ -1,4 +1,6 @@
 #include "analysis/FolderScan.h"
+#include "analysis/ListedNames.h"
+#include "analysis/NamesLookedAhead.h"
 #include "analysis/StatNames.h"
 
 #include <QFile>
@@ -7,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +20,9 @@ class StatNamesTest : public QObject {
 private Q_SLOTS:
     void twoThreadsSeeWhatOneSees();
     void aWideFolderListsAlikeWithAnyThreadCount();
+    void lookingAheadVisitsEachNameOnceInOrder();
+    void lookingAheadStops_data();
+    void lookingAheadStops();
 };
 
 namespace {
@@ -30,6 +36,17 @@ bool makeWideFolder(const QString& path, int count)
             return false;
     }
     return ::mkdir(QFile::encodeName(path + "/sub").constData(), 0755) == 0;
+}
+
+// The names of the folder at `fd`, read as a listing reads them.
+ListedNames readNames(int fd)
+{
+    ListedNames names;
+    char buffer[32 * 1024];
+    for (long n; (n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0;)
+        names.addBatch(buffer, n);
+    ::lseek(fd, 0, SEEK_SET);
+    return names;
 }
 
 } // namespace
@@ -105,6 +122,83 @@ void StatNamesTest::aWideFolderListsAlikeWithAnyThreadCount()
         total += b.sums.actual;
     }
     QCOMPARE(total, uint64_t(files) * (files - 1) / 2);
+}
+
+// More names than the window holds: each is visited once, in listing order,
+// with its own stat; one removed after the listing gets ENOENT in its place.
+void StatNamesTest::lookingAheadVisitsEachNameOnceInOrder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const int files = 3000;
+    QVERIFY(makeWideFolder(dir.path(), files));
+    const int fd = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    ListedNames names = readNames(fd);
+    QCOMPARE(names.size(), size_t(files + 1));
+    QVERIFY(QFile::remove(dir.path() + QStringLiteral("/f1234")));
+
+    QByteArrayList expected;
+    names.forEach([&](QByteArray&, const char* name, qsizetype length) {
+        expected << QByteArray(name, length);
+        return true;
+    });
+    QByteArrayList seen, wrong;
+    int runs = 0;
+    const bool done = LookAtNamesAhead(names, fd, [] { return false; },
+                                       [&](const ListedName* listed, const struct stat* stats, const int* errors, size_t count) {
+                                           ++runs;
+                                           for (size_t k = 0; k < count; ++k) {
+                                               const QByteArray name(listed[k].name, listed[k].length);
+                                               seen << name;
+                                               const bool right = name == "f1234" ? errors[k] == ENOENT
+                                                                  : name == "sub" ? errors[k] == 0 && S_ISDIR(stats[k].st_mode)
+                                                                                  : errors[k] == 0 && stats[k].st_size == name.mid(1).toInt();
+                                               if (!right)
+                                                   wrong << name;
+                                           }
+                                           return true;
+                                       });
+    ::close(fd);
+    QVERIFY(done);
+    QVERIFY(runs > 8); // the window was filled again and again
+    QCOMPARE(seen, expected);
+    QCOMPARE(wrong, QByteArrayList());
+}
+
+// Stopped by the visits or by cancelling, part way or at once: no run is
+// visited after that, and the call returns.
+void StatNamesTest::lookingAheadStops_data()
+{
+    QTest::addColumn<bool>("byCancel");
+    QTest::addColumn<int>("afterRuns");
+    QTest::newRow("visit refuses the first run") << false << 0;
+    QTest::newRow("visit refuses the fifth run") << false << 4;
+    QTest::newRow("cancelled before the first run") << true << 0;
+    QTest::newRow("cancelled after three runs") << true << 3;
+}
+
+void StatNamesTest::lookingAheadStops()
+{
+    QFETCH(bool, byCancel);
+    QFETCH(int, afterRuns);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(makeWideFolder(dir.path(), 2600));
+    const int fd = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    ListedNames names = readNames(fd);
+    int visited = 0;
+    const bool done = LookAtNamesAhead(names, fd, [&] { return byCancel && visited >= afterRuns; },
+                                       [&](const ListedName*, const struct stat*, const int*, size_t) {
+                                           if (!byCancel && visited == afterRuns)
+                                               return false;
+                                           ++visited;
+                                           return true;
+                                       });
+    ::close(fd);
+    QVERIFY(!done);
+    QCOMPARE(visited, afterRuns);
 }
 
 QTEST_GUILESS_MAIN(StatNamesTest)

@@ -13,6 +13,7 @@ expected_files() {
   cat <<LIST
 bin/trovalix
 bin/trovalix-report
+libexec/trovalix/trovalix-report-pictures
 share/applications/$app_id.desktop
 share/metainfo/$app_id.metainfo.xml
 share/icons/hicolor/scalable/apps/trovalix.svg
@@ -46,6 +47,15 @@ layout)
   done
   grep -q '^MimeType=' "$work/prefix/share/applications/$app_id.desktop" && fail "the desktop entry claims MIME types"
   "$work/prefix/bin/trovalix-report" --version | grep -q "^trovalix-report " || fail "installed trovalix-report does not run"
+  # trovalix-report loads no GUI library; it hands a PDF or a chart to the
+  # program in libexec, which it finds from where it is installed.
+  needed=$(readelf -d "$work/prefix/bin/trovalix-report" | grep NEEDED)
+  [[ $needed == *libQt6Core.so* ]] || fail "cannot read what trovalix-report links: $needed"
+  [[ $needed == *libQt6Gui* || $needed == *libQt6Widgets* ]] && fail "trovalix-report links GUI libraries: $needed"
+  [ -x "$work/prefix/libexec/trovalix/trovalix-report-pictures" ] || fail "the picture program is not executable"
+  "$work/prefix/bin/trovalix-report" --pdf "$work/report.pdf" "$work/prefix/share" 2>/dev/null \
+    || fail "installed trovalix-report cannot write a PDF"
+  [ "$(head -c 5 "$work/report.pdf")" = "%PDF-" ] || fail "installed trovalix-report wrote no PDF"
   ;;
 desktop)
   desktop-file-validate "$source/data/$app_id.desktop"

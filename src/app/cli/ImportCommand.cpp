@@ -2,12 +2,12 @@
 
 #include "analysis/ImportedScan.h"
 #include "analysis/LocaleFormat.h"
-#include "app/cli/ChartCommand.h"
+#include "charts/ChartNodeText.h"
 #include "report/FolderReport.h"
 
 #include <QFile>
 
-int RunImportReport(const ReportCommandOptions& o)
+int RunImportReport(const ReportCommandOptions& o, const PictureWriters* pictures)
 {
     const QString shownFile = QString::fromLocal8Bit(o.importFile);
     QString error;
@@ -42,6 +42,6 @@ int RunImportReport(const ReportCommandOptions& o)
     const LocaleFormat format(QLocale::system());
     const ScanResult result = ReportFromListing(std::move(listing), request, o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes(),
                                                  o.sort, format);
-    const int status = WriteReportOutputs(o, result, folder, ChartNodeText(folder, false, {}), true);
+    const int status = WriteReportOutputs(o, result, folder, ChartNodeText(folder, false, {}), true, pictures);
     return status == 0 && ReportUnreadFolders(folder, result.unread) ? 3 : status;
 }

@@ -4,20 +4,19 @@
 #include "analysis/TerminalText.h"
 #include "analysis/Version.h"
 #include "app/ProgramVersion.h"
-#include "app/cli/ChartCommand.h"
 #include "app/cli/ExportCommand.h"
 #include "app/cli/ImportCommand.h"
-#include "app/cli/PictureApplication.h"
+#include "app/cli/PictureProgram.h"
+#include "app/cli/PictureWriters.h"
 #include "app/cli/ReportFolder.h"
+#include "charts/ChartNodeText.h"
 #include "report/CsvWriter.h"
 #include "report/FileBytes.h"
 #include "report/ReportSort.h"
-#include "report/gui/ReportPrinter.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
-#include <QPageSize>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -27,6 +26,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 
 namespace {
 
@@ -108,7 +109,21 @@ void PrintReportError(const QString& text)
     std::fprintf(stderr, "%s: %s\n", programName, TerminalText(text).toLocal8Bit().constData());
 }
 
-int RunReportCommand(int argc, const char* const* argv)
+int ReportCommandMain(int argc, const char* const* argv, const PictureWriters* pictures)
+{
+    // Out of memory anywhere in a scan (walk threads hand theirs on to this
+    // thread) ends the command with a message instead of an abort.
+    try {
+        return RunReportCommand(argc, argv, pictures);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: out of memory\n", programName);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", programName, e.what());
+    }
+    return 1;
+}
+
+int RunReportCommand(int argc, const char* const* argv, const PictureWriters* pictures)
 {
     ParsedCommand parsed = ParseReportCommand(argc, argv);
     if (parsed.error.isEmpty() && !parsed.options.help && !parsed.options.version)
@@ -127,8 +142,10 @@ int RunReportCommand(int argc, const char* const* argv)
         std::printf("%s %s\n", programName, ProgramVersion());
         return 0;
     }
+    if (!pictures && AsksForPictures(o))
+        return RunPictureProgram(argv);
     if (!o.importFile.isEmpty())
-        return RunImportReport(o);
+        return RunImportReport(o, pictures);
 
     const QString shownPath = QString::fromLocal8Bit(o.path);
     const ReportFolder opened(o.path);
@@ -155,7 +172,7 @@ int RunReportCommand(int argc, const char* const* argv)
                        .arg(shownPath));
 
     if (o.chart == ChartKind::disk) {
-        const QString error = WriteDiskChart(opened.openedPath(), o.megabytes, o.pngFile);
+        const QString error = pictures->diskChart(opened.openedPath(), o.megabytes, o.pngFile);
         if (!error.isEmpty())
             printError(error);
         return error.isEmpty() ? 0 : 1;
@@ -204,7 +221,7 @@ int RunReportCommand(int argc, const char* const* argv)
 
     const QString nodeText = ChartNodeText(folder, request.isDriveRoot,
                                            request.isDriveRoot ? ListSystemDrives() : QVector<DriveEntry>{});
-    const int status = WriteReportOutputs(o, result, folder, nodeText, g.clusterSize != 0);
+    const int status = WriteReportOutputs(o, result, folder, nodeText, g.clusterSize != 0, pictures);
     return status == 0 && ReportUnreadFolders(folder, result.unread) ? 3 : status;
 }
 
@@ -224,12 +241,16 @@ bool ReportUnreadFolders(const QByteArray& folder, const UnreadFolders& unread)
 }
 
 int WriteReportOutputs(const ReportCommandOptions& o, const ScanResult& result, const QByteArray& folder,
-                       const QString& nodeText, bool clusterKnown)
+                       const QString& nodeText, bool clusterKnown, const PictureWriters* pictures)
 {
+    if (!pictures && AsksForPictures(o)) { // RunReportCommand hands such commands on before the scan
+        printError(QStringLiteral("this program draws no pictures: %1 does").arg(QLatin1String(PictureProgramName)));
+        return 1;
+    }
     const LocaleFormat format(QLocale::system());
     if (o.chart != ChartKind::none) {
         const ChartSource source{result.rows, o.sort.column, nodeText, clusterKnown, result.unit, &format};
-        const QString error = WriteReportChart(o.chart, source, o.chartSize, o.pngFile);
+        const QString error = pictures->reportChart(o.chart, source, o.chartSize, o.pngFile);
         if (!error.isEmpty()) {
             printError(error);
             return 1;
@@ -251,11 +272,7 @@ int WriteReportOutputs(const ReportCommandOptions& o, const ScanResult& result, 
         return 1;
     }
     if (!o.pdfFile.isEmpty()) {
-        const QPageSize pageSize(o.letterPages ? QPageSize::Letter : QPageSize::A4);
-        const PictureApplication app;
-        error = WriteFileSafely(o.pdfFile, [&](int fd) {
-            return WriteReportPdf(fd, result.rows, result.unit, QFile::decodeName(folder), pageSize, format);
-        });
+        error = pictures->reportPdf(o.pdfFile, result, folder, o.letterPages, format);
         if (error != 0) {
             printError(QStringLiteral("cannot write the PDF to '%1': %2")
                            .arg(QString::fromLocal8Bit(o.pdfFile), systemReason(error)));

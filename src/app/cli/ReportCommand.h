@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 
+struct PictureWriters;
+
 // The chart that `--chart` asks for instead of the CSV report.
 enum class ChartKind { none, bar, pie, disk };
 
@@ -48,10 +50,11 @@ QString ReportCommandUsage();
 
 // Writes what `o` asks for of a finished report of `folder` (its path as the
 // report shows it, ending in "/"): the chart, or the CSV and the PDF, then the summary line.
-// `nodeText` is what the tree shows for the folder. Returns the exit code.
+// `nodeText` is what the tree shows for the folder. The chart and the PDF are
+// drawn by `pictures`. Returns the exit code.
 bool ReportUnreadFolders(const QByteArray& folder, const UnreadFolders& unread);
 int WriteReportOutputs(const ReportCommandOptions& o, const ScanResult& result, const QByteArray& folder,
-                       const QString& nodeText, bool clusterKnown);
+                       const QString& nodeText, bool clusterKnown, const PictureWriters* pictures);
 
 // Prints "trovalix-report: TEXT" to standard error.
 void PrintReportError(const QString& text);
@@ -59,5 +62,11 @@ void PrintReportError(const QString& text);
 // Runs the command; returns the exit code (0 done, 1 the folder or the output
 // failed, 2 bad usage). Writes the report to stdout or the output file (with
 // --pdf: only to the output file, if one is given), the printed report to the
-// PDF file, and the summary line to standard error.
-int RunReportCommand(int argc, const char* const* argv);
+// PDF file, and the summary line to standard error. Without `pictures`, a
+// command line that asks for a chart or a PDF runs the picture program in its
+// place (RunPictureProgram), before anything is scanned.
+int RunReportCommand(int argc, const char* const* argv, const PictureWriters* pictures);
+
+// RunReportCommand as a program's main: running out of memory or any other
+// exception ends the command with a message and exit status 1.
+int ReportCommandMain(int argc, const char* const* argv, const PictureWriters* pictures);

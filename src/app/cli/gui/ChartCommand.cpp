@@ -1,6 +1,6 @@
-#include "app/cli/ChartCommand.h"
+#include "app/cli/gui/ChartCommand.h"
 
-#include "app/cli/PictureApplication.h"
+#include "app/cli/gui/PictureApplication.h"
 
 #include "analysis/DriveGeometry.h"
 #include "analysis/NumberFormat.h"
@@ -19,19 +19,6 @@
 #include <QPalette>
 
 #include <cstring>
-
-QString ChartNodeText(const QByteArray& folder, bool isFileSystemRoot, const QVector<DriveEntry>& drives)
-{
-    QByteArray path = folder;
-    if (path.size() > 1 && path.endsWith('/'))
-        path.chop(1);
-    if (!isFileSystemRoot)
-        return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
-    for (const DriveEntry& drive : drives)
-        if (drive.root == folder)
-            return drive.text;
-    return QFile::decodeName(path);
-}
 
 QString WriteReportChart(ChartKind kind, const ChartSource& source, QSize size, const QByteArray& pngFile)
 {

@@ -1,4 +1,4 @@
-#include "app/cli/PictureApplication.h"
+#include "app/cli/gui/PictureApplication.h"
 
 namespace {
 

@@ -2,22 +2,15 @@
 
 #include "app/cli/ReportCommand.h"
 #include "charts/ChartSource.h"
-#include "navigation/DriveList.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
-#include <QVector>
 
 // `trovalix-report --chart`: the charts of the window as PNG pictures. Each
 // function draws with the window's painters and returns an empty text when the
 // picture was written, or the reason it was not.
-
-// The text that the tree shows for the node of `folder` (an absolute, clean path
-// ending in "/"): the folder's name, or for a file system's root the text of its
-// drive among `drives` (the path itself when the tree lists no such drive).
-QString ChartNodeText(const QByteArray& folder, bool isFileSystemRoot, const QVector<DriveEntry>& drives);
 
 // The Chart page's bar chart (`size`'s height unused) or pie chart of `source`.
 QString WriteReportChart(ChartKind kind, const ChartSource& source, QSize size, const QByteArray& pngFile);

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <limits>
 #include <cstring>
 #include <cstdlib>
@@ -288,6 +291,42 @@ std::vector<qsizetype> nameOrder(const ReportRows& rows, bool ascending, const L
     return order;
 }
 
+// From this many rows on, a sort takes a second thread.
+constexpr qsizetype twoThreadRows = 16384;
+
+// Runs `first` on a second thread and `second` on this one, and returns once
+// both are done; false, having run neither, when no thread is to be had or the
+// machine has one core. An exception of either is thrown here.
+template <typename First, typename Second>
+bool bothAtOnce(First&& first, Second&& second)
+{
+    if (std::thread::hardware_concurrency() < 2)
+        return false;
+    std::exception_ptr failed;
+    std::thread helper;
+    try {
+        helper = std::thread([&] {
+            try {
+                first();
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    try {
+        second();
+    } catch (...) {
+        helper.join();
+        throw;
+    }
+    helper.join();
+    if (failed)
+        std::rethrow_exception(failed);
+    return true;
+}
+
 // Moves rows into their places along the cycles of the permutation: no second
 // set of rows is ever held. order[k] == k marks a place filled.
 void applyOrder(ReportRows& rows, std::vector<qsizetype>& order)
@@ -367,22 +406,42 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
             items[static_cast<size_t>(i)] = {key, i};
         }
     }
-    std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) {
-        return state.ascending ? x.key < y.key : x.key > y.key;
-    });
+    auto before = [&](const Item& x, const Item& y) { return state.ascending ? x.key < y.key : x.key > y.key; };
+    const bool large = n >= twoThreadRows;
+    // A large report is sorted in two halves at once, then merged.
+    const qsizetype half = n / 2;
+    auto sortFrom = [&](qsizetype from, qsizetype to) { std::sort(items.begin() + from, items.begin() + to, before); };
+    if (large && bothAtOnce([&] { sortFrom(0, half); }, [&] { sortFrom(half, n); }))
+        std::inplace_merge(items.begin(), items.begin() + half, items.end(), before);
+    else
+        sortFrom(0, n);
+
     std::vector<qsizetype> order(static_cast<size_t>(n));
-    for (qsizetype i = 0; i < n; ++i)
-        order[static_cast<size_t>(i)] = items[static_cast<size_t>(i)].row;
-    qsizetype* data = order.data();
+    std::vector<std::pair<qsizetype, qsizetype>> ties; // runs of rows whose keys tie
+    qsizetype tied = 0;
     for (qsizetype begin = 0; begin < n;) {
-        qsizetype end = begin + 1;
-        while (end < n && items[static_cast<size_t>(end)].key == items[static_cast<size_t>(begin)].key)
-            ++end;
-        if (end - begin > 1)
-            sortByName(data + begin, data + end, rows, format);
+        qsizetype end = begin;
+        for (; end < n && items[static_cast<size_t>(end)].key == items[static_cast<size_t>(begin)].key; ++end)
+            order[static_cast<size_t>(end)] = items[static_cast<size_t>(end)].row;
+        if (end - begin > 1) {
+            ties.emplace_back(begin, end);
+            tied += end - begin;
+        }
         begin = end;
     }
     std::vector<Item>().swap(items);
+    auto sortTies = [&](size_t first, size_t last) {
+        for (size_t t = first; t < last; ++t)
+            sortByName(order.data() + ties[t].first, order.data() + ties[t].second, rows, format);
+    };
+    // Names compared as bytes share nothing but the rows, read only: the runs
+    // are split between two threads, about half the tied rows each.
+    size_t middle = 0;
+    for (qsizetype seen = 0; middle < ties.size() && seen < tied / 2; ++middle)
+        seen += ties[middle].second - ties[middle].first;
+    if (!(large && format.bytewiseCollation &&
+          bothAtOnce([&] { sortTies(0, middle); }, [&] { sortTies(middle, ties.size()); })))
+        sortTies(0, ties.size());
     applyOrder(rows, order);
 }
 

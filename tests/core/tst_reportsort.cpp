@@ -38,6 +38,7 @@ class ReportSortTest : public QObject {
 private Q_SLOTS:
     void columns_data();
     void columns();
+    void orderAgreesWithComparison_data();
     void orderAgreesWithComparison();
     void sameRowsSameOrder();
     void namesOrderAsTheCollatorsKeys_data();
@@ -94,16 +95,29 @@ void ReportSortTest::columns()
     }
 }
 
+void ReportSortTest::orderAgreesWithComparison_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("count");
+    QTest::newRow("en_US") << "en_US" << 300;
+    QTest::newRow("C") << "C" << 300;
+    // Enough rows for the sort to take two threads.
+    QTest::newRow("en_US, many rows") << "en_US" << 20000;
+    QTest::newRow("C, many rows") << "C" << 20000;
+}
+
 // The fast sort reads each text once; the order it gives must be the order of the
 // row comparison, with ties in name order, for every column and direction.
 void ReportSortTest::orderAgreesWithComparison()
 {
-    const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
+    QFETCH(QString, locale);
+    QFETCH(int, count);
+    const LocaleFormat format{QLocale(locale)};
     QRandomGenerator random(42);
     ReportRows rows;
     const QStringList versions{"", "1.0", "10.0", "4.0", "4.0.1"};
     const QStringList attrs{"", "a", "d", "ha", "ra", "hd", "s"};
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int kb = random.bounded(5) * 1000 + random.bounded(3);
         const bool file = random.bounded(2) == 0;
         const QString stamp = random.bounded(6) == 0

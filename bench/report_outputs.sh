@@ -12,10 +12,11 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${TROVALIX_BUILD_DIR:-$here/../build}"
 out="${1:?usage: report_outputs.sh OUTDIR}"
-# A copy of the program, so that a rebuild during the run cannot mix two builds.
+# A copy of the programs, so that a rebuild during the run cannot mix two
+# builds (charts are drawn by the second, found beside the first).
 snapshot="$(mktemp -d /tmp/trovalix-outputs-XXXXXX)"
 trap 'rm -rf "$snapshot"' EXIT
-cp "$build/src/trovalix-report" "$snapshot/"
+cp "$build/src/trovalix-report" "$build/src/trovalix-report-pictures" "$snapshot/"
 report="$snapshot/trovalix-report"
 base=/var/tmp/trovalix-bench
 odd="$base/odd"

@@ -147,6 +147,41 @@ int CompareReportRows(const ReportRow& a, const ReportRow& b, const SortState& s
 
 namespace {
 
+// True when every byte of `bytes` is below 0x80.
+bool asciiOnly(const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    uint64_t high = 0; // the top bits of every byte, eight at a time
+    for (; end - p >= 8; p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        high |= word;
+    }
+    for (; p != end; ++p)
+        high |= static_cast<unsigned char>(*p);
+    return (high & 0x8080808080808080u) == 0;
+}
+
+// The first eight bytes of a name as one number that orders as they do; names
+// hold no zero byte, so a shorter name's padding orders before any byte.
+uint64_t leadingBytes(QByteArrayView bytes)
+{
+    unsigned char lead[8] = {};
+    std::memcpy(lead, bytes.data(), size_t(std::min<qsizetype>(bytes.size(), 8)));
+    uint64_t value = 0;
+    for (const unsigned char c : lead)
+        value = value << 8 | c;
+    return value;
+}
+
+// The leading bytes of the bytes a row's name is compared by where names
+// are compared as bytes (see NameKeys).
+uint64_t leadingBytes(const ReportRow& row)
+{
+    return asciiOnly(row.rawName) ? leadingBytes(QByteArrayView(row.rawName)) : leadingBytes(QByteArrayView(row.name().toUtf8()));
+}
+
 // The collation keys of rows' names. A collator that orders by code points
 // (the C locale's) has the name's UTF-8 bytes as its key: a name in plain
 // ASCII is its own key, without decoding it or making one. The rows must
@@ -165,11 +200,11 @@ public:
     void add(const ReportRow& row)
     {
         if (!m_format.bytewiseCollation) {
-            if (isAscii(row.rawName))
+            if (asciiOnly(row.rawName))
                 m_keys.push_back(m_format.collator.sortKey(asciiText(row.rawName)));
             else
                 m_keys.push_back(m_format.collator.sortKey(row.name()));
-        } else if (isAscii(row.rawName)) {
+        } else if (asciiOnly(row.rawName)) {
             m_bytes.push_back(row.rawName);
         } else {
             // What is not UTF-8 is read as the name shows it.
@@ -203,20 +238,6 @@ private:
         return m_text;
     }
 
-    static bool isAscii(const QByteArray& bytes)
-    {
-        const char* p = bytes.constData();
-        const char* const end = p + bytes.size();
-        uint64_t high = 0; // the top bits of every byte, eight at a time
-        for (; end - p >= 8; p += 8) {
-            uint64_t word;
-            std::memcpy(&word, p, 8);
-            high |= word;
-        }
-        for (; p != end; ++p)
-            high |= static_cast<unsigned char>(*p);
-        return (high & 0x8080808080808080u) == 0;
-    }
 
     const LocaleFormat& m_format;
     std::vector<QCollatorSortKey> m_keys;
@@ -224,18 +245,6 @@ private:
     std::deque<QByteArray> m_decoded;    // keeps its elements in place as it grows
     QString m_text;
 };
-
-// The first eight bytes of a name as one number that orders as they do; names
-// hold no zero byte, so a shorter name's padding orders before any byte.
-uint64_t leadingBytes(QByteArrayView bytes)
-{
-    unsigned char lead[8] = {};
-    std::memcpy(lead, bytes.data(), size_t(std::min<qsizetype>(bytes.size(), 8)));
-    uint64_t value = 0;
-    for (const unsigned char c : lead)
-        value = value << 8 | c;
-    return value;
-}
 
 // Orders rows[first..last) of `order` by name: collation, then the raw bytes so
 // that no two rows tie. Each name is collated once.
@@ -369,9 +378,12 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
     // Another column: its key first; names are collated only among the rows
     // whose keys tie, in name order (collation, then raw bytes) whatever the
     // direction. Each row's key is one number, sorted beside the row's place
-    // so that the sort reads its keys in sequence.
+    // so that the sort reads its keys in sequence. Where names are compared as
+    // bytes, their first eight bytes come next: read here, in the rows' own
+    // order, they settle most ties without reading a name in the sort.
     struct Item {
         int64_t key;
+        uint64_t lead;
         qsizetype row;
     };
     std::vector<Item> items(static_cast<size_t>(n));
@@ -403,10 +415,14 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
             default:
                 break;
             }
-            items[static_cast<size_t>(i)] = {key, i};
+            items[static_cast<size_t>(i)] = {key, format.bytewiseCollation ? leadingBytes(row) : 0, i};
         }
     }
-    auto before = [&](const Item& x, const Item& y) { return state.ascending ? x.key < y.key : x.key > y.key; };
+    auto before = [&](const Item& x, const Item& y) {
+        if (x.key != y.key)
+            return state.ascending ? x.key < y.key : x.key > y.key;
+        return x.lead < y.lead;
+    };
     const bool large = n >= twoThreadRows;
     // A large report is sorted in two halves at once, then merged.
     const qsizetype half = n / 2;
@@ -417,11 +433,13 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
         sortFrom(0, n);
 
     std::vector<qsizetype> order(static_cast<size_t>(n));
-    std::vector<std::pair<qsizetype, qsizetype>> ties; // runs of rows whose keys tie
+    std::vector<std::pair<qsizetype, qsizetype>> ties; // runs of rows whose keys and leads tie
     qsizetype tied = 0;
     for (qsizetype begin = 0; begin < n;) {
         qsizetype end = begin;
-        for (; end < n && items[static_cast<size_t>(end)].key == items[static_cast<size_t>(begin)].key; ++end)
+        const Item& first = items[static_cast<size_t>(begin)];
+        for (; end < n && items[static_cast<size_t>(end)].key == first.key && items[static_cast<size_t>(end)].lead == first.lead;
+             ++end)
             order[static_cast<size_t>(end)] = items[static_cast<size_t>(end)].row;
         if (end - begin > 1) {
             ties.emplace_back(begin, end);

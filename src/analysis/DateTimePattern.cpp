@@ -145,6 +145,15 @@ std::optional<DateTimePattern> DateTimePattern::compile(const QString& format, c
         }
         i += run;
     }
+    // The same texts as UTF-8, for writers of bytes. A year before the
+    // first has digits below zero, written as the QString writer writes them.
+    for (const Token& token : tokens)
+        pattern.m_utf8.push_back({token.text.toStdString(), token.pmText.toStdString()});
+    for (int digit = -9; digit <= 9; ++digit) {
+        QString text = zeroDigit;
+        text.back() = QChar(static_cast<char16_t>(text.back().unicode() + digit));
+        pattern.m_digitsUtf8[digit + 9] = text.toStdString();
+    }
     return pattern;
 }
 
@@ -179,6 +188,36 @@ void DateTimePattern::write(QString& out, const DateTimeFields& f) const
         case Field::amPm:
             out += f.hour < 12 ? token.text : token.pmText;
             break;
+        }
+    }
+}
+
+void DateTimePattern::write(std::string& out, const DateTimeFields& f) const
+{
+    auto number = [&](int value, int width) {
+        int digits[12];
+        int n = 0;
+        do {
+            digits[n++] = value % 10;
+            value /= 10;
+        } while (value > 0 && n < 12);
+        while (n < width && n < 12)
+            digits[n++] = 0;
+        while (n > 0)
+            out += m_digitsUtf8[digits[--n] + 9];
+    };
+    for (size_t t = 0; t < m_tokens.size(); ++t) {
+        const Token& token = m_tokens[t];
+        switch (token.field) {
+        case Field::literal: out += m_utf8[t].first; break;
+        case Field::day: number(f.day, token.width); break;
+        case Field::month: number(f.month, token.width); break;
+        case Field::year: number(f.year, 4); break;
+        case Field::hour12: number(f.hour % 12 == 0 ? 12 : f.hour % 12, token.width); break;
+        case Field::hour24: number(f.hour, token.width); break;
+        case Field::minute: number(f.minute, token.width); break;
+        case Field::second: number(f.second, token.width); break;
+        case Field::amPm: out += f.hour < 12 ? m_utf8[t].first : m_utf8[t].second; break;
         }
     }
 }

@@ -4,6 +4,8 @@
 #include <QStringView>
 
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 // The parts of a date and time of day, as written or read by a pattern.
@@ -27,6 +29,8 @@ public:
 
     // Appends `fields` in this pattern.
     void write(QString& out, const DateTimeFields& fields) const;
+    // The same, appended as UTF-8.
+    void write(std::string& out, const DateTimeFields& fields) const;
     // Reads this pattern from text at pos (advanced past it); false if it does not fit.
     bool read(QStringView text, qsizetype& pos, DateTimeFields& fields) const;
 
@@ -45,4 +49,6 @@ private:
     };
     std::vector<Token> m_tokens;
     QString m_zero; // the locale's zero digit
+    std::vector<std::pair<std::string, std::string>> m_utf8; // each token's two texts as UTF-8
+    std::string m_digitsUtf8[19];                            // digits -9 to 9 as UTF-8
 };

@@ -78,12 +78,9 @@ bool systemFields(time_t t, DateTimeFields& fields)
 // The date part: the locale's pattern, or its own routine.
 void appendDate(std::string& out, const DateTimeFields& fields, const LocaleFormat& format)
 {
-    QString text;
     if (format.datePattern)
-        format.datePattern->write(text, fields);
-    else
-        text = format.locale.toString(QDate(fields.year, fields.month, fields.day), format.dateFormat);
-    AppendUtf8(out, text);
+        return format.datePattern->write(out, fields);
+    AppendUtf8(out, format.locale.toString(QDate(fields.year, fields.month, fields.day), format.dateFormat));
 }
 
 // The blank and the time, left out at exactly midnight. `time` is a buffer.
@@ -92,11 +89,9 @@ void appendTime(std::string& out, const DateTimeFields& fields, const LocaleForm
     if (fields.hour == 0 && fields.minute == 0 && fields.second == 0)
         return;
     out += ' ';
-    time.resize(0); // keeps its memory
     if (format.timePattern)
-        format.timePattern->write(time, fields);
-    else
-        time = format.locale.toString(QTime(fields.hour, fields.minute, fields.second), format.timeFormat);
+        return format.timePattern->write(out, fields);
+    time = format.locale.toString(QTime(fields.hour, fields.minute, fields.second), format.timeFormat);
     AppendUtf8(out, time);
 }
 

@@ -154,6 +154,7 @@ std::optional<DateTimePattern> DateTimePattern::compile(const QString& format, c
         text.back() = QChar(static_cast<char16_t>(text.back().unicode() + digit));
         pattern.m_digitsUtf8[digit + 9] = text.toStdString();
     }
+    pattern.m_asciiDigits = zeroDigit == QLatin1String("0");
     return pattern;
 }
 
@@ -203,8 +204,13 @@ void DateTimePattern::write(std::string& out, const DateTimeFields& f) const
         } while (value > 0 && n < 12);
         while (n < width && n < 12)
             digits[n++] = 0;
-        while (n > 0)
-            out += m_digitsUtf8[digits[--n] + 9];
+        if (m_asciiDigits) {
+            while (n > 0)
+                out += static_cast<char>('0' + digits[--n]);
+        } else {
+            while (n > 0)
+                out += m_digitsUtf8[digits[--n] + 9];
+        }
     };
     for (size_t t = 0; t < m_tokens.size(); ++t) {
         const Token& token = m_tokens[t];

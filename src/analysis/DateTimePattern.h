@@ -51,4 +51,5 @@ private:
     QString m_zero; // the locale's zero digit
     std::vector<std::pair<std::string, std::string>> m_utf8; // each token's two texts as UTF-8
     std::string m_digitsUtf8[19];                            // digits -9 to 9 as UTF-8
+    bool m_asciiDigits = false;                              // the zero is '0': each digit is one byte
 };

@@ -128,6 +128,15 @@ void appendNumber(std::string& out, long double value, int decimals, const Local
     }
     const long double magnitude = std::fabs(value);
     char quick[24];
+    if (decimals == 0 && magnitude < 1e14L) {
+        // A whole number (a percentage, a count) is its own digits.
+        const uint64_t whole = static_cast<uint64_t>(magnitude);
+        if (static_cast<long double>(whole) == magnitude) {
+            render(out, std::string_view(quick, static_cast<size_t>(std::to_chars(quick, quick + 24, whole).ptr - quick)),
+                   std::signbit(value), 0, format);
+            return;
+        }
+    }
     if (const char* end = roundedDigitsQuickly(magnitude, decimals, quick))
         render(out, std::string_view(quick, static_cast<size_t>(end - quick)), std::signbit(value), decimals, format);
     else

@@ -1,6 +1,8 @@
 #include "report/CsvWriter.h"
 
+#include "analysis/LocaleFormat.h"
 #include "analysis/ModifiedText.h"
+#include "analysis/NumberFormat.h"
 
 #include "report/FileBytes.h"
 #include "report/RowText.h"
@@ -38,15 +40,29 @@ void doubleQuotesFrom(std::string& out, size_t start)
     }
 }
 
+// The columns whose texts may hold a double quote, as bits: not the numbers
+// and attribute letters, unless the locale's separators or the unit hold one.
+unsigned columnsThatMayHoldQuotes(const DisplayUnit& unit, const LocaleFormat& format)
+{
+    const bool separators = format.thousandsSeparatorUtf8.contains('"') || format.decimalSeparatorUtf8.contains('"');
+    unsigned columns = 1u << colName | 1u << colVersion | 1u << colModified;
+    if (separators || unit.suffix.contains(QLatin1Char('"')))
+        columns |= 1u << colActualSize | 1u << colAllocatedSize;
+    if (separators)
+        columns |= 1u << colEfficiency | 1u << colSlice;
+    return columns;
+}
+
 // Appends the row's line: every text goes straight into the block as bytes.
 void appendLine(std::string& out, const ReportRow& row, const DisplayUnit& unit, const LocaleFormat& format,
-                ModifiedWriter* modified = nullptr)
+                unsigned quotedColumns, ModifiedWriter* modified = nullptr)
 {
     for (int column = colName; column < ReportColumnCount; ++column) {
         out += column == colName ? "\"" : "\",\"";
         const size_t start = out.size();
         AppendReportRowText(out, row, column, unit, format, modified);
-        doubleQuotesFrom(out, start);
+        if (quotedColumns & 1u << column)
+            doubleQuotesFrom(out, start);
     }
     out += "\"\r\n";
 }
@@ -62,7 +78,7 @@ QByteArray CsvHeaderLine()
 QByteArray CsvLine(const ReportRow& row, const DisplayUnit& unit, const LocaleFormat& format)
 {
     std::string line;
-    appendLine(line, row, unit, format);
+    appendLine(line, row, unit, format, columnsThatMayHoldQuotes(unit, format));
     return QByteArray(line.data(), static_cast<qsizetype>(line.size()));
 }
 
@@ -85,12 +101,13 @@ int WriteReportCsv(int fd, const ReportRows& rows, const DisplayUnit& unit, cons
             std::string block;
             block.reserve(blockBytes);
             ModifiedWriter modified(format);
+            const unsigned quotedColumns = columnsThatMayHoldQuotes(unit, format);
             for (qsizetype b = first; b < blocks; b += threads) {
                 block.clear(); // keeps the block's memory for the next rows
                 if (b == 0)
                     block.append(header.constData(), static_cast<size_t>(header.size()));
                 for (qsizetype i = b * blockRows, end = std::min(count, i + blockRows); i < end; ++i)
-                    appendLine(block, rows[i], unit, format, &modified);
+                    appendLine(block, rows[i], unit, format, quotedColumns, &modified);
                 std::unique_lock lock(mutex);
                 turnTaken.wait(lock, [&] { return turn == b || error != 0; });
                 if (error != 0)

@@ -1,3 +1,4 @@
+#include "analysis/LocaleFormat.h"
 #include "report/ReportRow.h"
 #include "report/CsvWriter.h"
 #include "support/Fixture.h"
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void lines();
     void wholeFile();
     void failures();
+    void quotesInSeparators();
 };
 
 void CsvWriterTest::lines_data()
@@ -67,6 +69,20 @@ void CsvWriterTest::lines()
     QFETCH(QByteArray, expected);
     const LocaleFormat format{QLocale(locale)};
     QCOMPARE(CsvLine(row, megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes(), format), expected);
+}
+
+// Numbers are not searched for quotes unless the locale's separators hold
+// one: a separator that is a quote is still doubled.
+void CsvWriterTest::quotesInSeparators()
+{
+    LocaleFormat format{QLocale(QStringLiteral("en_US"))};
+    format.thousandsSeparator = QLatin1Char('"');
+    format.thousandsSeparatorUtf8 = "\"";
+    format.decimalSeparator = QLatin1Char('"');
+    format.decimalSeparatorUtf8 = "\"";
+    const ReportRow row = makeRow("n", {"1,234,567KB", "1,234,568KB", "100%", "12.5%"});
+    QCOMPARE(CsvLine(row, DisplayUnit::kilobytes(), format),
+             QByteArray("\"n\",\"1\"\"234\"\"567KB\",\"1\"\"234\"\"568KB\",\"100%\",\"12\"\"5%\",\"\",\"\",\"\"\r\n"));
 }
 
 void CsvWriterTest::wholeFile()

@@ -7,11 +7,10 @@ bool isLetter(QChar c)
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
-} // namespace
-
-void DateTimePattern::appendNumber(QString& out, int value, int width) const
+// The digits of `value`, the last first, with zeros up to `width`; returns
+// their count (at most 12).
+int digitsOf(int value, int width, int* digits)
 {
-    int digits[12];
     int n = 0;
     do {
         digits[n++] = value % 10;
@@ -19,6 +18,15 @@ void DateTimePattern::appendNumber(QString& out, int value, int width) const
     } while (value > 0 && n < 12);
     while (n < width && n < 12)
         digits[n++] = 0;
+    return n;
+}
+
+} // namespace
+
+void DateTimePattern::appendNumber(QString& out, int value, int width) const
+{
+    int digits[12];
+    int n = digitsOf(value, width, digits);
     const bool pair = m_zero.size() == 2;
     const char16_t zero = m_zero.back().unicode();
     while (n > 0) {
@@ -197,13 +205,7 @@ void DateTimePattern::write(std::string& out, const DateTimeFields& f) const
 {
     auto number = [&](int value, int width) {
         int digits[12];
-        int n = 0;
-        do {
-            digits[n++] = value % 10;
-            value /= 10;
-        } while (value > 0 && n < 12);
-        while (n < width && n < 12)
-            digits[n++] = 0;
+        int n = digitsOf(value, width, digits);
         if (m_asciiDigits) {
             while (n > 0)
                 out += static_cast<char>('0' + digits[--n]);

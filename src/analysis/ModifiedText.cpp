@@ -29,10 +29,6 @@ std::optional<int64_t> momentOf(DateTimeFields f)
     return momentOf(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second));
 }
 
-} // namespace
-
-namespace {
-
 constexpr int64_t secondsPerHour = 3600;
 
 int64_t floorDivide(int64_t a, int64_t b) { return a / b - (a % b < 0 ? 1 : 0); }

@@ -118,6 +118,14 @@ void render(std::string& out, std::string_view kept, bool negative, int decimals
     }
 }
 
+// A whole number as the rule renders it without decimals.
+void appendWhole(std::string& out, uint64_t value, bool negative, const LocaleFormat& format)
+{
+    char digits[24];
+    render(out, std::string_view(digits, static_cast<size_t>(std::to_chars(digits, digits + 24, value).ptr - digits)),
+           negative, 0, format);
+}
+
 // The "%.0n" / "%.1n" rule: 18 significant digits first, then cut after the
 // decimals with the first cut-off digit deciding (5 or more rounds away from zero).
 void appendNumber(std::string& out, long double value, int decimals, const LocaleFormat& format)
@@ -131,11 +139,8 @@ void appendNumber(std::string& out, long double value, int decimals, const Local
     if (decimals == 0 && magnitude < 1e14L) {
         // A whole number (a percentage, a count) is its own digits.
         const uint64_t whole = static_cast<uint64_t>(magnitude);
-        if (static_cast<long double>(whole) == magnitude) {
-            render(out, std::string_view(quick, static_cast<size_t>(std::to_chars(quick, quick + 24, whole).ptr - quick)),
-                   std::signbit(value), 0, format);
-            return;
-        }
+        if (static_cast<long double>(whole) == magnitude)
+            return appendWhole(out, whole, std::signbit(value), format);
     }
     if (const char* end = roundedDigitsQuickly(magnitude, decimals, quick))
         render(out, std::string_view(quick, static_cast<size_t>(end - quick)), std::signbit(value), decimals, format);
@@ -193,15 +198,18 @@ std::optional<uint64_t> WholeUnits(long double bytes, double divisor)
     return b / d + (2 * (b % d) >= d ? 1 : 0);
 }
 
+int64_t RoundedUnits(long double bytes, double divisor)
+{
+    const std::optional<uint64_t> units = WholeUnits(bytes, divisor);
+    return units ? static_cast<int64_t>(*units) : RoundedNumber(bytes / static_cast<long double>(divisor), 0);
+}
+
 void AppendSizeText(std::string& out, long double bytes, const DisplayUnit& unit, const LocaleFormat& format)
 {
-    if (const std::optional<uint64_t> units = WholeUnits(bytes, unit.divisor)) {
-        char digits[24];
-        render(out, std::string_view(digits, static_cast<size_t>(std::to_chars(digits, digits + 24, *units).ptr - digits)),
-               false, 0, format);
-    } else {
+    if (const std::optional<uint64_t> units = WholeUnits(bytes, unit.divisor))
+        appendWhole(out, *units, false, format);
+    else
         appendNumber(out, bytes / static_cast<long double>(unit.divisor), 0, format);
-    }
     AppendUtf8(out, unit.suffix);
 }
 

@@ -50,6 +50,8 @@ int64_t RoundedNumber(long double value, int decimals);
 // gives the same: whole byte counts, a divisor of a power of two up to 2^20,
 // and fewer than 10^12 units. Nothing otherwise.
 std::optional<uint64_t> WholeUnits(long double bytes, double divisor);
+// RoundedNumber(bytes / divisor, 0), through WholeUnits where it can.
+int64_t RoundedUnits(long double bytes, double divisor);
 
 // Keeps the digits of text and reads them as a decimal integer; 0 when there are none.
 // Digit strings beyond 64 bits saturate. (Sizes of more than 2 TiB in kilobytes do not

@@ -238,7 +238,6 @@ private:
         return m_text;
     }
 
-
     const LocaleFormat& m_format;
     std::vector<QCollatorSortKey> m_keys;
     std::vector<QByteArrayView> m_bytes; // into the rows' names or m_decoded

@@ -66,11 +66,6 @@ QString ReportRowText(const ReportRow& row, int column, const DisplayUnit& unit,
 
 void RoundReportRowSizes(ReportRow& row, const DisplayUnit& unit)
 {
-    const long double divisor = static_cast<long double>(unit.divisor);
-    auto shown = [&](long double bytes) {
-        const std::optional<uint64_t> units = WholeUnits(bytes, unit.divisor);
-        return units ? static_cast<int64_t>(*units) : RoundedNumber(bytes / divisor, 0);
-    };
-    row.shownActual = shown(row.actualBytes());
-    row.shownAllocated = shown(row.allocatedBytes());
+    row.shownActual = RoundedUnits(row.actualBytes(), unit.divisor);
+    row.shownAllocated = RoundedUnits(row.allocatedBytes(), unit.divisor);
 }

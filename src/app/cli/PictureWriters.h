@@ -7,7 +7,7 @@
 #include <QSize>
 #include <QString>
 
-class LocaleFormat;
+struct LocaleFormat;
 
 // The outputs of trovalix-report that are drawn: the charts as PNG pictures and
 // the printed report as PDF. Drawing needs the GUI libraries, which take longer

@@ -10,7 +10,8 @@
 class FolderEntrySink {
 public:
     virtual ~FolderEntrySink() = default;
-    // At most `count` entries will come: called once, before the first.
+    // `count` entries are known to come: called once, before the first. When
+    // the listing is long and still being read, more may follow.
     virtual void expect(size_t count) = 0;
     // One finished entry, in listing order.
     virtual void take(FolderEntry&& entry) = 0;

@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,11 +39,14 @@ constexpr size_t lookAheadNames = 256;
 // Calls visit(name, st, error) for every name of the listing in order, error
 // being 0 or the errno of looking at it. With `split` the names are looked at a
 // chunk at a time, by two threads, before they are visited; else each just
-// before it is visited. Stops when `cancelled()` turns true.
+// before it is visited. Stops when `cancelled()` turns true. With `split` and a
+// `listMore` (see LookAtNamesAhead), the rest of the listing is read as the
+// names run out.
 template <typename Cancelled, typename Visit>
-void lookAtNames(ListedNames& names, int folderFd, bool split, Cancelled&& cancelled, Visit&& visit)
+void lookAtNames(ListedNames& names, int folderFd, bool split, Cancelled&& cancelled, Visit&& visit,
+                 const std::function<bool()>& listMore = {})
 {
-    if (split && names.size() >= lookAheadNames) {
+    if (split && (listMore || names.size() >= lookAheadNames)) {
         LookAtNamesAhead(names, folderFd, cancelled,
                          [&](const ListedName* listed, const struct stat* stats, const int* errors, size_t count) {
                              for (size_t k = 0; k < count; ++k) {
@@ -51,7 +55,8 @@ void lookAtNames(ListedNames& names, int folderFd, bool split, Cancelled&& cance
                                  visit(listed[k], stats[k], errors[k]);
                              }
                              return true;
-                         });
+                         },
+                         listMore);
         return;
     }
     const size_t chunkSize = split ? std::min(names.size(), lookChunk) : size_t(1);
@@ -218,22 +223,41 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
             rootRecords->addUnread(rootRecord);
     };
 
-    // The names first, the whole listing, kept compactly: the count is then
-    // known before any entry is made.
+    // The names are kept compactly, a batch of the listing at a time.
     ListedNames names;
-    {
-        std::vector<char> buffer(listingBufferSize);
-        while (!cancelled()) {
-            const ssize_t n = ::getdents64(folder.fd, buffer.data(), buffer.size());
-            if (n < 0 && !listing.listed)
-                listing.listError = errno;
-            else if (n < 0)
-                noteUnread(errno); // listed in part
-            if (n <= 0)
-                break;
-            listing.listed = true;
-            names.addBatch(buffer.data(), n);
+    std::vector<char> buffer(listingBufferSize);
+    // Reads the next batch; false at the end of the listing, when it cannot be
+    // read on, or when the scan is cancelled.
+    auto listMore = [&]() -> bool {
+        if (cancelled())
+            return false;
+        const ssize_t n = ::getdents64(folder.fd, buffer.data(), buffer.size());
+        if (n < 0 && !listing.listed)
+            listing.listError = errno;
+        else if (n < 0)
+            noteUnread(errno); // listed in part
+        if (n <= 0)
+            return false;
+        listing.listed = true;
+        names.addBatch(buffer.data(), n);
+        return true;
+    };
+    // The entries are looked at a chunk at a time, by two threads when the walk
+    // has more than one: in a wide folder the stat calls are most of the time.
+    const bool split = threads > 1;
+    // A listing of more than one batch is read on while its first names are
+    // looked at and handed on, when two threads look; else it is read whole
+    // first, and the count is known before any entry is made. An export tells
+    // the folder before its entries, so it reads the whole listing first.
+    bool listedWhole = false;
+    if (listMore() && listMore()) {
+        if (!split || visitor) {
+            while (listMore()) {
+            }
+            listedWhole = true;
         }
+    } else {
+        listedWhole = true;
     }
     if (listing.listError != 0)
         return listing;
@@ -244,9 +268,6 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
         if (error != ENOENT && listing.unread.empty())
             noteUnread(error);
     };
-    // The entries are looked at a chunk at a time, by two threads when the walk
-    // has more than one: in a wide folder the stat calls are most of the time.
-    const bool split = threads > 1;
     // An export tells the folder, complete or not, before its entries: every
     // entry is looked at first. An entry left out keeps a mode of 0, which no
     // entry that was looked at has.
@@ -302,12 +323,15 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
             return true;
         });
     } else {
-        lookAtNames(names, folder.fd, split, cancelled, [&](const ListedName& listed, const struct stat& st, int error) {
-            if (error == 0)
-                handOn(listed, st);
-            else
-                noteLookFailure(error);
-        });
+        lookAtNames(
+            names, folder.fd, split, cancelled,
+            [&](const ListedName& listed, const struct stat& st, int error) {
+                if (error == 0)
+                    handOn(listed, st);
+                else
+                    noteLookFailure(error);
+            },
+            listedWhole ? std::function<bool()>() : std::function<bool()>(listMore));
     }
     listing.cancelled = cancelled();
     if (visitor)

@@ -5,13 +5,15 @@
 #include <sys/types.h>
 
 #include <cstddef>
-#include <vector>
+#include <deque>
 
 // The names of a folder's listing, kept as they come in one block of bytes per
 // getdents64 batch, each name ending in '\0', rather than in one allocation per
 // name. A name taken out (name()) shares its block: the block lives as long as
 // any of its names, and writing to a name copies it first, as for any shared
 // QByteArray. A wide folder's names thus cost their bytes and little more.
+// Blocks never move: a batch added while names are being read leaves the
+// blocks of earlier names where they are.
 // One name of a listing, inside the block that holds it.
 struct ListedName {
     QByteArray* block;
@@ -50,7 +52,8 @@ public:
             : m_blocks(names.m_blocks)
         {
         }
-        // The next name; false after the last.
+        // The next name; false after the last one there is so far (a batch
+        // added later is read on from where it stopped).
         bool next(ListedName& out)
         {
             while (m_block < m_blocks.size()) {
@@ -70,7 +73,7 @@ public:
         }
 
     private:
-        std::vector<QByteArray>& m_blocks;
+        std::deque<QByteArray>& m_blocks;
         size_t m_block = 0;
         const char* m_at = nullptr;
     };
@@ -80,6 +83,6 @@ public:
     static QByteArray name(QByteArray& block, const char* name, qsizetype length);
 
 private:
-    std::vector<QByteArray> m_blocks;
+    std::deque<QByteArray> m_blocks;
     size_t m_count = 0;
 };

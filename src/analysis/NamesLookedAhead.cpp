@@ -32,31 +32,36 @@ void lookAt(int folderFd, Run& run)
 
 class Window {
 public:
-    Window(ListedNames& names, int folderFd)
+    Window(ListedNames& names, int folderFd, const std::function<bool()>& listMore)
         : m_reader(names)
+        , m_listMore(listMore)
         , m_fd(folderFd)
         , m_runs(new Run[windowRuns])
     {
     }
 
-    // Fills the free slots with the next runs of names. Calling thread only.
+    // Fills the free slots with the next runs of names, reading more of the
+    // listing when the names run out. Each run is handed to the other thread
+    // as soon as it is full. Calling thread only.
     void fill()
     {
-        bool more = false;
         while (m_filled - m_visited < windowRuns && !m_readerDone) {
             Run& run = m_runs[m_filled % windowRuns];
             run.count = 0;
-            while (run.count < runNames && m_reader.next(run.names[run.count]))
-                ++run.count;
-            if (run.count == 0) {
-                m_readerDone = true;
-                break;
+            while (run.count < runNames) {
+                if (m_reader.next(run.names[run.count])) {
+                    ++run.count;
+                } else if (m_listDone || !m_listMore || !m_listMore()) {
+                    m_listDone = true;
+                    break;
+                }
             }
+            if (run.count < runNames)
+                m_readerDone = true; // names and listing both ran out
+            if (run.count == 0)
+                break;
             run.looked = false;
             ++m_filled;
-            more = true;
-        }
-        if (more) {
             const std::lock_guard lock(m_mutex);
             m_published = m_filled;
             m_changed.notify_all();
@@ -123,6 +128,8 @@ private:
     }
 
     ListedNames::Reader m_reader;
+    const std::function<bool()>& m_listMore;
+    bool m_listDone = false;
     const int m_fd;
     std::unique_ptr<Run[]> m_runs;
     bool m_readerDone = false;
@@ -139,9 +146,10 @@ private:
 } // namespace
 
 bool LookAtNamesAhead(ListedNames& names, int folderFd, const std::function<bool()>& cancelled,
-                      const std::function<bool(const ListedName*, const struct stat*, const int*, size_t)>& visitRun)
+                      const std::function<bool(const ListedName*, const struct stat*, const int*, size_t)>& visitRun,
+                      const std::function<bool()>& listMore)
 {
-    Window window(names, folderFd);
+    Window window(names, folderFd, listMore);
     std::thread helper;
     try {
         helper = std::thread(&Window::help, &window);

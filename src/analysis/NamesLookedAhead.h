@@ -20,6 +20,13 @@
 // or the errno of looking at names[i]); it returns false to stop, and
 // `cancelled()` is asked before each run. Without a second thread to be had,
 // the calling thread does it all. Returns false when stopped early.
+//
+// The listing need not be complete: whenever the names run out, the calling
+// thread calls `listMore()` (when given), which adds the next batch of the
+// listing to `names` and returns true, or returns false once there is no more.
+// The second thread meanwhile looks at the runs already filled, so reading a
+// long listing overlaps with looking at its first names.
 bool LookAtNamesAhead(ListedNames& names, int folderFd, const std::function<bool()>& cancelled,
                       const std::function<bool(const ListedName* names, const struct stat* stats, const int* errors,
-                                               size_t count)>& visitRun);
+                                               size_t count)>& visitRun,
+                      const std::function<bool()>& listMore = {});

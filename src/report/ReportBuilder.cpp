@@ -46,9 +46,10 @@ bool ReportBuilder::cancelRequested() const
 
 void ReportBuilder::expect(size_t count)
 {
-    // Room for every entry and the two summary rows: no row is moved while the
-    // rows grow. Room left unused when files are summed into one row is never
-    // touched, so it costs address space only.
+    // Room for every entry known of and the two summary rows. Room left unused
+    // when files are summed into one row is never touched, so it costs address
+    // space only. A long listing still being read grows the rows beyond: they
+    // are relocatable, and large blocks grow by remapping, not copying.
     m_result.rows.reserve(static_cast<qsizetype>(count) + 2);
 }
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <vector>
 
 class StatNamesTest : public QObject {
@@ -20,6 +21,7 @@ class StatNamesTest : public QObject {
 private Q_SLOTS:
     void twoThreadsSeeWhatOneSees();
     void aWideFolderListsAlikeWithAnyThreadCount();
+    void lookingAheadVisitsEachNameOnceInOrder_data();
     void lookingAheadVisitsEachNameOnceInOrder();
     void lookingAheadStops_data();
     void lookingAheadStops();
@@ -27,24 +29,34 @@ private Q_SLOTS:
 
 namespace {
 
-// A folder of `count` files, file i holding i bytes, and one sub-folder.
+// A folder of `count` files, file i holding i bytes (sparse), and one sub-folder.
 bool makeWideFolder(const QString& path, int count)
 {
     for (int i = 0; i < count; ++i) {
         QFile file(path + QStringLiteral("/f%1").arg(i));
-        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(i, 'x')) != i)
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(i))
             return false;
     }
     return ::mkdir(QFile::encodeName(path + "/sub").constData(), 0755) == 0;
+}
+
+// Adds the next batch of the listing of `fd` to `names`; false at its end.
+bool readBatch(int fd, ListedNames& names, size_t bufferSize)
+{
+    std::vector<char> buffer(bufferSize);
+    const long n = ::syscall(SYS_getdents64, fd, buffer.data(), buffer.size());
+    if (n <= 0)
+        return false;
+    names.addBatch(buffer.data(), n);
+    return true;
 }
 
 // The names of the folder at `fd`, read as a listing reads them.
 ListedNames readNames(int fd)
 {
     ListedNames names;
-    char buffer[32 * 1024];
-    for (long n; (n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0;)
-        names.addBatch(buffer, n);
+    while (readBatch(fd, names, 32 * 1024)) {
+    }
     ::lseek(fd, 0, SEEK_SET);
     return names;
 }
@@ -96,7 +108,7 @@ void StatNamesTest::aWideFolderListsAlikeWithAnyThreadCount()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const int files = 5000;
+    const int files = 9000; // over three batches of the listing: read on while the first are looked at
     QVERIFY(makeWideFolder(dir.path(), files));
     auto list = [&](int threads) {
         ScanRequest request;
@@ -125,9 +137,20 @@ void StatNamesTest::aWideFolderListsAlikeWithAnyThreadCount()
 }
 
 // More names than the window holds: each is visited once, in listing order,
-// with its own stat; one removed after the listing gets ENOENT in its place.
+// with its own stat. Either the listing is complete at the start, and a name
+// removed after it gets ENOENT in its place; or it is read on in batches
+// smaller than a run whenever the names run out, and the first names are
+// visited before the listing has been read to its end.
+void StatNamesTest::lookingAheadVisitsEachNameOnceInOrder_data()
+{
+    QTest::addColumn<bool>("readOn");
+    QTest::newRow("listing complete") << false;
+    QTest::newRow("listing read on") << true;
+}
+
 void StatNamesTest::lookingAheadVisitsEachNameOnceInOrder()
 {
+    QFETCH(bool, readOn);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const int files = 3000;
@@ -136,34 +159,59 @@ void StatNamesTest::lookingAheadVisitsEachNameOnceInOrder()
     QVERIFY(fd >= 0);
     ListedNames names = readNames(fd);
     QCOMPARE(names.size(), size_t(files + 1));
-    QVERIFY(QFile::remove(dir.path() + QStringLiteral("/f1234")));
-
     QByteArrayList expected;
     names.forEach([&](QByteArray&, const char* name, qsizetype length) {
         expected << QByteArray(name, length);
         return true;
     });
+    const QByteArray removed = readOn ? QByteArray() : QByteArray("f1234");
+    if (readOn) {
+        names = ListedNames();
+        QVERIFY(readBatch(fd, names, 2048)); // about 80 names
+    } else {
+        QVERIFY(QFile::remove(dir.path() + '/' + QString::fromLatin1(removed)));
+    }
+    int batches = 0;
+    int runsBeforeEnd = 0;
+    bool listEnded = false;
+    const std::function<bool()> listMore = [&] {
+        if (!readBatch(fd, names, 2048)) {
+            listEnded = true;
+            return false;
+        }
+        ++batches;
+        return true;
+    };
     QByteArrayList seen, wrong;
     int runs = 0;
-    const bool done = LookAtNamesAhead(names, fd, [] { return false; },
-                                       [&](const ListedName* listed, const struct stat* stats, const int* errors, size_t count) {
-                                           ++runs;
-                                           for (size_t k = 0; k < count; ++k) {
-                                               const QByteArray name(listed[k].name, listed[k].length);
-                                               seen << name;
-                                               const bool right = name == "f1234" ? errors[k] == ENOENT
-                                                                  : name == "sub" ? errors[k] == 0 && S_ISDIR(stats[k].st_mode)
-                                                                                  : errors[k] == 0 && stats[k].st_size == name.mid(1).toInt();
-                                               if (!right)
-                                                   wrong << name;
-                                           }
-                                           return true;
-                                       });
+    const bool done = LookAtNamesAhead(
+        names, fd, [] { return false; },
+        [&](const ListedName* listed, const struct stat* stats, const int* errors, size_t count) {
+            ++runs;
+            if (!listEnded)
+                ++runsBeforeEnd;
+            for (size_t k = 0; k < count; ++k) {
+                const QByteArray name(listed[k].name, listed[k].length);
+                seen << name;
+                const bool right = name == removed ? errors[k] == ENOENT
+                                   : name == "sub" ? errors[k] == 0 && S_ISDIR(stats[k].st_mode)
+                                                   : errors[k] == 0 && stats[k].st_size == name.mid(1).toInt();
+                if (!right)
+                    wrong << name;
+            }
+            return true;
+        },
+        readOn ? listMore : std::function<bool()>());
     ::close(fd);
     QVERIFY(done);
     QVERIFY(runs > 8); // the window was filled again and again
     QCOMPARE(seen, expected);
     QCOMPARE(wrong, QByteArrayList());
+    if (readOn) {
+        QVERIFY(batches > 20);
+        QVERIFY(listEnded);
+        QVERIFY(runsBeforeEnd > 0);
+    }
 }
 
 // Stopped by the visits or by cancelling, part way or at once: no run is

@@ -122,8 +122,23 @@ void render(std::string& out, std::string_view kept, bool negative, int decimals
 void appendWhole(std::string& out, uint64_t value, bool negative, const LocaleFormat& format)
 {
     char digits[24];
-    render(out, std::string_view(digits, static_cast<size_t>(std::to_chars(digits, digits + 24, value).ptr - digits)),
-           negative, 0, format);
+    const size_t count = static_cast<size_t>(std::to_chars(digits, digits + 24, value).ptr - digits);
+    const QByteArray& group = format.thousandsSeparatorUtf8;
+    if (negative || group.size() != 1)
+        return render(out, std::string_view(digits, count), negative, 0, format);
+    // The usual case, a one-byte separator: the text is written from its end.
+    const size_t at = out.size();
+    out.resize(at + count + (count - 1) / 3);
+    char* p = out.data() + out.size();
+    const char separator = group.front();
+    for (size_t i = count, inGroup = 0; i > 0; --i) {
+        if (inGroup == 3) {
+            *--p = separator;
+            inGroup = 0;
+        }
+        *--p = digits[i - 1];
+        ++inGroup;
+    }
 }
 
 // The "%.0n" / "%.1n" rule: 18 significant digits first, then cut after the
@@ -179,7 +194,7 @@ QString FormatNumberExactly(long double value, int decimals, const LocaleFormat&
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-std::optional<uint64_t> WholeUnits(long double bytes, double divisor)
+std::optional<uint64_t> WholeUnits(uint64_t bytes, double divisor)
 {
     // A divisor of 2^k bytes (k up to 20) leaves a rest that is a half or at
     // least 2^-20 away from one; below 10^12 units the 18 digits keep six
@@ -190,18 +205,31 @@ std::optional<uint64_t> WholeUnits(long double bytes, double divisor)
     const uint64_t d = static_cast<uint64_t>(divisor);
     if (static_cast<double>(d) != divisor || (d & (d - 1)) != 0)
         return std::nullopt;
-    if (!(bytes >= 0 && bytes < 1e12L * static_cast<long double>(d)))
+    if (bytes / d >= 1000000000000u)
+        return std::nullopt;
+    return bytes / d + (2 * (bytes % d) >= d ? 1 : 0);
+}
+
+std::optional<uint64_t> WholeUnits(long double bytes, double divisor)
+{
+    if (!(bytes >= 0 && bytes < 0x1p64L))
         return std::nullopt;
     const uint64_t b = static_cast<uint64_t>(bytes);
     if (static_cast<long double>(b) != bytes)
         return std::nullopt;
-    return b / d + (2 * (b % d) >= d ? 1 : 0);
+    return WholeUnits(b, divisor);
 }
 
 int64_t RoundedUnits(long double bytes, double divisor)
 {
     const std::optional<uint64_t> units = WholeUnits(bytes, divisor);
     return units ? static_cast<int64_t>(*units) : RoundedNumber(bytes / static_cast<long double>(divisor), 0);
+}
+
+int64_t RoundedUnits(uint64_t bytes, double divisor)
+{
+    const std::optional<uint64_t> units = WholeUnits(bytes, divisor);
+    return units ? static_cast<int64_t>(*units) : RoundedUnits(static_cast<long double>(bytes), divisor);
 }
 
 void AppendSizeText(std::string& out, long double bytes, const DisplayUnit& unit, const LocaleFormat& format)
@@ -211,6 +239,16 @@ void AppendSizeText(std::string& out, long double bytes, const DisplayUnit& unit
     else
         appendNumber(out, bytes / static_cast<long double>(unit.divisor), 0, format);
     AppendUtf8(out, unit.suffix);
+}
+
+void AppendSizeText(std::string& out, uint64_t bytes, const DisplayUnit& unit, const LocaleFormat& format)
+{
+    if (const std::optional<uint64_t> units = WholeUnits(bytes, unit.divisor)) {
+        appendWhole(out, *units, false, format);
+        AppendUtf8(out, unit.suffix);
+    } else {
+        AppendSizeText(out, static_cast<long double>(bytes), unit, format);
+    }
 }
 
 QString SizeText(long double bytes, const DisplayUnit& unit, const LocaleFormat& format)
@@ -223,18 +261,15 @@ QString SizeText(long double bytes, const DisplayUnit& unit, const LocaleFormat&
 void AppendUtf8(std::string& out, QStringView text)
 {
     // Most texts are plain ASCII, which needs no conversion.
-    const size_t at = out.size();
-    out.resize(at + static_cast<size_t>(text.size()));
-    char* p = out.data() + at;
     for (const QChar c : text) {
         if (c.unicode() >= 0x80) {
-            out.resize(at);
             const QByteArray utf8 = text.toUtf8();
             out.append(utf8.constData(), static_cast<size_t>(utf8.size()));
             return;
         }
-        *p++ = static_cast<char>(c.unicode());
     }
+    for (const QChar c : text)
+        out.push_back(static_cast<char>(c.unicode()));
 }
 
 int64_t RoundedNumber(long double value, int decimals)

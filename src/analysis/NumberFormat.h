@@ -37,6 +37,8 @@ QString SizeText(long double bytes, const DisplayUnit& unit, const LocaleFormat&
 // a rendering with 0 or 1 decimals, and a size text.
 void AppendNumberText(std::string& out, long double value, int decimals, const LocaleFormat& format);
 void AppendSizeText(std::string& out, long double bytes, const DisplayUnit& unit, const LocaleFormat& format);
+// The same for a whole byte count, mostly without long double arithmetic.
+void AppendSizeText(std::string& out, uint64_t bytes, const DisplayUnit& unit, const LocaleFormat& format);
 // Appends text as UTF-8.
 void AppendUtf8(std::string& out, QStringView text);
 
@@ -50,8 +52,10 @@ int64_t RoundedNumber(long double value, int decimals);
 // gives the same: whole byte counts, a divisor of a power of two up to 2^20,
 // and fewer than 10^12 units. Nothing otherwise.
 std::optional<uint64_t> WholeUnits(long double bytes, double divisor);
+std::optional<uint64_t> WholeUnits(uint64_t bytes, double divisor);
 // RoundedNumber(bytes / divisor, 0), through WholeUnits where it can.
 int64_t RoundedUnits(long double bytes, double divisor);
+int64_t RoundedUnits(uint64_t bytes, double divisor);
 
 // Keeps the digits of text and reads them as a decimal integer; 0 when there are none.
 // Digit strings beyond 64 bits saturate. (Sizes of more than 2 TiB in kilobytes do not

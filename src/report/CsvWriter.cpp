@@ -57,14 +57,21 @@ unsigned columnsThatMayHoldQuotes(const DisplayUnit& unit, const LocaleFormat& f
 void appendLine(std::string& out, const ReportRow& row, const DisplayUnit& unit, const LocaleFormat& format,
                 unsigned quotedColumns, ModifiedWriter* modified = nullptr)
 {
+    out.push_back('"');
     for (int column = colName; column < ReportColumnCount; ++column) {
-        out += column == colName ? "\"" : "\",\"";
+        if (column != colName) {
+            out.push_back('"');
+            out.push_back(',');
+            out.push_back('"');
+        }
         const size_t start = out.size();
         AppendReportRowText(out, row, column, unit, format, modified);
         if (quotedColumns & 1u << column)
             doubleQuotesFrom(out, start);
     }
-    out += "\"\r\n";
+    out.push_back('"');
+    out.push_back('\r');
+    out.push_back('\n');
 }
 
 } // namespace

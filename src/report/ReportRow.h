@@ -91,6 +91,16 @@ struct ReportRow {
     {
         return wide() ? m_extra->allocatedBytes : static_cast<long double>(m_allocated);
     }
+    // The exact byte sums as whole numbers; false for the few summary rows whose
+    // sums do not fit them.
+    bool wholeBytes(uint64_t& actual, uint64_t& allocated) const
+    {
+        if (wide())
+            return false;
+        actual = m_actual;
+        allocated = m_allocated;
+        return true;
+    }
     void setBytes(uint64_t actual, uint64_t allocated)
     {
         m_actual = actual;

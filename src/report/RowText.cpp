@@ -14,11 +14,15 @@ void AppendReportRowText(std::string& out, const ReportRow& row, int column, con
         out.append(row.rawName.constData(), static_cast<size_t>(row.rawName.size()));
         break;
     case colActualSize:
-        AppendSizeText(out, row.actualBytes(), unit, format);
+    case colAllocatedSize: {
+        const bool allocated = column == colAllocatedSize;
+        uint64_t actualBytes = 0, allocatedBytes = 0;
+        if (row.wholeBytes(actualBytes, allocatedBytes))
+            AppendSizeText(out, allocated ? allocatedBytes : actualBytes, unit, format);
+        else
+            AppendSizeText(out, allocated ? row.allocatedBytes() : row.actualBytes(), unit, format);
         break;
-    case colAllocatedSize:
-        AppendSizeText(out, row.allocatedBytes(), unit, format);
-        break;
+    }
     case colEfficiency:
         AppendNumberText(out, row.efficiency, 0, format);
         out += '%';
@@ -66,6 +70,12 @@ QString ReportRowText(const ReportRow& row, int column, const DisplayUnit& unit,
 
 void RoundReportRowSizes(ReportRow& row, const DisplayUnit& unit)
 {
-    row.shownActual = RoundedUnits(row.actualBytes(), unit.divisor);
-    row.shownAllocated = RoundedUnits(row.allocatedBytes(), unit.divisor);
+    uint64_t actual = 0, allocated = 0;
+    if (row.wholeBytes(actual, allocated)) {
+        row.shownActual = RoundedUnits(actual, unit.divisor);
+        row.shownAllocated = RoundedUnits(allocated, unit.divisor);
+    } else {
+        row.shownActual = RoundedUnits(row.actualBytes(), unit.divisor);
+        row.shownAllocated = RoundedUnits(row.allocatedBytes(), unit.divisor);
+    }
 }

@@ -230,13 +230,24 @@ void NumberFormatTest::wholeByteCountsAgreeWithTheRule()
         const DisplayUnit unit{divisor, QStringLiteral("KB")};
         for (const long double bytes : counts) {
             const long double value = bytes / static_cast<long double>(divisor);
-            QCOMPARE(SizeText(bytes, unit, format), FormatNumberExactly(value, 0, format) + QStringLiteral("KB"));
+            const QString exact = FormatNumberExactly(value, 0, format) + QStringLiteral("KB");
+            QCOMPARE(SizeText(bytes, unit, format), exact);
             if (const std::optional<uint64_t> units = WholeUnits(bytes, divisor))
                 QCOMPARE(static_cast<int64_t>(*units), RoundedNumber(value, 0));
+            if (bytes < 0x1p64L && bytes == std::floor(bytes)) { // the same from a whole byte count
+                const uint64_t whole = static_cast<uint64_t>(bytes);
+                std::string text;
+                AppendSizeText(text, whole, unit, format);
+                QCOMPARE(QString::fromStdString(text), exact);
+                QCOMPARE(RoundedUnits(whole, divisor), RoundedNumber(value, 0));
+                QCOMPARE(WholeUnits(whole, divisor), WholeUnits(bytes, divisor));
+            }
         }
     }
-    QVERIFY(WholeUnits(1536, 1024).has_value()); // the way is taken where it can be
-    QVERIFY(!WholeUnits(1536, 1000).has_value());
+    QVERIFY(WholeUnits(1536.0L, 1024).has_value()); // the way is taken where it can be
+    QVERIFY(WholeUnits(uint64_t{1536}, 1024).has_value());
+    QVERIFY(!WholeUnits(1536.0L, 1000).has_value());
+    QVERIFY(!WholeUnits(uint64_t{1536}, 1000).has_value());
 }
 
 QTEST_GUILESS_MAIN(NumberFormatTest)

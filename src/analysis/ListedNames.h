@@ -7,13 +7,6 @@
 #include <cstddef>
 #include <deque>
 
-// The names of a folder's listing, kept as they come in one block of bytes per
-// getdents64 batch, each name ending in '\0', rather than in one allocation per
-// name. A name taken out (name()) shares its block: the block lives as long as
-// any of its names, and writing to a name copies it first, as for any shared
-// QByteArray. A wide folder's names thus cost their bytes and little more.
-// Blocks never move: a batch added while names are being read leaves the
-// blocks of earlier names where they are.
 // One name of a listing, inside the block that holds it.
 struct ListedName {
     QByteArray* block;
@@ -21,6 +14,13 @@ struct ListedName {
     qsizetype length;
 };
 
+// The names of a folder's listing, kept as they come in one block of bytes per
+// getdents64 batch, each name ending in '\0', rather than in one allocation per
+// name. A name taken out (name()) shares its block: the block lives as long as
+// any of its names, and writing to a name copies it first, as for any shared
+// QByteArray. A wide folder's names thus cost their bytes and little more.
+// Blocks never move: a batch added while names are being read leaves the
+// blocks of earlier names where they are.
 class ListedNames {
 public:
     // Keeps the names of one batch (`length` bytes at `batch`), "." and ".."

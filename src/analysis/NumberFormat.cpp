@@ -229,7 +229,8 @@ int64_t RoundedUnits(long double bytes, double divisor)
 int64_t RoundedUnits(uint64_t bytes, double divisor)
 {
     const std::optional<uint64_t> units = WholeUnits(bytes, divisor);
-    return units ? static_cast<int64_t>(*units) : RoundedUnits(static_cast<long double>(bytes), divisor);
+    return units ? static_cast<int64_t>(*units)
+                 : RoundedNumber(static_cast<long double>(bytes) / static_cast<long double>(divisor), 0);
 }
 
 void AppendSizeText(std::string& out, long double bytes, const DisplayUnit& unit, const LocaleFormat& format)
@@ -243,12 +244,11 @@ void AppendSizeText(std::string& out, long double bytes, const DisplayUnit& unit
 
 void AppendSizeText(std::string& out, uint64_t bytes, const DisplayUnit& unit, const LocaleFormat& format)
 {
-    if (const std::optional<uint64_t> units = WholeUnits(bytes, unit.divisor)) {
+    if (const std::optional<uint64_t> units = WholeUnits(bytes, unit.divisor))
         appendWhole(out, *units, false, format);
-        AppendUtf8(out, unit.suffix);
-    } else {
-        AppendSizeText(out, static_cast<long double>(bytes), unit, format);
-    }
+    else
+        appendNumber(out, static_cast<long double>(bytes) / static_cast<long double>(unit.divisor), 0, format);
+    AppendUtf8(out, unit.suffix);
 }
 
 QString SizeText(long double bytes, const DisplayUnit& unit, const LocaleFormat& format)

@@ -49,7 +49,8 @@ void ReportBuilder::expect(size_t count)
     // Room for every entry known of and the two summary rows. Room left unused
     // when files are summed into one row is never touched, so it costs address
     // space only. A long listing still being read grows the rows beyond: they
-    // are relocatable, and large blocks grow by remapping, not copying.
+    // are relocatable, and the C library grows a large block by remapping
+    // its pages rather than copying them.
     m_result.rows.reserve(static_cast<qsizetype>(count) + 2);
 }
 

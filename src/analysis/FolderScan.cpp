@@ -249,15 +249,11 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
     // looked at and handed on, when two threads look; else it is read whole
     // first, and the count is known before any entry is made. An export tells
     // the folder before its entries, so it reads the whole listing first.
-    bool listedWhole = false;
-    if (listMore() && listMore()) {
-        if (!split || visitor) {
-            while (listMore()) {
-            }
-            listedWhole = true;
+    bool readOn = listMore() && listMore(); // a second batch: the listing is long
+    if (readOn && (!split || visitor)) {
+        while (listMore()) {
         }
-    } else {
-        listedWhole = true;
+        readOn = false;
     }
     if (listing.listError != 0)
         return listing;
@@ -331,7 +327,7 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
                 else
                     noteLookFailure(error);
             },
-            listedWhole ? std::function<bool()>() : std::function<bool()>(listMore));
+            readOn ? std::function<bool()>(listMore) : std::function<bool()>());
     }
     listing.cancelled = cancelled();
     if (visitor)

@@ -7,11 +7,10 @@
 //   cancel_scan FOLDER CANCEL_AFTER_MS [THREADS]
 //
 // Build (after the project):
-//   g++ -O2 -std=c++20 -fPIC -Isrc -o cancel_scan bench/cancel_scan.cpp \
-//       build/src/libtrovalix_core.a $(pkg-config --cflags --libs Qt6Core)
-#include "analysis/FolderScan.h"
-#include "analysis/FolderWalker.h"
-#include "analysis/LocaleFormat.h"
+//   cmake --build build --target bench_cancel_scan   (then build/bench/bench_cancel_scan)
+#include "scan/FolderScan.h"
+#include "scan/walk/FolderWalker.h"
+#include "format/LocaleFormat.h"
 
 #include <atomic>
 #include <chrono>

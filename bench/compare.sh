@@ -62,14 +62,9 @@ maker="$dir/make_tree"
 if [ ! -x "$maker" ] || [ "$here/make_tree.cpp" -nt "$maker" ]; then
   g++ -O2 -std=c++20 -o "$maker" "$here/make_tree.cpp"
 fi
-loader="$dir/load_subfolders"
-# shellcheck disable=SC2046
-g++ -O2 -std=c++20 -fPIC -I"$top/src" -o "$loader" "$here/load_subfolders.cpp" "$build/src/libtrovalix_core.a" \
-  $(pkg-config --cflags --libs Qt6Core)
-window="$dir/window_report"
-# shellcheck disable=SC2046
-g++ -O2 -std=c++20 -fPIC -I"$top/src" -o "$window" "$here/window_report.cpp" "$build/src/libtrovalix_gui.a" \
-  "$build/src/libtrovalix_core.a" -lz $(pkg-config --cflags --libs Qt6Widgets Qt6PrintSupport Qt6Svg Qt6Gui Qt6Core)
+cmake --build "$build" --target bench_load_subfolders bench_window_report >&2
+loader="$build/bench/bench_load_subfolders"
+window="$build/bench/bench_window_report"
 
 # make_tree NAME FILES FOLDERS [flat]: builds the tree once; a marker beside it
 # says it is complete.

@@ -6,10 +6,9 @@
 //   index_cost FOLDER [ROUNDS] [THREADS]
 //
 // Build (after the project):
-//   g++ -O2 -std=c++20 -fPIC -Isrc -o index_cost bench/index_cost.cpp \
-//       build/src/libtrovalix_core.a $(pkg-config --cflags --libs Qt6Core)
-#include "analysis/FolderScan.h"
-#include "analysis/ScanIndex.h"
+//   cmake --build build --target bench_index_cost   (then build/bench/bench_index_cost)
+#include "scan/FolderScan.h"
+#include "scan/index/ScanIndex.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
 // libFuzzer target of the scan export reader: any bytes, plain or gzip, must
 // end in a tree or in a reason with an offset, never in a crash, a hang or
 // memory beyond what the entries need; a tree read must answer every listing.
-#include "analysis/ExportInput.h"
-#include "analysis/ExportReader.h"
+#include "exchange/ExportInput.h"
+#include "exchange/ExportReader.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

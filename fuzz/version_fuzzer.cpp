@@ -1,8 +1,8 @@
 // libFuzzer target: the version reader on arbitrary bytes. Built with
 // AddressSanitizer and UndefinedBehaviorSanitizer (see fuzz/CMakeLists.txt).
 
-#include "analysis/ByteSource.h"
-#include "analysis/VersionInfoParser.h"
+#include "version/ByteSource.h"
+#include "version/VersionInfoParser.h"
 
 #include <QByteArray>
 

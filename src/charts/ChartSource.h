@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/NumberFormat.h"
+#include "format/NumberFormat.h"
 #include "report/ReportRow.h"
 
 #include <QString>

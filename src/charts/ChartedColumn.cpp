@@ -1,6 +1,6 @@
 #include "charts/ChartedColumn.h"
 
-#include "analysis/LocaleFormat.h"
+#include "format/LocaleFormat.h"
 #include "charts/ChartSource.h"
 #include "report/RowText.h"
 

@@ -1,6 +1,6 @@
 #include "navigation/DriveList.h"
 
-#include "report/ReportRow.h"
+#include "scan/ImageIndex.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "navigation/DriveSummary.h"
 
-#include "analysis/LocaleFormat.h"
-#include "analysis/NumberFormat.h"
+#include "format/LocaleFormat.h"
+#include "format/NumberFormat.h"
 #include "navigation/DriveList.h"
 #include <QCoreApplication>
 

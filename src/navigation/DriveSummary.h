@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/DriveGeometry.h"
+#include "scan/DriveGeometry.h"
 
 #include <QString>
 

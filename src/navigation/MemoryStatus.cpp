@@ -1,7 +1,7 @@
 #include "navigation/MemoryStatus.h"
 
-#include "analysis/LocaleFormat.h"
-#include "analysis/NumberFormat.h"
+#include "format/LocaleFormat.h"
+#include "format/NumberFormat.h"
 
 #include <QFile>
 

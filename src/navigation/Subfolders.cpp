@@ -1,6 +1,6 @@
 #include "navigation/Subfolders.h"
 
-#include "analysis/FolderScan.h"
+#include "scan/FolderScan.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>

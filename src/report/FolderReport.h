@@ -1,7 +1,7 @@
 #pragma once
 
-#include "analysis/FolderScan.h"
-#include "analysis/NumberFormat.h"
+#include "scan/FolderScan.h"
+#include "format/NumberFormat.h"
 #include "report/ReportRow.h"
 #include "report/SortState.h"
 

@@ -1,6 +1,6 @@
 #include "report/PrintPager.h"
 
-#include "analysis/NumberFormat.h"
+#include "format/NumberFormat.h"
 #include "report/RowText.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "report/ReportBuilder.h"
 
-#include "analysis/LocaleFormat.h"
+#include "format/LocaleFormat.h"
 #include "report/ReportSort.h"
 #include "report/RowText.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "analysis/Descriptor.h"
-#include "analysis/FolderEntrySink.h"
+#include "scan/walk/Descriptor.h"
+#include "scan/FolderEntrySink.h"
 #include "report/FolderReport.h"
 
 // Makes a report from a folder's entries as they come: one row per entry,

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "analysis/NumberFormat.h"
-#include "analysis/UnreadFolders.h"
+#include "format/NumberFormat.h"
+#include "scan/ImageIndex.h"
+#include "scan/index/UnreadFolders.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -12,18 +13,6 @@
 
 #include <cstdint>
 #include <ctime>
-
-// Indexes into the eight 16-by-16 images shared by the tree and the report list.
-enum ImageIndex : int {
-    imgClosedFolder = 0,
-    imgOpenFolder = 1,
-    imgDocument = 2,
-    imgComputer = 3,
-    imgHardDisk = 4,
-    imgFloppy = 5,
-    imgCdRom = 6,
-    imgNetwork = 7,
-};
 
 // Column indexes of the report.
 enum ReportColumn : int {

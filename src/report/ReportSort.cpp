@@ -1,8 +1,8 @@
 #include "report/ReportSort.h"
 
-#include "analysis/LocaleFormat.h"
-#include "analysis/ModifiedText.h"
-#include "analysis/NumberFormat.h"
+#include "format/LocaleFormat.h"
+#include "format/ModifiedText.h"
+#include "format/NumberFormat.h"
 #include "report/RowText.h"
 
 #include <QCollatorSortKey>

@@ -1,10 +1,10 @@
 #include "report/RowText.h"
 
-#include "analysis/AttributeLetters.h"
-#include "analysis/FolderScan.h"
-#include "analysis/LocaleFormat.h"
-#include "analysis/ModifiedText.h"
-#include "analysis/NumberFormat.h"
+#include "format/AttributeLetters.h"
+#include "scan/FolderScan.h"
+#include "format/LocaleFormat.h"
+#include "format/ModifiedText.h"
+#include "format/NumberFormat.h"
 
 void AppendReportRowText(std::string& out, const ReportRow& row, int column, const DisplayUnit& unit,
                          const LocaleFormat& format, ModifiedWriter* modified)

@@ -1,5 +1,5 @@
-#include "analysis/DriveGeometry.h"
-#include "charts/ChartNodeText.h"
+#include "scan/DriveGeometry.h"
+#include "navigation/ChartNodeText.h"
 #include "charts/BarChartLayout.h"
 #include "charts/DiskSummaryLayout.h"
 #include "charts/gui/ChartPainter.h"

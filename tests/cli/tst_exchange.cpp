@@ -1,4 +1,4 @@
-#include "analysis/ExportReader.h"
+#include "exchange/ExportReader.h"
 #include "support/Fixture.h"
 #include "support/ProcessRun.h"
 

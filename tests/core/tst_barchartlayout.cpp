@@ -1,4 +1,4 @@
-#include "analysis/LocaleFormat.h"
+#include "format/LocaleFormat.h"
 #include "charts/BarChartLayout.h"
 #include "support/ChartTestRows.h"
 

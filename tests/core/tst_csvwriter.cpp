@@ -1,4 +1,4 @@
-#include "analysis/LocaleFormat.h"
+#include "format/LocaleFormat.h"
 #include "report/ReportRow.h"
 #include "report/CsvWriter.h"
 #include "support/Fixture.h"

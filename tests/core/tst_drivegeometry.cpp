@@ -1,4 +1,4 @@
-#include "analysis/DriveGeometry.h"
+#include "scan/DriveGeometry.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "analysis/ExportInput.h"
-#include "analysis/ExportReader.h"
+#include "exchange/ExportInput.h"
+#include "exchange/ExportReader.h"
 #include "support/Fixture.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "analysis/ExportReader.h"
-#include "analysis/ExportWriter.h"
+#include "exchange/ExportReader.h"
+#include "exchange/ExportWriter.h"
 #include "support/Fixture.h"
 
 #include <QFile>

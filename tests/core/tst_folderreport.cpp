@@ -1,5 +1,5 @@
-#include "analysis/LocaleFormat.h"
-#include "analysis/ModifiedText.h"
+#include "format/LocaleFormat.h"
+#include "format/ModifiedText.h"
 #include "report/FolderReport.h"
 #include "support/RowNames.h"
 

@@ -1,6 +1,6 @@
 #include "report/FolderReport.h"
-#include "analysis/FolderWalker.h"
-#include "analysis/LocaleFormat.h"
+#include "scan/walk/FolderWalker.h"
+#include "format/LocaleFormat.h"
 #include "support/Fixture.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "report/FolderReport.h"
-#include "analysis/FolderWalker.h"
-#include "analysis/LocaleFormat.h"
-#include "analysis/WalkThreads.h"
+#include "scan/walk/FolderWalker.h"
+#include "format/LocaleFormat.h"
+#include "scan/walk/WalkThreads.h"
 #include "support/Fixture.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "analysis/ListedNames.h"
+#include "scan/walk/ListedNames.h"
 
 #include <QTest>
 

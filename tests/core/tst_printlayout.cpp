@@ -1,4 +1,4 @@
-#include "analysis/LocaleFormat.h"
+#include "format/LocaleFormat.h"
 #include "report/PrintLayout.h"
 #include "report/PrintPager.h"
 

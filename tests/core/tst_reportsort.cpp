@@ -1,4 +1,4 @@
-#include "analysis/LocaleFormat.h"
+#include "format/LocaleFormat.h"
 #include "report/ReportRow.h"
 #include "report/ReportSort.h"
 #include "support/RowNames.h"

@@ -2,9 +2,9 @@
 // the tables it keeps within its budget, and the listing of a folder whose
 // sub-folders' sums it knows.
 
-#include "analysis/FolderScan.h"
-#include "analysis/IndexedListing.h"
-#include "analysis/ScanIndex.h"
+#include "scan/FolderScan.h"
+#include "scan/IndexedListing.h"
+#include "scan/index/ScanIndex.h"
 #include "support/Fixture.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "analysis/FolderScan.h"
-#include "analysis/ListedNames.h"
-#include "analysis/NamesLookedAhead.h"
-#include "analysis/StatNames.h"
+#include "scan/FolderScan.h"
+#include "scan/walk/ListedNames.h"
+#include "scan/walk/NamesLookedAhead.h"
+#include "scan/walk/StatNames.h"
 
 #include <QFile>
 #include <QTemporaryDir>

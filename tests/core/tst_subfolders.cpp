@@ -1,4 +1,4 @@
-#include "analysis/LocaleFormat.h"
+#include "format/LocaleFormat.h"
 #include "navigation/Subfolders.h"
 #include "support/Fixture.h"
 

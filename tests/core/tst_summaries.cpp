@@ -1,5 +1,5 @@
-#include "analysis/LocaleFormat.h"
-#include "analysis/NumberFormat.h"
+#include "format/LocaleFormat.h"
+#include "format/NumberFormat.h"
 #include "navigation/DriveList.h"
 #include "navigation/DriveSummary.h"
 #include "navigation/MemoryStatus.h"

@@ -1,5 +1,5 @@
-#include "analysis/WalkQueue.h"
-#include "analysis/WalkThreads.h"
+#include "scan/walk/WalkQueue.h"
+#include "scan/walk/WalkThreads.h"
 
 #include <QTest>
 

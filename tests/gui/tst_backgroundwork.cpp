@@ -1,5 +1,5 @@
-#include "app/gui/BackgroundWork.h"
-#include "app/gui/StatusRelay.h"
+#include "jobs/BackgroundWork.h"
+#include "jobs/StatusRelay.h"
 
 #include <QElapsedTimer>
 #include <QTest>

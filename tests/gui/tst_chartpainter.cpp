@@ -1,7 +1,7 @@
 #include "charts/gui/ChartFont.h"
 #include "charts/gui/ChartImage.h"
 #include "charts/gui/ChartPainter.h"
-#include "charts/gui/PaintBox.h"
+#include "widgets/PaintBox.h"
 #include "support/ChartPixels.h"
 #include "support/ChartTestRows.h"
 

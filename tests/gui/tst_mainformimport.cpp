@@ -1,7 +1,7 @@
 #include "ModalDriver.h"
 
-#include "app/gui/MainForm.h"
-#include "app/gui/StatusLine.h"
+#include "app/window/MainForm.h"
+#include "app/pages/StatusLine.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
 #include "support/RowNames.h"

@@ -3,10 +3,10 @@
 // only when it differs, keeping the selected row; a folder the index cannot
 // answer for, and Refresh, wait for the walk.
 
-#include "analysis/ScanIndex.h"
-#include "app/gui/MainForm.h"
-#include "app/gui/ScanJob.h"
-#include "app/gui/StatusLine.h"
+#include "scan/index/ScanIndex.h"
+#include "app/window/MainForm.h"
+#include "jobs/ScanJob.h"
+#include "app/pages/StatusLine.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
 #include "support/ScanWait.h"

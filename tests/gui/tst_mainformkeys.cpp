@@ -2,10 +2,10 @@
 // names) and the row actions of the report and the bar chart.
 
 #include "ModalDriver.h"
-#include "app/gui/MainForm.h"
-#include "app/gui/RowActions.h"
+#include "app/window/MainForm.h"
+#include "app/window/RowActions.h"
 #include "charts/BarChartLayout.h"
-#include "charts/gui/PaintBox.h"
+#include "widgets/PaintBox.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
 #include "support/ScanWait.h"

@@ -1,7 +1,7 @@
 #include "ModalDriver.h"
 
-#include "app/gui/MainForm.h"
-#include "app/gui/SaveReportDialog.h"
+#include "app/window/MainForm.h"
+#include "app/window/SaveReportDialog.h"
 #include "support/Fixture.h"
 #include "support/ScanWait.h"
 #include "support/RowNames.h"

@@ -3,10 +3,10 @@
 // leaves the window running. A version reader that holds the scanning thread
 // at the first file keeps a scan in progress for as long as a test needs.
 
-#include "analysis/FolderWalker.h"
-#include "app/gui/MainForm.h"
-#include "app/gui/ScanJob.h"
-#include "app/gui/StatusLine.h"
+#include "scan/walk/FolderWalker.h"
+#include "app/window/MainForm.h"
+#include "jobs/ScanJob.h"
+#include "app/pages/StatusLine.h"
 #include "navigation/gui/SummarySheet.h"
 #include "support/Fixture.h"
 #include "support/RowNames.h"

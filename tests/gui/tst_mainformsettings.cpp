@@ -1,4 +1,4 @@
-#include "app/gui/MainForm.h"
+#include "app/window/MainForm.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
 #include "support/ScanWait.h"

@@ -1,8 +1,8 @@
 #include "support/TestRows.h"
 #include "ModalDriver.h"
 
-#include "analysis/LocaleFormat.h"
-#include "app/gui/ReportExport.h"
+#include "format/LocaleFormat.h"
+#include "app/window/ReportExport.h"
 #include "report/PrintLayout.h"
 #include "report/gui/ReportPrinter.h"
 #include "support/Fixture.h"

@@ -1,10 +1,10 @@
 #include "support/TestRows.h"
-#include "analysis/LocaleFormat.h"
-#include "navigation/gui/ImageList.h"
+#include "format/LocaleFormat.h"
+#include "widgets/ImageList.h"
 #include "report/ReportSort.h"
 #include "report/gui/ReportListView.h"
 #include "report/gui/ReportModel.h"
-#include "app/gui/StatusLine.h"
+#include "app/pages/StatusLine.h"
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>

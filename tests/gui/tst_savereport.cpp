@@ -1,9 +1,9 @@
 #include "support/TestRows.h"
 #include "ModalDriver.h"
 
-#include "analysis/LocaleFormat.h"
-#include "app/gui/ReportExport.h"
-#include "app/gui/SaveReportDialog.h"
+#include "format/LocaleFormat.h"
+#include "app/window/ReportExport.h"
+#include "app/window/SaveReportDialog.h"
 #include "report/ReportSort.h"
 #include "support/Fixture.h"
 

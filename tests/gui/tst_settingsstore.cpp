@@ -1,4 +1,4 @@
-#include "app/gui/SettingsStore.h"
+#include "app/settings/SettingsStore.h"
 #include "support/Fixture.h"
 #include "support/TemporarySettings.h"
 

@@ -1,6 +1,6 @@
-#include "app/gui/MainForm.h"
-#include "app/gui/SplitBar.h"
-#include "app/gui/TreePane.h"
+#include "app/window/MainForm.h"
+#include "widgets/SplitBar.h"
+#include "app/pages/TreePane.h"
 #include "support/TemporarySettings.h"
 
 #include <QBoxLayout>

@@ -2,8 +2,8 @@
 // and scripts rely on (the saved CSV, the settings) exactly as it is.
 
 #include "ModalDriver.h"
-#include "app/gui/MainForm.h"
-#include "app/gui/Translations.h"
+#include "app/window/MainForm.h"
+#include "app/window/Translations.h"
 #include "navigation/gui/TreeNodes.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/gui/MainForm.h"
+#include "app/window/MainForm.h"
 
 #include <QTest>
 

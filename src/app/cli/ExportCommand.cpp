@@ -1,6 +1,6 @@
 #include "app/cli/ExportCommand.h"
 
-#include "analysis/ExportWriter.h"
+#include "exchange/ExportWriter.h"
 #include "app/ProgramVersion.h"
 #include "app/cli/ReportCommand.h"
 #include "report/FileBytes.h"

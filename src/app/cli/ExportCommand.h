@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/FolderScan.h"
+#include "scan/FolderScan.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 #include "app/cli/ImportCommand.h"
 
-#include "analysis/ImportedScan.h"
-#include "analysis/LocaleFormat.h"
-#include "charts/ChartNodeText.h"
+#include "exchange/ImportedScan.h"
+#include "format/LocaleFormat.h"
+#include "navigation/ChartNodeText.h"
 #include "report/FolderReport.h"
 
 #include <QFile>

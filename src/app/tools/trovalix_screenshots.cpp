@@ -6,8 +6,8 @@
 // about.png. Meant to run under a real X server (scripts/screenshot.sh starts
 // one with Xvfb).
 
-#include "app/gui/MainForm.h"
-#include "app/gui/Glyphs.h"
+#include "app/window/MainForm.h"
+#include "widgets/Glyphs.h"
 #include "report/gui/ReportListView.h"
 
 #include <QApplication>

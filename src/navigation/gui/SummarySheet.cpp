@@ -1,9 +1,9 @@
 #include "navigation/gui/SummarySheet.h"
 
-#include "app/gui/SansFont.h"
+#include "widgets/SansFont.h"
 #include "navigation/DriveSummary.h"
 #include "navigation/SystemInfo.h"
-#include "charts/gui/PaintBox.h"
+#include "widgets/PaintBox.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "navigation/gui/TreeNodes.h"
 
-#include "report/ReportRow.h"
-#include "navigation/gui/ImageList.h"
+#include "scan/ImageIndex.h"
+#include "widgets/ImageList.h"
 
 #include <QFile>
 #include <QTreeWidgetItem>

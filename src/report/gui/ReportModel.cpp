@@ -1,7 +1,7 @@
 #include "report/gui/ReportModel.h"
 
-#include "analysis/LocaleFormat.h"
-#include "navigation/gui/ImageList.h"
+#include "format/LocaleFormat.h"
+#include "widgets/ImageList.h"
 #include "report/ReportSort.h"
 #include "report/RowText.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "analysis/NumberFormat.h"
+#include "format/NumberFormat.h"
 #include "report/ReportRow.h"
-#include "navigation/gui/ImageList.h"
+#include "widgets/ImageList.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

@@ -2,8 +2,8 @@
 
 #include "app/cli/gui/PictureApplication.h"
 
-#include "analysis/DriveGeometry.h"
-#include "analysis/NumberFormat.h"
+#include "scan/DriveGeometry.h"
+#include "format/NumberFormat.h"
 #include "charts/BarChartLayout.h"
 #include "charts/DiskSummaryLayout.h"
 #include "charts/PieChartLayout.h"

@@ -1,0 +1,48 @@
+#include "app/pages/StatusLine.h"
+
+#include <QLabel>
+
+#include <QStyle>
+
+StatusLine::StatusLine(QWidget* parent)
+    : QStatusBar(parent), m_text(new QLabel(this)), m_unread(new QLabel(this))
+{
+    setFixedHeight(lineHeight);
+    // A long path must never widen the window: the text is cut at the edge.
+    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_text->setTextFormat(Qt::PlainText);
+    addWidget(m_text, 1);
+    m_unread->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(14, 14));
+    m_unread->setAccessibleName(tr("Folders not read"));
+    m_unread->hide();
+    addPermanentWidget(m_unread);
+}
+
+QString StatusLine::simpleText() const
+{
+    return m_text->text();
+}
+
+void StatusLine::setSimpleText(const QString& text)
+{
+    m_text->setText(text);
+    m_unread->hide();
+}
+
+void StatusLine::setUnread(const UnreadFolders& unread)
+{
+    if (unread.empty()) {
+        m_unread->hide();
+        return;
+    }
+    m_unread->setToolTip(unread.count == 1
+                             ? tr("1 folder could not be read: the sizes leave out what it holds.")
+                             : tr("%1 folders could not be read: the sizes leave out what they hold.")
+                                   .arg(unread.count));
+    m_unread->show();
+}
+
+void StatusLine::refresh()
+{
+    m_text->repaint();
+}

@@ -1,0 +1,264 @@
+#pragma once
+
+#include "scan/DriveGeometry.h"
+#include "format/LocaleFormat.h"
+#include "format/NumberFormat.h"
+#include "report/ReportRow.h"
+#include "charts/ChartSource.h"
+#include "navigation/DriveList.h"
+#include "navigation/MemoryStatus.h"
+#include "navigation/SystemInfo.h"
+#include "widgets/ImageList.h"
+#include "report/SortState.h"
+
+#include <QCollator>
+#include <QMainWindow>
+#include <QPoint>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AboutSheet;
+class ImportedScan;
+class ChartScrollArea;
+class ClickableLabel;
+class OptionsSheet;
+class QPainter;
+class QPrinter;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class ReportListView;
+class ReportModel;
+class ScanIndex;
+class ScanJob;
+struct ScanJobStep;
+struct ScanResult;
+class SaveReportDialog;
+class StatusLine;
+class StatusRelay;
+class SummarySheet;
+class TPaintBox;
+class TSplitBar;
+class TreePane;
+struct WindowSettings;
+
+// Where the window reads the machine from. Each source left empty reads the real
+// one; tests give their own drives (a fixture folder as a drive) and figures.
+struct MainFormSources {
+    std::function<QVector<DriveEntry>()> drives;
+    std::function<MemoryFigures()> memory;
+    std::function<SystemFigures()> system;
+};
+
+// The one window of the program. It owns every control and the program-wide
+// state (display unit, sort state, drive geometry, page index); its handlers
+// are short and call into the scan, the sort, the drive list and the summaries.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the controls and runs FormCreate: the window shows itself.
+    explicit TMainForm(MainFormSources sources = {}, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // What other parts of the program read.
+    const ReportRows& reportRows() const;   // the last scan's rows, in display order
+    SortState sortState() const { return m_sort; }
+    DisplayUnit displayUnit() const { return m_unit; }
+    DriveGeometry driveGeometry() const { return m_geometry; }
+    const LocaleFormat& localeFormat() const { return m_format; }
+    int pageIndex() const { return m_pageIndex; }
+    QTreeWidgetItem* selectedNode() const;
+    QString selectedNodeText() const;       // empty when no node is selected
+    QByteArray selectedNodePath() const;    // NodePath of the selected node
+    int selectedNodeLevel() const;          // -1 when no node is selected
+    // A scan or a load of sub-folders is in progress.
+    bool isBusy() const;
+    // Makes `row` (display order) the selected report row; -1 clears the selection.
+    void selectReportRow(int row);
+    // Selects (and so scans) the folder at `path` (absolute, resolved, ending in
+    // "/"): its drive is the one mounted deepest above it, and the folders
+    // down to it open. False when the tree has no node for the whole path (the
+    // deepest node it has is selected then).
+    bool selectFolderPath(const QByteArray& path);
+    // Selects the parent of the selected node (Backspace, Alt+Up).
+    void selectParentNode();
+    // The path of the entry of report row `row` (display order); empty for the
+    // summary rows and for no row.
+    QByteArray reportRowPath(int row) const;
+    // The row actions of a report row or a bar: a menu, not yet shown (the
+    // caller owns it, it deletes itself once closed); null when the row stands
+    // for no entry.
+    QMenu* rowMenu(int row);
+
+    // The window's operations and event handlers (the tree, the selection
+    // pipeline and the summaries in MainFormNavigation.cpp).
+    void FormCreate();
+    void FormClose(); // saves the settings
+    void FormResize();
+    void TreePanelResize();
+    void PageControlChange(int index);
+    void BarButtonClick();
+    void PieButtonClick();
+    void SaveButtonClick();
+    void PrintButtonClick();
+    void refreshButtonClick();
+    void TimerTimer();
+    void MegabyteCheckBoxClick();
+    void ListViewColumnClick(int column);
+    void ListViewDblClick();
+    void TreeViewChange(QTreeWidgetItem* node);
+    void TreeViewExpanding(QTreeWidgetItem* node);
+    void BuildDriveTree();
+    // Adds the node's sub-folders, loaded while the window keeps painting.
+    void LoadSubfolders(QTreeWidgetItem* node, const QByteArray& path);
+    // Starts the work of a selection as a job (drive query, sub-folders, scan)
+    // and returns; ScanStep shows what the job delivers. The running job of an
+    // earlier selection is cancelled.
+    void AnalyzeNode(QTreeWidgetItem* node);
+    void ScanStep(const ScanJobStep& step);
+    // Esc: stops the scan in progress; the report stays empty.
+    void cancelScan();
+    void ShowDriveSummary(QTreeWidgetItem* driveNode, bool available);
+    void ShowMemorySummary();
+    void ShowSystemSummary();
+    void OpenLink(const QString& address);
+
+    // Opened scan exports (MainFormImports.cpp): each is a node under "My
+    // Computer" whose folders browse, report and chart like live ones.
+    void OpenScanButtonClick();
+    // Reads `file` and adds its node (selected); a bad file gives a message box
+    // and false.
+    bool ImportScan(const QByteArray& file);
+    // The opened export `node` belongs to; null for real drives and the root.
+    const ImportedScan* importOf(const QTreeWidgetItem* node) const;
+
+    // The charts (MainFormCharts.cpp): the Chart page's bar or pie chart, the
+    // Summary page's disk chart, the About page's ramp, and a bar's drill-down.
+    void ChartBoxPaint(QPainter& painter);
+    void DrawBarChart(QPainter& painter);
+    void DrawPieChart(QPainter& painter);
+    void ChartBoxMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
+    void ChartBoxDblClick();
+    void SummaryBoxPaint(QPainter& painter);
+    void DrawDiskSummary(QPainter& painter);
+    void ABoutPaintBoxPaint(QPainter& painter);
+
+    // Controls, named by role and kind (non-owning: the window owns them).
+    QWidget* ToolPanel;
+    QToolButton* SaveButton;
+    QToolButton* PrintButton;
+    QToolButton* BarButton;
+    QToolButton* PieButton;
+    QToolButton* refreshButton;
+    QToolButton* OpenScanButton;
+    TreePane* TreePanel;
+    QTreeWidget* TreeView;
+    TSplitBar* SplitBar;
+    QTabWidget* PageControl;
+    ReportListView* ListView;
+    ChartScrollArea* ChartScrollBox;
+    TPaintBox* ChartBox;
+    SummarySheet* Summary;
+    OptionsSheet* Options;
+    AboutSheet* About;
+    QCheckBox* FreeFolderCheckBox;
+    QCheckBox* FilesFolderCheckBox;
+    QCheckBox* VersionCheckBox;
+    QCheckBox* MegabyteCheckBox;
+    QLabel* ListStatus;
+    StatusLine* StatusBar;
+    QTimer* Timer;
+    SaveReportDialog* SaveDialog;
+
+    // The printer of this run, made when first asked for; the print dialog's
+    // choices stay with it until the program ends.
+    QPrinter& printer();
+
+    // Reads the version text of a file for the scan's Version column, called on
+    // the scanning thread (by two scans at once when one is being cancelled).
+    // Empty: each scan reads product versions with a reader of its own
+    // (ProductVersionCallback).
+    std::function<QString(int folderFd, const QByteArray& name)> FileVersion;
+    // Called on the scanning thread just before a walk of the selected folder
+    // starts; empty: nothing. Tests hold walks with it.
+    std::function<void()> WalkStarting;
+
+    // The folder sums of this session's scans (MainFormIndex.cpp): selecting a
+    // folder they know shows its report at once, then walks it to refresh it.
+    ScanIndex& scanIndex() { return *m_index; }
+    // The report on show came from the index and its walk has not ended yet.
+    bool isRefreshing() const { return m_refreshing; }
+    // Bytes the index may hold at most, from the settings' megabytes.
+    static size_t indexBudget(int megabytes);
+    static constexpr int defaultIndexMegabytes = 64;
+
+    static constexpr int timerInterval = 5000; // ms between memory refreshes
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolPanel();
+    void buildPages();
+    void connectHandlers();
+    // Shortcuts, tab order, accessible names and the row menus (MainFormKeys.cpp).
+    void buildKeyboard();
+    void popUpRowMenu(int row, const QPoint& globalPosition);
+    // Reads the settings and shows the window: what is applied before it
+    // shows, then the column widths.
+    void ReadSettingsAndShow();
+    // What the settings remember, as the window has it now.
+    WindowSettings currentSettings() const;
+    void scanEnded();
+    void showScanCancelled();
+    void showScanStep(const ScanJobStep& step);
+    void showScanFailed(const ScanJobStep& step);
+    void showIndexedReport(const ScanResult& result);
+    void showScannedReport(const ScanResult& result);
+    // Runs `work` off the user-interface thread while the window keeps painting.
+    // False when it failed (out of memory), which a message box has said.
+    bool runBusy(const std::function<void()>& work);
+    void showFailure(const QString& text);
+    // The rows, sort column and node text that the Chart page charts.
+    ChartSource chartSource() const;
+    // The report of a folder of an opened export, as a scan of it would give.
+    void ReportImportedFolder(const ImportedScan& scan, const QByteArray& path);
+    // The chart box takes the height a chart asks for once the paint is over.
+    void setChartBoxHeight(int height);
+
+    MainFormSources m_sources;
+    std::vector<std::shared_ptr<const ImportedScan>> m_imports; // by the nodes' importId
+    std::unique_ptr<QPrinter> m_printer;
+    ImageList m_images;
+    LocaleFormat m_format;
+    QCollator m_folderOrder; // case-insensitive: the order of subfolders in the tree (this thread's)
+    ReportModel* m_report;
+    StatusRelay* m_status;
+    ScanJob* m_job;
+    QTreeWidgetItem* m_scanNode = nullptr; // the node the running job is for
+    QByteArray m_scanPath;                 // and its path
+    bool m_busyCursor = false;
+    std::shared_ptr<ScanIndex> m_index;
+    bool m_walkAfresh = false; // Refresh: the next scan does not start from the index
+    bool m_refreshing = false;
+
+    DisplayUnit m_unit;
+    SortState m_sort;
+    DriveGeometry m_geometry;
+    QByteArray m_geometryRoot; // the drive whose geometry m_geometry holds
+    int m_pageIndex = 4;
+    bool SubfoldersFound = false;
+    int ChartHitRow = -1; // the report row (display order) under the last press on the bar chart
+
+    bool m_busy = false; // loading sub-folders of an expanded node
+    bool m_closeWhileBusy = false;
+};

@@ -1,0 +1,60 @@
+// The scan index in the window: a folder whose sub-folders an earlier scan
+// walked shows its report at once, and the walk that follows replaces it only
+// where it differs, keeping the selected row and the scroll position.
+
+#include "app/window/MainForm.h"
+
+#include "scan/index/ScanIndex.h"
+#include "app/pages/StatusLine.h"
+#include "report/FolderReport.h"
+#include "report/SameRows.h"
+#include "report/gui/ReportListView.h"
+#include "report/gui/ReportModel.h"
+
+#include <QScrollBar>
+
+#include <algorithm>
+
+size_t TMainForm::indexBudget(int megabytes)
+{
+    // A damaged value keeps the default; 0 keeps no index at all.
+    if (megabytes < 0 || megabytes > 1 << 20)
+        megabytes = defaultIndexMegabytes;
+    return static_cast<size_t>(megabytes) << 20;
+}
+
+void TMainForm::showIndexedReport(const ScanResult& result)
+{
+    m_report->setRows(ReportRows(result.rows), result.unit);
+    StatusBar->setSimpleText(tr("Refreshing report..."));
+    StatusBar->setUnread(result.unread);
+    m_refreshing = true;
+}
+
+void TMainForm::showScannedReport(const ScanResult& result)
+{
+    const bool shownEarly = m_refreshing;
+    scanEnded();
+    if (!shownEarly) {
+        m_report->setRows(ReportRows(result.rows), result.unit);
+    } else if (!(m_report->unit() == result.unit) || !SameRows(reportRows(), result.rows)) {
+        const int selected = ListView->selectedRow();
+        const ReportRow* was = selected >= 0 && selected < reportRows().size() ? &reportRows()[selected] : nullptr;
+        const QByteArray name = was ? was->rawName : QByteArray();
+        const RowKind kind = was ? was->kind : RowKind::folder;
+        const int scroll = ListView->verticalScrollBar()->value();
+        const int across = ListView->horizontalScrollBar()->value();
+        m_report->setRows(ReportRows(result.rows), result.unit);
+        if (was) {
+            const ReportRows& rows = reportRows();
+            const auto found = std::find_if(rows.begin(), rows.end(),
+                                            [&](const ReportRow& r) { return r.kind == kind && r.rawName == name; });
+            if (found != rows.end())
+                ListView->selectRow(static_cast<int>(found - rows.begin()));
+        }
+        ListView->verticalScrollBar()->setValue(scroll);
+        ListView->horizontalScrollBar()->setValue(across);
+    }
+    StatusBar->setSimpleText(result.summaryLine);
+    StatusBar->setUnread(result.unread);
+}

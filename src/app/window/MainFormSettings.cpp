@@ -1,0 +1,111 @@
+// The main window's remembered settings: read while it is created, written
+// when it closes. The values and their rules are SettingsStore's; here they
+// meet the window's controls.
+
+#include "app/window/MainForm.h"
+#include "scan/index/ScanIndex.h"
+#include "app/settings/SettingsStore.h"
+#include "report/gui/ReportListView.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+
+// 0 normal, 1 minimised, 2 maximised.
+int stateNumber(Qt::WindowStates state)
+{
+    if (state & Qt::WindowMinimized)
+        return 1;
+    if (state & Qt::WindowMaximized)
+        return 2;
+    return 0;
+}
+
+Qt::WindowStates stateFlags(int number)
+{
+    return number == 1 ? Qt::WindowMinimized : number == 2 ? Qt::WindowMaximized : Qt::WindowNoState;
+}
+
+QList<QRect> availableAreas()
+{
+    QList<QRect> bounds;
+    for (const QScreen* screen : QGuiApplication::screens())
+        bounds.push_back(screen->availableGeometry());
+    return bounds;
+}
+
+} // namespace
+
+void TMainForm::ReadSettingsAndShow()
+{
+    SettingsStore store;
+    if (!store.isUsable())
+        qWarning().noquote() << "Trovalix: the settings file" << store.fileName()
+                             << "is not a regular file; starting with the default settings";
+    WindowSettings settings = currentSettings();
+
+    store.ReadPlacement(settings, availableAreas());
+    setWindowState(stateFlags(settings.windowState));
+    if (settings.windowState != 2) {
+        resize(settings.windowWidth, settings.windowHeight);
+        move(settings.windowLeft, settings.windowTop);
+    }
+
+    store.ReadChoices(settings);
+    // Not among the values saved at close: the user sets it in the file.
+    m_index->setBudget(indexBudget(store.ReadInteger(QStringLiteral("ScanIndexMegabytes"), defaultIndexMegabytes)));
+    // Checking the megabyte box switches the display unit through its handler.
+    FreeFolderCheckBox->setChecked(settings.showFreeFolder);
+    FilesFolderCheckBox->setChecked(settings.showFilesFolder);
+    VersionCheckBox->setChecked(settings.showVersion);
+    MegabyteCheckBox->setChecked(settings.showMegabytes);
+    // One of the two is always down: the Bar button cannot be raised directly,
+    // so it stays down unless the Pie button goes down.
+    BarButton->setChecked(settings.showBarChart);
+    PieButton->setChecked(settings.showPieChart);
+    m_sort = SortState{settings.sortColumn, settings.sortAscending};
+    m_pageIndex = settings.tabPage;
+
+    show();
+
+    store.ReadColumnWidths(settings);
+    for (int i = 0; i < WindowSettings::columnCount; ++i)
+        ListView->header()->resizeSection(i, settings.columnWidths[i]);
+}
+
+WindowSettings TMainForm::currentSettings() const
+{
+    WindowSettings settings;
+    // The size without the window manager's frame and the frame's position:
+    // what resize() and move() take back at the next start.
+    settings.windowHeight = height();
+    settings.windowWidth = width();
+    settings.windowLeft = x();
+    settings.windowTop = y();
+    settings.windowState = stateNumber(windowState());
+    settings.showFreeFolder = FreeFolderCheckBox->isChecked();
+    settings.showFilesFolder = FilesFolderCheckBox->isChecked();
+    settings.showVersion = VersionCheckBox->isChecked();
+    settings.showMegabytes = MegabyteCheckBox->isChecked();
+    settings.showBarChart = BarButton->isChecked();
+    settings.showPieChart = PieButton->isChecked();
+    settings.sortColumn = m_sort.column;
+    settings.sortAscending = m_sort.ascending;
+    settings.tabPage = m_pageIndex;
+    for (int i = 0; i < WindowSettings::columnCount; ++i)
+        settings.columnWidths[i] = ListView->header()->sectionSize(i);
+    return settings;
+}
+
+void TMainForm::FormClose()
+{
+    SettingsStore store;
+    // Closing goes on either way: the settings are not worth keeping the window for.
+    if (!store.Write(currentSettings()))
+        qWarning().noquote() << "Trovalix: the settings could not be saved to" << store.fileName();
+}

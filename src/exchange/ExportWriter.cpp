@@ -1,0 +1,33 @@
+#include "exchange/ExportWriter.h"
+
+#include <string>
+
+ExportWriter::ExportWriter(int fd, const Header& header)
+    : m_sink(fd, header.compressed), m_splicer(m_sink, header.memoryBudget), m_first(m_splicer, m_splicer.root())
+{
+    const std::string metadata = std::string("[1,2,{\"progname\":\"trovalix-report\",\"progver\":\"")
+        + header.programVersion + "\",\"timestamp\":" + std::to_string(header.timestamp)
+        + ",\"cluster_size\":" + std::to_string(header.clusterSize) + "},\n";
+    m_first.raw(metadata.c_str());
+}
+
+ExportWriter::~ExportWriter() = default;
+
+WalkVisitor* ExportWriter::threadVisitor(int thread)
+{
+    if (thread < 1)
+        return this;
+    const std::lock_guard<std::mutex> lock(m_threadsMutex);
+    while (m_threads.size() < static_cast<size_t>(thread))
+        m_threads.push_back(std::make_unique<ExportEntries>(m_splicer, nullptr));
+    return m_threads[static_cast<size_t>(thread) - 1].get();
+}
+
+int ExportWriter::finish()
+{
+    m_first.raw("]\n");
+    m_first.seal();
+    const int error = m_splicer.finish();
+    const int closed = m_sink.close();
+    return error != 0 ? error : closed;
+}

@@ -1,0 +1,313 @@
+#include "jobs/ScanJob.h"
+
+#include "scan/IndexedListing.h"
+#include "format/LocaleFormat.h"
+#include "scan/index/ScanIndex.h"
+#include "version/Version.h"
+#include "jobs/StatusRelay.h"
+#include "navigation/Subfolders.h"
+
+#include <QCollator>
+#include <QMutex>
+#include <QPromise>
+#include <QThread>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+
+// What a job shares with the window: the cancel flag and the latest status text.
+struct ScanJobState {
+    std::atomic<bool> cancel{false};
+    QMutex mutex;
+    QString status;
+    bool fresh = false;
+
+    void post(const QString& text)
+    {
+        QMutexLocker lock(&mutex);
+        status = text;
+        fresh = true;
+    }
+    bool take(QString& text)
+    {
+        QMutexLocker lock(&mutex);
+        if (!fresh)
+            return false;
+        text = std::move(status);
+        status = QString();
+        fresh = false;
+        return true;
+    }
+};
+
+namespace {
+
+std::mutex jobsMutex;
+std::condition_variable jobsEnded;
+int jobsRunning = 0;
+
+void jobEnded()
+{
+    const std::lock_guard<std::mutex> lock(jobsMutex);
+    --jobsRunning;
+    jobsEnded.notify_all();
+}
+
+bool sameFileSystem(const QByteArray& a, const QByteArray& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(a.constData(), &sa) == 0 && ::stat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev;
+}
+
+// A folder is scanned with the last drive's figures, or with its own file
+// system's when it lies elsewhere.
+DriveGeometry folderGeometry(const QByteArray& path, const DriveGeometry& last, const QByteArray& lastRoot)
+{
+    if (!lastRoot.isEmpty() && sameFileSystem(path, lastRoot))
+        return last;
+    DriveGeometry own;
+    if (GetDriveGeometry(path, own.clusterSize, own.totalBytes, own.freeBytes))
+        return own;
+    return last;
+}
+
+class JobSteps {
+public:
+    JobSteps(QPromise<ScanJobStep>& promise, quint64 generation) : m_promise(promise), m_generation(generation) {}
+    void add(ScanJobStep&& step)
+    {
+        step.generation = m_generation;
+        m_promise.addResult(std::move(step), m_index++);
+    }
+    void add(ScanJobStep::Kind kind)
+    {
+        ScanJobStep step;
+        step.kind = kind;
+        add(std::move(step));
+    }
+
+private:
+    QPromise<ScanJobStep>& m_promise;
+    quint64 m_generation;
+    int m_index = 0;
+};
+
+void work(JobSteps& steps, ScanJobInput& input, ScanJobState& state)
+{
+    const LocaleFormat format(input.locale); // this thread's own, collator included
+    ScanRequest& request = input.request;
+    auto cancelled = [&state] { return state.cancel.load(std::memory_order_relaxed); };
+    auto status = [&state](const QString& text) { state.post(text); };
+
+    DriveGeometry geometry = input.geometry;
+    if (input.level == 1) {
+        ScanJobStep step;
+        step.kind = ScanJobStep::DriveQueried;
+        DriveGeometry queried = geometry;
+        step.available = GetDriveGeometry(request.path, queried.clusterSize, queried.totalBytes, queried.freeBytes);
+        if (step.available)
+            geometry = queried;
+        else
+            geometry.clusterSize = 0;
+        step.geometry = geometry;
+        steps.add(std::move(step));
+    } else {
+        geometry = folderGeometry(request.path, input.geometry, input.geometryRoot);
+    }
+    if (cancelled())
+        return steps.add(ScanJobStep::Cancelled);
+
+    bool noSubfolders = false; // known to have none
+    if (input.loadSubfolders) {
+        ScanJobStep step;
+        step.kind = ScanJobStep::SubfoldersListed;
+        step.subfolders = ListSubfolders(request.path, CaseInsensitive(format.collator), status);
+        noSubfolders = step.subfolders.isEmpty();
+        steps.add(std::move(step));
+    }
+    if (cancelled())
+        return steps.add(ScanJobStep::Cancelled);
+
+    request.geometry = geometry;
+    request.status = status;
+    request.cancel = &state.cancel;
+    if (request.options.versionInfo && !request.version)
+        request.version = ProductVersionCallback(); // a reader of this job's own
+    request.index = input.index.get();
+    // A folder without sub-folders gains nothing from the index: listing it from
+    // there costs what its walk costs.
+    if (input.fromIndex && input.index && !noSubfolders) {
+        if (const std::optional<FolderListing> listing = ListIndexedFolder(request, *input.index)) {
+            ScanJobStep indexed;
+            indexed.kind = ScanJobStep::Indexed;
+            indexed.result = ReportFromListing(*listing, request, input.unit, input.sort, format);
+            if (!indexed.result.cancelled)
+                steps.add(std::move(indexed));
+        }
+    }
+    if (cancelled())
+        return steps.add(ScanJobStep::Cancelled);
+    if (input.beforeWalk)
+        input.beforeWalk();
+    ScanJobStep step;
+    step.result = ScanFolder(request, input.unit, input.sort, format);
+    step.kind = step.result.cancelled ? ScanJobStep::Cancelled : ScanJobStep::Scanned;
+    steps.add(std::move(step));
+}
+
+// Runs the job and turns every failure into a step: nothing is thrown out of
+// the job's thread. When even that step cannot be made, the job ends without a
+// last step, which the window takes as a failure too.
+void runJob(QPromise<ScanJobStep>& promise, quint64 generation, ScanJobInput& input, ScanJobState& state)
+{
+    JobSteps steps(promise, generation);
+    auto fail = [&](bool outOfMemory, const char* what) {
+        try {
+            ScanJobStep step;
+            step.kind = ScanJobStep::Failed;
+            step.outOfMemory = outOfMemory;
+            step.error = QString::fromLocal8Bit(what);
+            steps.add(std::move(step));
+        } catch (...) {
+        }
+    };
+    try {
+        work(steps, input, state);
+    } catch (const std::bad_alloc&) {
+        fail(true, "");
+    } catch (const std::exception& e) {
+        fail(false, e.what());
+    } catch (...) {
+        fail(false, "");
+    }
+}
+
+} // namespace
+
+ScanJob::ScanJob(QObject* parent) : QObject(parent), m_statusTimer(new QTimer(this))
+{
+    qRegisterMetaType<ScanJobStep>();
+    m_statusTimer->setInterval(StatusRelay::interval);
+    connect(m_statusTimer, &QTimer::timeout, this, &ScanJob::pollStatus);
+}
+
+ScanJob::~ScanJob()
+{
+    cancel();
+}
+
+quint64 ScanJob::start(ScanJobInput input)
+{
+    stopCurrent();
+    const quint64 generation = ++m_generation;
+    auto state = std::make_shared<ScanJobState>();
+    auto promise = std::make_shared<QPromise<ScanJobStep>>();
+    auto job = std::make_shared<ScanJobInput>(std::move(input));
+
+    auto* watcher = new QFutureWatcher<ScanJobStep>(this);
+    connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher](int index) {
+        if (watcher == m_watcher)
+            deliver(index);
+    });
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        if (watcher != m_watcher)
+            return;
+        // The job ended without its last step: it could not even say why.
+        ScanJobStep failed;
+        failed.kind = ScanJobStep::Failed;
+        failed.outOfMemory = true;
+        failed.generation = m_generation;
+        stopCurrent();
+        Q_EMIT step(failed);
+    });
+    watcher->setFuture(promise->future());
+    m_watcher = watcher;
+    m_state = state;
+
+    {
+        const std::lock_guard<std::mutex> lock(jobsMutex);
+        ++jobsRunning;
+    }
+    promise->start();
+    // A thread of its own, which nothing ever waits for: leaving the program
+    // does not wait for a job whose walk is stuck in the kernel (a network share
+    // that no longer answers), and the next job runs beside it.
+    QThread* thread = QThread::create([promise, job, state, generation]() mutable {
+        runJob(*promise, generation, *job, *state);
+        promise->finish();
+        // Everything the job holds goes before it counts as ended.
+        promise.reset();
+        job.reset();
+        state.reset();
+        jobEnded();
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    if (!thread->isRunning() && !thread->isFinished()) {
+        // No thread to be had: the unfinished promise goes with the thread's
+        // function and the watcher reports the job as failed.
+        promise.reset();
+        delete thread;
+        jobEnded();
+    }
+    m_statusTimer->start();
+    return generation;
+}
+
+bool ScanJob::cancel()
+{
+    if (!m_watcher)
+        return false;
+    stopCurrent();
+    return true;
+}
+
+void ScanJob::stopCurrent()
+{
+    if (m_state)
+        m_state->cancel.store(true);
+    m_state.reset();
+    if (m_watcher) {
+        m_watcher->disconnect(this);
+        m_watcher->deleteLater();
+        m_watcher = nullptr;
+    }
+    m_statusTimer->stop();
+}
+
+void ScanJob::deliver(int index)
+{
+    const ScanJobStep next = m_watcher->resultAt(index);
+    if (next.generation != m_generation)
+        return; // a late step of a job started before the current one
+    const bool last = next.kind == ScanJobStep::Scanned || next.kind == ScanJobStep::Cancelled
+        || next.kind == ScanJobStep::Failed;
+    if (last)
+        stopCurrent();
+    Q_EMIT step(next);
+}
+
+void ScanJob::pollStatus()
+{
+    QString text;
+    if (m_state && m_state->take(text))
+        Q_EMIT status(text);
+}
+
+int ScanJob::runningJobs()
+{
+    const std::lock_guard<std::mutex> lock(jobsMutex);
+    return jobsRunning;
+}
+
+bool ScanJob::waitForJobs(int milliseconds)
+{
+    std::unique_lock<std::mutex> lock(jobsMutex);
+    return jobsEnded.wait_for(lock, std::chrono::milliseconds(milliseconds), [] { return jobsRunning == 0; });
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "scan/DriveGeometry.h"
+#include "report/FolderReport.h"
+
+#include <QFutureWatcher>
+#include <QLocale>
+#include <QObject>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class QTimer;
+class ScanIndex;
+struct ScanJobState;
+
+// What one selection asks of a job: the drive query (for a drive node), the
+// node's sub-folders (when the tree has none yet) and the scan.
+struct ScanJobInput {
+    int level = 1;                // 1 for a drive, more for a folder
+    bool loadSubfolders = false;  // the node has no child nodes yet
+    DriveGeometry geometry;       // the last drive's
+    QByteArray geometryRoot;      // the drive whose figures `geometry` holds
+    ScanRequest request;          // path, options, version reader
+    DisplayUnit unit;             // of the report's sizes
+    SortState sort;               // of the report's rows
+    QLocale locale;               // the job formats with objects of its own
+    // The sums of earlier scans: the scan records into it; with `fromIndex`, a
+    // folder whose sub-folders it knows gets a report from it first (an
+    // Indexed step), before the walk. Null: no index.
+    std::shared_ptr<ScanIndex> index;
+    bool fromIndex = false;
+    // Called on the job's thread just before the walk starts (tests hold it there).
+    std::function<void()> beforeWalk;
+};
+
+// One result of a job, in the order the job produces them.
+struct ScanJobStep {
+    // Indexed: a report from the scan index, which the Scanned one follows.
+    enum Kind { DriveQueried, SubfoldersListed, Indexed, Scanned, Cancelled, Failed };
+    Kind kind = Failed;
+    quint64 generation = 0;
+    bool available = false;         // DriveQueried: the query succeeded
+    DriveGeometry geometry;         // DriveQueried: the figures the scan uses
+    QVector<QByteArray> subfolders; // SubfoldersListed: names in tree order
+    ScanResult result;              // Indexed, Scanned
+    bool outOfMemory = false;       // Failed
+    QString error;                  // Failed: what went wrong, for the user
+};
+
+// Runs the work of one selection at a time on a worker thread and hands its
+// steps to the window on the window's thread, each with the generation of the
+// job it belongs to. Starting a job or cancel() stops the one before: it is told
+// to stop, and nothing it still produces reaches the window. The job keeps what
+// it uses (its input, the cancel flag, the status text) to itself, so it may
+// outlive this object; a walk stuck in the kernel holds only its own thread.
+class ScanJob : public QObject {
+    Q_OBJECT
+public:
+    explicit ScanJob(QObject* parent = nullptr);
+    ~ScanJob() override;
+
+    // Starts a job; returns its generation.
+    quint64 start(ScanJobInput input);
+    // Tells the running job to stop and drops what it would still deliver.
+    // True when a job was running.
+    bool cancel();
+    // A job was started and has not delivered its last step nor been cancelled.
+    bool isRunning() const { return m_watcher != nullptr; }
+    quint64 generation() const { return m_generation; }
+
+    // Job threads of the process that have not ended, cancelled ones included.
+    static int runningJobs();
+    // Waits up to `milliseconds` for every job thread to end; true when none is left.
+    static bool waitForJobs(int milliseconds);
+
+Q_SIGNALS:
+    // A step of the current job (never one of an older generation).
+    void step(const ScanJobStep& step);
+    // The latest status text of the current job, at most once a frame.
+    void status(const QString& text);
+
+private:
+    void deliver(int index);
+    void pollStatus();
+    void stopCurrent();
+
+    quint64 m_generation = 0;
+    std::shared_ptr<ScanJobState> m_state;      // the current job's
+    QFutureWatcher<ScanJobStep>* m_watcher = nullptr; // the current job's
+    QTimer* m_statusTimer;
+};
+
+Q_DECLARE_METATYPE(ScanJobStep)

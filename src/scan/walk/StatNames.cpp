@@ -1,0 +1,40 @@
+#include "scan/walk/StatNames.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// Below this many names a second thread costs more than it saves.
+constexpr size_t leastSplit = 256;
+
+void statRange(int folderFd, const char* const* names, size_t from, size_t to, struct stat* stats, int* errors)
+{
+    for (size_t i = from; i < to; ++i)
+        errors[i] = ::fstatat(folderFd, names[i], &stats[i], AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+void StatNames(int folderFd, const char* const* names, size_t count, struct stat* stats, int* errors, bool split)
+{
+    if (split && count >= leastSplit) {
+        const size_t half = count / 2;
+        std::thread helper;
+        try {
+            helper = std::thread(statRange, folderFd, names, half, count, stats, errors);
+        } catch (const std::system_error&) {
+            // No thread to be had: this one looks at them all.
+        }
+        if (helper.joinable()) {
+            statRange(folderFd, names, 0, half, stats, errors);
+            helper.join();
+            return;
+        }
+    }
+    statRange(folderFd, names, 0, count, stats, errors);
+}

@@ -4,7 +4,7 @@
 // scans it. Prints the median of ROUNDS rounds, each with a new window.
 //
 //   QT_QPA_PLATFORM=offscreen window_report FOLDER [ROUNDS]
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "report/gui/ReportListView.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "widgets/SplitBar.h"
 #include "app/pages/TreePane.h"
 #include "support/TemporarySettings.h"

@@ -2,7 +2,7 @@
 // and scripts rely on (the saved CSV, the settings) exactly as it is.
 
 #include "ModalDriver.h"
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "app/window/Translations.h"
 #include "navigation/gui/TreeNodes.h"
 #include "report/gui/ReportListView.h"

@@ -1,7 +1,7 @@
 // The window program's command line: a folder to start with, --help, --version
 // and the mistakes that end it before a window opens.
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "navigation/gui/TreeNodes.h"
 #include "support/Fixture.h"
 #include "support/ScanWait.h"

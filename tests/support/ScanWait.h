@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 
 #include <QTest>
 

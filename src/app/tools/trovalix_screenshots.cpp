@@ -6,7 +6,7 @@
 // about.png. Meant to run under a real X server (scripts/screenshot.sh starts
 // one with Xvfb).
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "widgets/Glyphs.h"
 #include "report/gui/ReportListView.h"
 

@@ -1,5 +1,5 @@
 #include "widgets/Glyphs.h"
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "jobs/ScanJob.h"
 #include "app/window/Translations.h"
 #include "app/window/WindowCommandLine.h"

@@ -2,7 +2,7 @@
 // walked shows its report at once, and the walk that follows replaces it only
 // where it differs, keeping the selected row and the scroll position.
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 
 #include "scan/index/ScanIndex.h"
 #include "app/pages/StatusLine.h"

@@ -1,7 +1,7 @@
 // The drive and folder tree, the selection pipeline and the summaries: what a
 // change of the tree's selection does, and the loads and scans it runs.
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 
 #include "scan/FolderScan.h"
 #include "exchange/ImportedScan.h"

@@ -1,7 +1,7 @@
 // Selecting a folder given by its path (the window's command line): the drive
 // that holds it, then its folders down to it, each opened as the user would.
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 
 #include "navigation/gui/TreeNodes.h"
 

@@ -1,6 +1,6 @@
 #include "ModalDriver.h"
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "app/pages/StatusLine.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
@@ -129,4 +129,4 @@ void MainFormImportTest::openScanButton()
 }
 
 QTEST_MAIN(MainFormImportTest)
-#include "tst_mainformimport.moc"
+#include "tst_mainwindowimport.moc"

@@ -1,6 +1,6 @@
 #include "app/pages/AboutSheet.h"
 #include "app/pages/ChartScrollArea.h"
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "charts/BarChartLayout.h"
 #include "charts/DiskSummaryLayout.h"
 #include "charts/PieChartLayout.h"
@@ -314,4 +314,4 @@ void MainFormChartsTest::aboutRamp()
 }
 
 QTEST_MAIN(MainFormChartsTest)
-#include "tst_mainformcharts.moc"
+#include "tst_mainwindowcharts.moc"

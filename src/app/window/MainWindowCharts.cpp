@@ -1,7 +1,7 @@
 // The window's chart handlers: each lays its chart out from the window's state
 // and hands the layout to the painter that draws it.
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 
 #include "app/pages/AboutSheet.h"
 #include "app/pages/ChartScrollArea.h"

@@ -2,7 +2,7 @@
 // names) and the row actions of the report and the bar chart.
 
 #include "ModalDriver.h"
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "app/window/RowActions.h"
 #include "charts/BarChartLayout.h"
 #include "widgets/PaintBox.h"
@@ -264,4 +264,4 @@ void MainFormKeysTest::chartBarsHaveTheRowsActions()
 }
 
 QTEST_MAIN(MainFormKeysTest)
-#include "tst_mainformkeys.moc"
+#include "tst_mainwindowkeys.moc"

@@ -4,7 +4,7 @@
 // answer for, and Refresh, wait for the walk.
 
 #include "scan/index/ScanIndex.h"
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "jobs/ScanJob.h"
 #include "app/pages/StatusLine.h"
 #include "report/gui/ReportListView.h"
@@ -256,4 +256,4 @@ void MainFormIndexTest::budgetFromTheSettings()
 }
 
 QTEST_MAIN(MainFormIndexTest)
-#include "tst_mainformindex.moc"
+#include "tst_mainwindowindex.moc"

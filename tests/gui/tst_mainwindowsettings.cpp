@@ -1,4 +1,4 @@
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
 #include "support/ScanWait.h"
@@ -325,4 +325,4 @@ void MainFormSettingsTest::fifoInPlaceOfTheSettings()
 }
 
 QTEST_MAIN(MainFormSettingsTest)
-#include "tst_mainformsettings.moc"
+#include "tst_mainwindowsettings.moc"

@@ -1,7 +1,7 @@
 // Opened scan exports: the Open Scan button, the nodes they get under "My
 // Computer" and the reports of their folders.
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 
 #include "report/FolderReport.h"
 #include "exchange/ImportedScan.h"

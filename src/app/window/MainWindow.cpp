@@ -1,4 +1,4 @@
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 
 #include "scan/index/ScanIndex.h"
 #include "app/pages/AboutSheet.h"

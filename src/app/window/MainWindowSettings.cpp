@@ -2,7 +2,7 @@
 // when it closes. The values and their rules are SettingsStore's; here they
 // meet the window's controls.
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "scan/index/ScanIndex.h"
 #include "app/settings/SettingsStore.h"
 #include "report/gui/ReportListView.h"

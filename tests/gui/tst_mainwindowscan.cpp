@@ -4,7 +4,7 @@
 // at the first file keeps a scan in progress for as long as a test needs.
 
 #include "scan/walk/FolderWalker.h"
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "jobs/ScanJob.h"
 #include "app/pages/StatusLine.h"
 #include "navigation/gui/SummarySheet.h"
@@ -258,4 +258,4 @@ void MainFormScanTest::outOfMemoryShowsAMessage()
 }
 
 QTEST_MAIN(MainFormScanTest)
-#include "tst_mainformscan.moc"
+#include "tst_mainwindowscan.moc"

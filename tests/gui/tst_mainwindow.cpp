@@ -1,7 +1,7 @@
 #include "scan/FolderScan.h"
 #include "app/pages/AboutSheet.h"
 #include "widgets/ClickableLabel.h"
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "app/pages/StatusLine.h"
 #include "app/pages/TreePane.h"
 #include "navigation/gui/SummarySheet.h"
@@ -562,4 +562,4 @@ void MainFormTest::versionColumnShowsProductVersions()
 }
 
 QTEST_MAIN(MainFormTest)
-#include "tst_mainform.moc"
+#include "tst_mainwindow.moc"

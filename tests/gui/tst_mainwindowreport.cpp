@@ -1,6 +1,6 @@
 #include "ModalDriver.h"
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "app/window/SaveReportDialog.h"
 #include "support/Fixture.h"
 #include "support/ScanWait.h"
@@ -189,4 +189,4 @@ void MainFormReportTest::printButtonPrintsTheSelectedFolder()
 }
 
 QTEST_MAIN(MainFormReportTest)
-#include "tst_mainformreport.moc"
+#include "tst_mainwindowreport.moc"

@@ -3,7 +3,7 @@
 // chart (open, open the containing folder, copy the path). Nothing here
 // deletes or changes a file.
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 
 #include "app/window/RowActions.h"
 #include "app/pages/StatusLine.h"

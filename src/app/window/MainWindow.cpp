@@ -59,7 +59,7 @@ QToolButton* toolButton(QWidget* panel, int left, const QIcon& icon, const QStri
 
 } // namespace
 
-TMainForm::TMainForm(MainFormSources sources, QWidget* parent)
+MainWindow::MainWindow(MainWindowSources sources, QWidget* parent)
     : QMainWindow(parent), m_sources(std::move(sources)), m_format(QLocale::system()),
       m_folderOrder(CaseInsensitive(m_format.collator))
 {
@@ -77,195 +77,195 @@ TMainForm::TMainForm(MainFormSources sources, QWidget* parent)
 
     auto* client = new QWidget(this);
     setCentralWidget(client);
-    client->installEventFilter(this); // its resizes run FormResize
+    client->installEventFilter(this); // its resizes run placeControls
 
-    ToolPanel = new QWidget(client);
+    toolPanel = new QWidget(client);
     buildToolPanel();
 
-    TreePanel = new TreePane(client);
-    TreePanel->resize(treePanelWidth, TreePanel->height());
-    TreeView = new QTreeWidget;
-    TreeView->setHeaderHidden(true);
-    TreeView->setColumnCount(1);
-    TreeView->setIndentation(19);
-    TreeView->setUniformRowHeights(true);
-    TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TreeView->setSelectionMode(QAbstractItemView::SingleSelection);
-    TreeView->setToolTip(tr("Click on an item to analyze it"));
-    SplitBar = new TSplitBar;
-    SplitBar->setAlign(alRight);
-    SplitBar->resize(splitBarWidth, 0);
-    TreePanel->setContent(TreeView, SplitBar);
+    treePane = new TreePane(client);
+    treePane->resize(treePanelWidth, treePane->height());
+    folderTree = new QTreeWidget;
+    folderTree->setHeaderHidden(true);
+    folderTree->setColumnCount(1);
+    folderTree->setIndentation(19);
+    folderTree->setUniformRowHeights(true);
+    folderTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    folderTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    folderTree->setToolTip(tr("Click on an item to analyze it"));
+    splitBar = new SplitBar;
+    splitBar->setEdge(BarEdge::Right);
+    splitBar->resize(splitBarWidth, 0);
+    treePane->setContent(folderTree, splitBar);
 
-    PageControl = new QTabWidget(client);
+    pages = new QTabWidget(client);
     m_report = new ReportModel(m_images, m_format, this);
     buildPages();
 
-    ListStatus = new QLabel(client);
-    ListStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    ListStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ListStatus->setTextFormat(Qt::PlainText);
-    ListStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    sortStatus = new QLabel(client);
+    sortStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    sortStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    sortStatus->setTextFormat(Qt::PlainText);
+    sortStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
-    StatusBar = new StatusLine(this);
-    setStatusBar(StatusBar);
-    m_status = new StatusRelay([this](const QString& text) { StatusBar->setSimpleText(text); }, this);
+    statusLine = new StatusLine(this);
+    setStatusBar(statusLine);
+    m_status = new StatusRelay([this](const QString& text) { statusLine->setSimpleText(text); }, this);
     m_job = new ScanJob(this);
     m_index = std::make_shared<ScanIndex>(indexBudget(defaultIndexMegabytes));
 
-    Timer = new QTimer(this);
-    Timer->setInterval(timerInterval);
-    SaveDialog = new SaveReportDialog(this);
+    memoryTimer = new QTimer(this);
+    memoryTimer->setInterval(timerInterval);
+    saveDialog = new SaveReportDialog(this);
 
     connectHandlers();
     buildKeyboard();
-    FormCreate();
+    startUp();
 }
 
-TMainForm::~TMainForm() = default;
+MainWindow::~MainWindow() = default;
 
-void TMainForm::buildToolPanel()
+void MainWindow::buildToolPanel()
 {
-    ToolPanel->resize(ToolPanel->width(), toolPanelHeight);
+    toolPanel->resize(toolPanel->width(), toolPanelHeight);
     const QStyle* style = this->style();
-    SaveButton = toolButton(ToolPanel, 1, style->standardIcon(QStyle::SP_DialogSaveButton), tr("Save Report"));
-    PrintButton = toolButton(ToolPanel, 23, PrintGlyph(), tr("Print Report"));
-    BarButton = toolButton(ToolPanel, 55, BarChartGlyph(), tr("Bar Chart"));
-    PieButton = toolButton(ToolPanel, 77, PieChartGlyph(), tr("Pie Chart"));
-    refreshButton = toolButton(ToolPanel, 108, style->standardIcon(QStyle::SP_BrowserReload), tr("Refresh Display"));
-    OpenScanButton = toolButton(ToolPanel, 139, style->standardIcon(QStyle::SP_DialogOpenButton), tr("Open Scan"));
-    OpenScanButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    auto* chartKind = new QButtonGroup(ToolPanel);
+    saveButton = toolButton(toolPanel, 1, style->standardIcon(QStyle::SP_DialogSaveButton), tr("Save Report"));
+    printButton = toolButton(toolPanel, 23, PrintGlyph(), tr("Print Report"));
+    barButton = toolButton(toolPanel, 55, BarChartGlyph(), tr("Bar Chart"));
+    pieButton = toolButton(toolPanel, 77, PieChartGlyph(), tr("Pie Chart"));
+    refreshButton = toolButton(toolPanel, 108, style->standardIcon(QStyle::SP_BrowserReload), tr("Refresh Display"));
+    openScanButton = toolButton(toolPanel, 139, style->standardIcon(QStyle::SP_DialogOpenButton), tr("Open Scan"));
+    openScanButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    auto* chartKind = new QButtonGroup(toolPanel);
     chartKind->setExclusive(true);
-    for (QToolButton* button : {BarButton, PieButton}) {
+    for (QToolButton* button : {barButton, pieButton}) {
         button->setCheckable(true);
         chartKind->addButton(button);
     }
-    BarButton->setChecked(true);
+    barButton->setChecked(true);
 }
 
-void TMainForm::buildPages()
+void MainWindow::buildPages()
 {
-    ListView = new ReportListView;
-    ListView->setModel(m_report);
-    PageControl->addTab(ListView, tr("Report"));
+    reportList = new ReportListView;
+    reportList->setModel(m_report);
+    pages->addTab(reportList, tr("Report"));
 
-    ChartScrollBox = new ChartScrollArea;
-    ChartBox = new TPaintBox;
-    ChartBox->setFont(ChartFont());
-    QPalette black = ChartBox->palette();
+    chartScrollArea = new ChartScrollArea;
+    chartBox = new PaintBox;
+    chartBox->setFont(ChartFont());
+    QPalette black = chartBox->palette();
     black.setColor(QPalette::Window, Qt::black);
-    ChartBox->setPalette(black);
-    ChartBox->setAutoFillBackground(true);
-    ChartBox->resize(0, 44); // the charts size it; until then as high as a chart without rows
-    ChartScrollBox->setWidget(ChartBox);
-    PageControl->addTab(ChartScrollBox, tr("Chart"));
+    chartBox->setPalette(black);
+    chartBox->setAutoFillBackground(true);
+    chartBox->resize(0, 44); // the charts size it; until then as high as a chart without rows
+    chartScrollArea->setWidget(chartBox);
+    pages->addTab(chartScrollArea, tr("Chart"));
 
-    Summary = new SummarySheet;
-    PageControl->addTab(Summary, tr("Summary"));
+    summaryPage = new SummarySheet;
+    pages->addTab(summaryPage, tr("Summary"));
 
-    Options = new OptionsSheet;
-    FreeFolderCheckBox = Options->FreeFolderCheckBox;
-    FilesFolderCheckBox = Options->FilesFolderCheckBox;
-    VersionCheckBox = Options->VersionCheckBox;
-    MegabyteCheckBox = Options->MegabyteCheckBox;
-    PageControl->addTab(Options, tr("Options"));
+    optionsPage = new OptionsSheet;
+    freeSpaceCheckBox = optionsPage->freeSpaceCheckBox;
+    filesRowCheckBox = optionsPage->filesRowCheckBox;
+    versionCheckBox = optionsPage->versionCheckBox;
+    megabyteCheckBox = optionsPage->megabyteCheckBox;
+    pages->addTab(optionsPage, tr("Options"));
 
-    About = new AboutSheet;
-    PageControl->addTab(About, tr("About"));
+    aboutPage = new AboutSheet;
+    pages->addTab(aboutPage, tr("About"));
 }
 
-void TMainForm::connectHandlers()
+void MainWindow::connectHandlers()
 {
-    connect(TreePanel, &TreePane::resized, this, &TMainForm::TreePanelResize);
-    connect(PageControl, &QTabWidget::currentChanged, this, &TMainForm::PageControlChange);
-    connect(SaveButton, &QToolButton::clicked, this, &TMainForm::SaveButtonClick);
-    connect(PrintButton, &QToolButton::clicked, this, &TMainForm::PrintButtonClick);
-    connect(BarButton, &QToolButton::clicked, this, &TMainForm::BarButtonClick);
-    connect(PieButton, &QToolButton::clicked, this, &TMainForm::PieButtonClick);
-    connect(refreshButton, &QToolButton::clicked, this, &TMainForm::refreshButtonClick);
-    connect(OpenScanButton, &QToolButton::clicked, this, &TMainForm::OpenScanButtonClick);
-    connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
-    connect(m_job, &ScanJob::step, this, &TMainForm::ScanStep);
+    connect(treePane, &TreePane::resized, this, &MainWindow::placePages);
+    connect(pages, &QTabWidget::currentChanged, this, &MainWindow::rememberPage);
+    connect(saveButton, &QToolButton::clicked, this, &MainWindow::saveReport);
+    connect(printButton, &QToolButton::clicked, this, &MainWindow::printReport);
+    connect(barButton, &QToolButton::clicked, this, &MainWindow::showBarChart);
+    connect(pieButton, &QToolButton::clicked, this, &MainWindow::showPieChart);
+    connect(refreshButton, &QToolButton::clicked, this, &MainWindow::refreshSelection);
+    connect(openScanButton, &QToolButton::clicked, this, &MainWindow::openScanFile);
+    connect(memoryTimer, &QTimer::timeout, this, &MainWindow::refreshMemoryFigures);
+    connect(m_job, &ScanJob::step, this, &MainWindow::takeScanStep);
     // While a report from the index is refreshed, the status line says so, not what the walk reaches.
-    connect(m_job, &ScanJob::status, StatusBar, [this](const QString& text) {
+    connect(m_job, &ScanJob::status, statusLine, [this](const QString& text) {
         if (!m_refreshing)
-            StatusBar->setSimpleText(text);
+            statusLine->setSimpleText(text);
     });
     // toggled, not clicked: a state set by the program switches the unit as well.
-    connect(MegabyteCheckBox, &QCheckBox::toggled, this, &TMainForm::MegabyteCheckBoxClick);
-    connect(TreeView, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current, QTreeWidgetItem*) { TreeViewChange(current); });
-    connect(TreeView, &QTreeWidget::itemExpanded, this, &TMainForm::TreeViewExpanding);
-    connect(ListView->header(), &QHeaderView::sectionClicked, this, &TMainForm::ListViewColumnClick);
-    connect(ListView, &QAbstractItemView::doubleClicked, this, [this] { ListViewDblClick(); });
-    connect(ChartBox, &TPaintBox::paint, this, &TMainForm::ChartBoxPaint);
-    connect(ChartBox, &TPaintBox::mouseDown, this, &TMainForm::ChartBoxMouseDown);
-    connect(ChartBox, &TPaintBox::dblClick, this, &TMainForm::ChartBoxDblClick);
-    connect(Summary->SummaryBox, &TPaintBox::paint, this, &TMainForm::SummaryBoxPaint);
-    connect(About->ABoutPaintBox, &TPaintBox::paint, this, &TMainForm::ABoutPaintBoxPaint);
-    connect(About->Label25, &ClickableLabel::clicked, this, [this] { OpenLink(AboutSheet::productPageAddress()); });
-    for (ClickableLabel* link : {About->Label27, About->Image2, About->Image3, About->Image4})
-        connect(link, &ClickableLabel::clicked, this, [this] { OpenLink(AboutSheet::makerSiteAddress()); });
+    connect(megabyteCheckBox, &QCheckBox::toggled, this, &MainWindow::applyUnitChoice);
+    connect(folderTree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current, QTreeWidgetItem*) { analyzeSelection(current); });
+    connect(folderTree, &QTreeWidget::itemExpanded, this, &MainWindow::loadLevelBelow);
+    connect(reportList->header(), &QHeaderView::sectionClicked, this, &MainWindow::sortByColumn);
+    connect(reportList, &QAbstractItemView::doubleClicked, this, [this] { openSelectedRow(); });
+    connect(chartBox, &PaintBox::paint, this, &MainWindow::paintChart);
+    connect(chartBox, &PaintBox::mouseDown, this, &MainWindow::rememberChartPress);
+    connect(chartBox, &PaintBox::doubleClicked, this, &MainWindow::openChartRow);
+    connect(summaryPage->diskChart, &PaintBox::paint, this, &MainWindow::paintDiskChart);
+    connect(aboutPage->artwork, &PaintBox::paint, this, &MainWindow::paintAboutPage);
+    connect(aboutPage->productPageLink, &ClickableLabel::clicked, this, [this] { openLink(AboutSheet::productPageAddress()); });
+    for (ClickableLabel* link : {aboutPage->makerSiteLink, aboutPage->makerNamePicture, aboutPage->softwareToolsPicture, aboutPage->servicesPicture})
+        connect(link, &ClickableLabel::clicked, this, [this] { openLink(AboutSheet::makerSiteAddress()); });
 }
 
-void TMainForm::FormCreate()
+void MainWindow::startUp()
 {
     m_sort = SortState{colAllocatedSize, false};
     m_unit = DisplayUnit::kilobytes();
     m_pageIndex = 4;
-    ReadSettingsAndShow();
-    PageControl->setCurrentIndex(m_pageIndex);
+    readSettingsAndShow();
+    pages->setCurrentIndex(m_pageIndex);
     m_geometry.clusterSize = 0;
-    ListStatus->setText(SortStatusText(m_sort));
-    BuildDriveTree();
-    ShowSystemSummary();
-    ShowMemorySummary();
-    Timer->start();
+    sortStatus->setText(SortStatusText(m_sort));
+    buildDriveTree();
+    showSystemSummary();
+    showMemorySummary();
+    memoryTimer->start();
 }
 
-void TMainForm::FormResize()
+void MainWindow::placeControls()
 {
     const QWidget* client = centralWidget();
     const int width = client->width();
     const int height = client->height();
-    ToolPanel->setGeometry(0, 0, width, toolPanelHeight);
-    ListStatus->setGeometry(0, height - listStatusHeight, width, listStatusHeight);
-    TreePanel->setGeometry(0, toolPanelHeight, TreePanel->width(),
+    toolPanel->setGeometry(0, 0, width, toolPanelHeight);
+    sortStatus->setGeometry(0, height - listStatusHeight, width, listStatusHeight);
+    treePane->setGeometry(0, toolPanelHeight, treePane->width(),
                            std::max(0, height - toolPanelHeight - listStatusHeight));
-    TreePanelResize();
+    placePages();
 }
 
-void TMainForm::TreePanelResize()
+void MainWindow::placePages()
 {
     // The page control reaches as far past the right edge as the bar is wide,
     // where it is clipped: its width is the client's less the tree's.
     const int width = centralWidget()->width();
-    PageControl->setGeometry(TreePanel->x() + TreePanel->width(), TreePanel->y(),
-                             std::max(0, width - TreeView->width()), TreePanel->height());
+    pages->setGeometry(treePane->x() + treePane->width(), treePane->y(),
+                             std::max(0, width - folderTree->width()), treePane->height());
 }
 
-void TMainForm::PageControlChange(int index)
+void MainWindow::rememberPage(int index)
 {
     m_pageIndex = index;
 }
 
-void TMainForm::BarButtonClick()
+void MainWindow::showBarChart()
 {
-    ChartBox->repaint();
+    chartBox->repaint();
 }
 
-void TMainForm::PieButtonClick()
+void MainWindow::showPieChart()
 {
-    ChartBox->repaint();
+    chartBox->repaint();
 }
 
-void TMainForm::SaveButtonClick()
+void MainWindow::saveReport()
 {
-    SaveReportAs(this, *SaveDialog, reportRows(), m_report->unit(), m_format);
+    SaveReportAs(this, *saveDialog, reportRows(), m_report->unit(), m_format);
 }
 
-void TMainForm::PrintButtonClick()
+void MainWindow::printReport()
 {
     // The title is the selected node's path; with no node selected the dialog
     // is still shown, and nothing is printed.
@@ -275,83 +275,83 @@ void TMainForm::PrintButtonClick()
     PrintReportAs(this, printer(), reportRows(), m_report->unit(), nodePath, m_format);
 }
 
-QPrinter& TMainForm::printer()
+QPrinter& MainWindow::printer()
 {
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *m_printer;
 }
 
-void TMainForm::refreshButtonClick()
+void MainWindow::refreshSelection()
 {
     m_walkAfresh = true;
-    AnalyzeNode(TreeView->currentItem());
+    analyzeNode(folderTree->currentItem());
     m_walkAfresh = false;
 }
 
-void TMainForm::TimerTimer()
+void MainWindow::refreshMemoryFigures()
 {
-    ShowMemorySummary();
+    showMemorySummary();
 }
 
-void TMainForm::MegabyteCheckBoxClick()
+void MainWindow::applyUnitChoice()
 {
-    m_unit = MegabyteCheckBox->isChecked() ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
+    m_unit = megabyteCheckBox->isChecked() ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
 }
 
-void TMainForm::ListViewColumnClick(int column)
+void MainWindow::sortByColumn(int column)
 {
     BusyCursor busy;
     m_sort = SortStateAfterColumnClick(m_sort, column);
-    const int selected = m_report->sortRows(m_sort, m_format, ListView->selectedRow());
+    const int selected = m_report->sortRows(m_sort, m_format, reportList->selectedRow());
     if (selected >= 0)
-        ListView->selectRow(selected);
-    ListStatus->setText(SortStatusText(m_sort));
-    ChartBox->repaint();
+        reportList->selectRow(selected);
+    sortStatus->setText(SortStatusText(m_sort));
+    chartBox->repaint();
 }
 
-void TMainForm::OpenLink(const QString& address)
+void MainWindow::openLink(const QString& address)
 {
     QDesktopServices::openUrl(QUrl(address)); // a failure is of no consequence
 }
 
-const ReportRows& TMainForm::reportRows() const
+const ReportRows& MainWindow::reportRows() const
 {
     return m_report->rows();
 }
 
-QTreeWidgetItem* TMainForm::selectedNode() const
+QTreeWidgetItem* MainWindow::selectedNode() const
 {
-    return TreeView->currentItem();
+    return folderTree->currentItem();
 }
 
-QString TMainForm::selectedNodeText() const
+QString MainWindow::selectedNodeText() const
 {
     const QTreeWidgetItem* node = selectedNode();
     return node ? node->text(0) : QString();
 }
 
-QByteArray TMainForm::selectedNodePath() const
+QByteArray MainWindow::selectedNodePath() const
 {
     return NodePath(selectedNode());
 }
 
-int TMainForm::selectedNodeLevel() const
+int MainWindow::selectedNodeLevel() const
 {
     return NodeLevel(selectedNode());
 }
 
-void TMainForm::selectReportRow(int row)
+void MainWindow::selectReportRow(int row)
 {
-    ListView->selectRow(row);
+    reportList->selectRow(row);
 }
 
-bool TMainForm::isBusy() const
+bool MainWindow::isBusy() const
 {
     return m_busy || m_job->isRunning();
 }
 
-void TMainForm::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (m_busy) {
         // Closing waits until the sub-folders being loaded are in.
@@ -363,13 +363,13 @@ void TMainForm::closeEvent(QCloseEvent* event)
     // once, and the program does not wait for the job's threads (main).
     m_job->cancel();
     scanEnded();
-    FormClose();
+    saveSettings();
     QMainWindow::closeEvent(event);
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize)
-        FormResize();
+        placeControls();
     return QMainWindow::eventFilter(watched, event);
 }

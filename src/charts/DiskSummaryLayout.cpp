@@ -28,14 +28,16 @@ DiskSummaryChart LayoutDiskSummary(int width, int height, const DriveGeometry& g
 
     chart.total = units(geometry.totalBytes, unitDivisor);
     chart.used = units(geometry.totalBytes - geometry.freeBytes, unitDivisor);
-    chart.free = units(geometry.freeBytes, unitDivisor);
-    if (chart.total <= 0)
+    chart.free = units(geometry.availableBytes, unitDivisor);
+    // The circle is what df calls the size: used and available space; root's
+    // reserve is in neither, so wedges on the total would leave a gap before
+    // 12 o'clock.
+    const int64_t whole = chart.used + chart.free;
+    if (chart.total <= 0 || whole <= 0)
         return chart;
 
-    // The three counts are rounded apart, so the free wedge may end a little
-    // before or after 12 o'clock.
-    const double usedEnd = static_cast<double>(chart.used) * 360.0 / static_cast<double>(chart.total);
-    const double freeEnd = static_cast<double>(chart.used + chart.free) * 360.0 / static_cast<double>(chart.total);
+    const double usedEnd = static_cast<double>(chart.used) * 360.0 / static_cast<double>(whole);
+    const double freeEnd = 360.0;
     const ChartTextMetrics noText{[](const QString&) { return 0; }, [](const QString&) { return 0; }};
     if (std::optional<PieSegment> used = LayoutPieSegment(square, 0.0, usedEnd, clBlue, {}, {}, noText))
         chart.segments.push_back(*used);

@@ -9,12 +9,13 @@
 #include <optional>
 
 // The Summary page's circle of the current drive: used space blue from 12 o'clock
-// clockwise, free space fuchsia after it. Sizes are counted in display units.
+// clockwise, the space available to users fuchsia after it, the two making the
+// whole circle. Sizes are counted in display units.
 struct DiskSummaryChart {
     std::optional<PieSquare> square; // none while no drive is available
     int64_t total = 0;
     int64_t used = 0;
-    int64_t free = 0;
+    int64_t free = 0;                // available to unprivileged users
     QVector<PieSegment> segments;    // wedges under 1 degree left out
 };
 

@@ -72,7 +72,7 @@ DriveGeometry folderGeometry(const QByteArray& path, const DriveGeometry& last, 
     if (!lastRoot.isEmpty() && sameFileSystem(path, lastRoot))
         return last;
     DriveGeometry own;
-    if (GetDriveGeometry(path, own.clusterSize, own.totalBytes, own.freeBytes))
+    if (QueryDriveGeometry(path, own))
         return own;
     return last;
 }
@@ -110,7 +110,7 @@ void work(JobSteps& steps, ScanJobInput& input, ScanJobState& state)
         ScanJobStep step;
         step.kind = ScanJobStep::DriveQueried;
         DriveGeometry queried = geometry;
-        step.available = GetDriveGeometry(request.path, queried.clusterSize, queried.totalBytes, queried.freeBytes);
+        step.available = QueryDriveGeometry(request.path, queried);
         if (step.available)
             geometry = queried;
         else

@@ -17,7 +17,7 @@ DriveSummaryTexts MakeDriveSummary(const QString& rootPath, bool available, int 
     }
     texts.type = DriveTypeText(driveType);
     texts.clusterSize = QCoreApplication::translate("Drive", "%1 bytes").arg(FormatSize(geometry.clusterSize, format));
-    texts.free = SizeText(geometry.freeBytes, unit, format);
+    texts.free = SizeText(geometry.availableBytes, unit, format);
     texts.used = SizeText(geometry.totalBytes - geometry.freeBytes, unit, format);
     texts.total = SizeText(geometry.totalBytes, unit, format);
     return texts;

@@ -116,7 +116,7 @@ void ChartCommandTest::diskChart()
 
     // The middle of each wedge wider than a few degrees has the wedge's colour.
     DriveGeometry g;
-    QVERIFY(GetDriveGeometry(fixture.root(), g.clusterSize, g.totalBytes, g.freeBytes));
+    QVERIFY(QueryDriveGeometry(fixture.root(), g));
     const DiskSummaryChart chart = LayoutDiskSummary(150, 150, g, 1024);
     for (const PieSegment& s : chart.segments) {
         if (s.endAngle - s.startAngle < 6)

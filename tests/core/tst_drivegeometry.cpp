@@ -24,6 +24,14 @@ void DriveGeometryTest::matchesTheFileSystem()
         QCOMPARE(static_cast<double>(total), static_cast<double>(vfs.f_blocks) * unit);
         // free bytes are all free bytes, not only the caller's share
         QVERIFY(free >= static_cast<long double>(vfs.f_bavail) * unit);
+
+        DriveGeometry g;
+        QVERIFY(QueryDriveGeometry(root, g));
+        QCOMPARE(static_cast<double>(g.clusterSize), static_cast<double>(unit));
+        QCOMPARE(static_cast<double>(g.totalBytes), static_cast<double>(vfs.f_blocks) * unit);
+        QCOMPARE(static_cast<double>(g.freeBytes), static_cast<double>(vfs.f_bfree) * unit);
+        // what df calls available: the root's reserve left out
+        QCOMPARE(static_cast<double>(g.availableBytes), static_cast<double>(vfs.f_bavail) * unit);
     }
 }
 

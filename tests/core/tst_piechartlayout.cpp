@@ -255,7 +255,7 @@ void PieChartLayoutTest::diskSummary()
     QFETCH(double, freeKB);
     QFETCH(QVector<double>, bounds);
     QFETCH(QVector<uint>, colours);
-    const DriveGeometry g{4096, freeKB * 1024.0L, totalKB * 1024.0L};
+    const DriveGeometry g{4096, freeKB * 1024.0L, totalKB * 1024.0L, freeKB * 1024.0L};
     const DiskSummaryChart chart = LayoutDiskSummary(150, 150, g, 1024);
     QCOMPARE(chart.square, (PieSquare{8, 8, 142, 142}));
     QCOMPARE(chart.segments.size(), colours.size());
@@ -283,13 +283,24 @@ void PieChartLayoutTest::diskSummaryRounding()
     QVERIFY(tiny.segments.isEmpty());
 
     // Halves go to the even neighbour: 2.5 units to 2, 1.5 to 2; and megabytes.
-    const DiskSummaryChart halves = LayoutDiskSummary(150, 150, DriveGeometry{4096, 1536, 2560}, 1024);
+    const DiskSummaryChart halves = LayoutDiskSummary(150, 150, DriveGeometry{4096, 1536, 2560, 1536}, 1024);
     QCOMPARE(halves.total, 2);
     QCOMPARE(halves.free, 2);
     QCOMPARE(halves.used, 1);
-    const DiskSummaryChart mb = LayoutDiskSummary(150, 150, DriveGeometry{4096, 1048576.0L * 3, 1048576.0L * 12}, 1048576);
+    const DiskSummaryChart mb = LayoutDiskSummary(150, 150, DriveGeometry{4096, 1048576.0L * 3, 1048576.0L * 12, 1048576.0L * 3}, 1048576);
     QCOMPARE(mb.total, 12);
     QCOMPARE(mb.segments.at(0).endAngle, 270.0);
+
+    // Root's reserve (1 of 4 units) is neither used nor available: the circle is
+    // used and available space, as df's use% is, and has no gap.
+    const DiskSummaryChart reserve = LayoutDiskSummary(150, 150, DriveGeometry{4096, 2048, 4096, 1024}, 1024);
+    QCOMPARE(reserve.total, 4);
+    QCOMPARE(reserve.used, 2);
+    QCOMPARE(reserve.free, 1);
+    QCOMPARE(reserve.segments.size(), 2);
+    QCOMPARE(reserve.segments.at(0).endAngle, 240.0);
+    QCOMPARE(reserve.segments.at(1).startAngle, 240.0);
+    QCOMPARE(reserve.segments.at(1).endAngle, 360.0);
 
     // Another box size: r = W * 9 div 20, centred.
     QCOMPARE(LayoutDiskSummary(100, 120, DriveGeometry{4096, 1, 2048}, 1024).square, (PieSquare{5, 15, 95, 105}));

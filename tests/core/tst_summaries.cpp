@@ -123,6 +123,7 @@ void SummariesTest::driveSummary()
     g.clusterSize = 4096;
     g.totalBytes = 1073741824.0L;
     g.freeBytes = 268435456.0L;
+    g.availableBytes = 201326592.0L; // root's reserve is free but not available
     const LocaleFormat en(QLocale(QStringLiteral("en_US")));
     DriveSummaryTexts t = MakeDriveSummary(QStringLiteral("/mnt/usb/"), true, dtRemovable, g,
                                            DisplayUnit::kilobytes(), en);
@@ -131,7 +132,7 @@ void SummariesTest::driveSummary()
     QCOMPARE(t.clusterSize, QStringLiteral("4,096 bytes"));
     QCOMPARE(t.total, QStringLiteral("1,048,576KB"));
     QCOMPARE(t.used, QStringLiteral("786,432KB"));
-    QCOMPARE(t.free, QStringLiteral("262,144KB"));
+    QCOMPARE(t.free, QStringLiteral("196,608KB"));
 
     t = MakeDriveSummary(QStringLiteral("/"), true, dtFixed, g, DisplayUnit::megabytes(),
                          LocaleFormat(QLocale(QStringLiteral("de_DE"))));

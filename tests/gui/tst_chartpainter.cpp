@@ -113,7 +113,7 @@ void ChartPainterTest::pieChartPixels()
 void ChartPainterTest::diskSummaryPixels()
 {
     const QColor face(0xef, 0xef, 0xef);
-    const DriveGeometry g{4096, 250 * 1024.0L, 1000 * 1024.0L};
+    const DriveGeometry g{4096, 250 * 1024.0L, 1000 * 1024.0L, 250 * 1024.0L};
     const DiskSummaryChart chart = LayoutDiskSummary(150, 150, g, 1024);
     const QImage image = DiskSummaryImage(chart, QSize(150, 150), face);
     QCOMPARE(pixel(image, PointInPie(*chart.square, 135, 0.5)), QColor(Qt::blue));

@@ -34,7 +34,7 @@ QString WriteReportChart(ChartKind kind, const ChartSource& source, QSize size, 
 QString WriteDiskChart(const QByteArray& folder, bool megabytes, const QByteArray& pngFile)
 {
     DriveGeometry g;
-    if (!GetDriveGeometry(folder, g.clusterSize, g.totalBytes, g.freeBytes))
+    if (!QueryDriveGeometry(folder, g))
         return QStringLiteral("cannot read the size of the file system of '%1'").arg(QFile::decodeName(folder));
     PictureApplication app;
     const QSize size(150, 150);

@@ -417,6 +417,10 @@
         <translation>Enthaltenden Ordner öffnen</translation>
     </message>
     <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
         <source>Copy Path</source>
         <translation>Pfad kopieren</translation>
     </message>

@@ -281,7 +281,9 @@ void MainWindowTest::selectingDriveLoadsFoldersAndScans()
     // Selecting the drive again rescans but adds no nodes.
     form.folderTree->setCurrentItem(form.folderTree->topLevelItem(0));
     QVERIFY(ScanDone(form));
-    QCOMPARE(form.reportRows().size(), 5); // the root keeps what was shown
+    // "My Computer" has no report: the drive's rows and summary go.
+    QVERIFY(form.reportRows().isEmpty());
+    QCOMPARE(form.statusLine->simpleText(), QString());
     selectDrive();
     QCOMPARE(drive->childCount(), 4);
 }

@@ -6,7 +6,10 @@
 #include "support/Fixture.h"
 #include "support/RowNames.h"
 
+#include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -49,6 +52,12 @@ private Q_SLOTS:
     void cleanup();
     void openedScanIsANodeThatBrowsesAndReports();
     void badFileGivesAMessageBox();
+    void badFileKeepsTheShownReport();
+    void myComputerShowsNoReport();
+    void sameFileAgainSelectsItsNode();
+    void closingANode_data();
+    void closingANode();
+    void rowMenuOpensOnlyWhatIsHere();
     void openScanButton();
 
 private:
@@ -115,6 +124,134 @@ void MainWindowImportTest::badFileGivesAMessageBox()
     QCOMPARE(seen.title, QString("Open Scan"));
     QVERIFY2(seen.text.contains("at byte 100: the file ends early"), qPrintable(seen.text));
     QCOMPARE(m_form->folderTree->topLevelItem(0)->childCount(), 0);
+}
+
+void MainWindowImportTest::badFileKeepsTheShownReport()
+{
+    QVERIFY(m_form->importScan(m_fixture->path("scan.json")));
+    const QString summary = m_form->statusLine->simpleText();
+    m_fixture->write("bad.json", exportText.left(100));
+    {
+        ModalDriver driver({ModalDriver::answerBox(QMessageBox::Ok)});
+        QVERIFY(!m_form->importScan(m_fixture->path("bad.json")));
+        QVERIFY(driver.done());
+    }
+    // The selection did not change: its rows and their summary stay together.
+    QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"photos", "readme", "empty"}));
+    QCOMPARE(m_form->statusLine->simpleText(), summary);
+    QVERIFY(m_form->saveButton->isEnabled());
+}
+
+void MainWindowImportTest::myComputerShowsNoReport()
+{
+    // At start "My Computer" is selected: nothing to save or print.
+    QVERIFY(!m_form->saveButton->isEnabled());
+    QVERIFY(!m_form->printButton->isEnabled());
+
+    QVERIFY(m_form->importScan(m_fixture->path("scan.json")));
+    QVERIFY(m_form->saveButton->isEnabled());
+    QVERIFY(m_form->printButton->isEnabled());
+
+    QTreeWidgetItem* root = m_form->folderTree->topLevelItem(0);
+    m_form->folderTree->setCurrentItem(root);
+    QVERIFY(m_form->reportRows().isEmpty());
+    QCOMPARE(m_form->reportList->model()->rowCount(), 0);
+    QCOMPARE(m_form->statusLine->simpleText(), QString());
+    QVERIFY(!m_form->saveButton->isEnabled());
+    QVERIFY(!m_form->printButton->isEnabled());
+
+    m_form->folderTree->setCurrentItem(root->child(0));
+    QCOMPARE(m_form->reportRows().size(), 3);
+    QVERIFY(m_form->saveButton->isEnabled());
+    QVERIFY(m_form->printButton->isEnabled());
+}
+
+void MainWindowImportTest::sameFileAgainSelectsItsNode()
+{
+    QVERIFY(m_form->importScan(m_fixture->path("scan.json")));
+    QTreeWidgetItem* node = m_form->folderTree->topLevelItem(0)->child(0);
+    m_form->folderTree->setCurrentItem(childByText(node, "photos"));
+    // Another spelling of the same file.
+    QDir(QFile::decodeName(m_fixture->root())).mkdir("sub");
+    QVERIFY(m_form->importScan(m_fixture->path("sub/../scan.json")));
+    QCOMPARE(m_form->folderTree->topLevelItem(0)->childCount(), 1);
+    QCOMPARE(m_form->selectedNode(), node);
+    QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"photos", "readme", "empty"}));
+
+    // A copy is another file: a node of its own.
+    m_fixture->write("copy.json", exportText);
+    QVERIFY(m_form->importScan(m_fixture->path("copy.json")));
+    QCOMPARE(m_form->folderTree->topLevelItem(0)->childCount(), 2);
+}
+
+void MainWindowImportTest::closingANode_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    QTest::addColumn<bool>("fromSubfolder"); // the selection is inside the export
+    QTest::newRow("Delete key") << false << false;
+    QTest::newRow("context menu") << true << false;
+    QTest::newRow("context menu, subfolder shown") << true << true;
+}
+
+void MainWindowImportTest::closingANode()
+{
+    QFETCH(bool, byMenu);
+    QFETCH(bool, fromSubfolder);
+    m_fixture->write("other.json", exportText);
+    QVERIFY(m_form->importScan(m_fixture->path("other.json")));
+    QVERIFY(m_form->importScan(m_fixture->path("scan.json")));
+    QTreeWidgetItem* root = m_form->folderTree->topLevelItem(0);
+    QTreeWidgetItem* node = root->child(1);
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    // Delete on one of its folders closes nothing: only the export's own node.
+    m_form->folderTree->setCurrentItem(childByText(node, "photos"));
+    m_form->folderTree->setFocus();
+    QTest::keyClick(m_form->folderTree, Qt::Key_Delete);
+    QCOMPARE(root->childCount(), 2);
+    if (!fromSubfolder)
+        m_form->folderTree->setCurrentItem(node);
+
+    if (byMenu) {
+        const QPoint at = m_form->folderTree->visualItemRect(node).center();
+        Q_EMIT m_form->folderTree->customContextMenuRequested(at);
+        QMenu* menu = m_form->findChild<QMenu*>();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().at(0)->text(), QString("Close"));
+        menu->actions().at(0)->trigger();
+        menu->close();
+    } else {
+        m_form->folderTree->setFocus();
+        QTest::keyClick(m_form->folderTree, Qt::Key_Delete);
+    }
+    QCOMPARE(root->childCount(), 1);
+    QCOMPARE(root->child(0)->text(0), QString("other.json: /srv/data/"));
+    // The closed export's rows went with it.
+    QCOMPARE(m_form->selectedNode(), root);
+    QVERIFY(m_form->reportRows().isEmpty());
+    QCOMPARE(m_form->statusLine->simpleText(), QString());
+
+    // Opened again, it is a node again; "My Computer" is never closed.
+    QVERIFY(m_form->importScan(m_fixture->path("scan.json")));
+    QCOMPARE(root->childCount(), 2);
+    m_form->folderTree->setCurrentItem(root);
+    m_form->folderTree->setFocus();
+    QTest::keyClick(m_form->folderTree, Qt::Key_Delete);
+    QCOMPARE(m_form->folderTree->topLevelItemCount(), 1);
+    QCOMPARE(root->childCount(), 2);
+}
+
+void MainWindowImportTest::rowMenuOpensOnlyWhatIsHere()
+{
+    // The export's paths are the exporting machine's: this one has no /srv/data/photos.
+    QVERIFY(m_form->importScan(m_fixture->path("scan.json")));
+    const int photos = static_cast<int>(RowNames(m_form->reportRows()).indexOf("photos"));
+    std::unique_ptr<QMenu> menu(m_form->rowMenu(photos));
+    QVERIFY(menu);
+    for (QAction* a : menu->actions())
+        QCOMPARE(a->isEnabled(), a->text() == "Copy Path");
 }
 
 void MainWindowImportTest::openScanButton()

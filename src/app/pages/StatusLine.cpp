@@ -1,14 +1,17 @@
 #include "app/pages/StatusLine.h"
 
+#include "widgets/ElidedLabel.h"
+
 #include <QLabel>
 
 #include <QStyle>
 
 StatusLine::StatusLine(QWidget* parent)
-    : QStatusBar(parent), m_text(new QLabel(this)), m_unread(new QLabel(this))
+    : QStatusBar(parent), m_text(new ElidedLabel(this)), m_unread(new QLabel(this))
 {
     setFixedHeight(lineHeight);
-    // A long path must never widen the window: the text is cut at the edge.
+    // A long path must never widen the window: the text is cut with "..." at
+    // the edge and shown whole in its tooltip.
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_text->setTextFormat(Qt::PlainText);
     addWidget(m_text, 1);
@@ -27,10 +30,12 @@ void StatusLine::setSimpleText(const QString& text)
 {
     m_text->setText(text);
     m_unread->hide();
+    m_unreadFolders = UnreadFolders();
 }
 
 void StatusLine::setUnread(const UnreadFolders& unread)
 {
+    m_unreadFolders = unread;
     if (unread.empty()) {
         m_unread->hide();
         return;

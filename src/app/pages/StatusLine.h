@@ -20,6 +20,8 @@ public:
     // Shows a warning mark beside the summary when `unread` is not empty; its
     // tooltip says how many folders could not be read.
     void setUnread(const UnreadFolders& unread);
+    // What the mark stands for now: empty while it is hidden.
+    UnreadFolders unread() const { return m_unreadFolders; }
     // The mark, for tests: hidden when every folder was read.
     const QLabel* unreadMark() const { return m_unread; }
     // Paints the line now, without waiting for the event loop.
@@ -30,4 +32,5 @@ public:
 private:
     QLabel* m_text;
     QLabel* m_unread;
+    UnreadFolders m_unreadFolders;
 };

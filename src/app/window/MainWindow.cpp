@@ -187,6 +187,12 @@ void MainWindow::connectHandlers()
     connect(openScanButton, &QToolButton::clicked, this, &MainWindow::openScanFile);
     connect(memoryTimer, &QTimer::timeout, this, &MainWindow::refreshMemoryFigures);
     connect(m_job, &ScanJob::step, this, &MainWindow::takeScanStep);
+    // Save and Print write the rows shown: with none there is nothing to write.
+    connect(m_report, &QAbstractItemModel::modelReset, this, [this] {
+        const bool any = !reportRows().isEmpty();
+        saveButton->setEnabled(any);
+        printButton->setEnabled(any);
+    });
     // While a report from the index is refreshed, the status line says so, not what the walk reaches.
     connect(m_job, &ScanJob::status, statusLine, [this](const QString& text) {
         if (!m_refreshing)
@@ -307,7 +313,13 @@ void MainWindow::sortByColumn(int column)
     if (selected >= 0)
         reportList->selectRow(selected);
     sortStatus->setText(SortStatusText(m_sort));
+    showSortArrow();
     chartBox->repaint();
+}
+
+void MainWindow::showSortArrow()
+{
+    reportList->header()->setSortIndicator(m_sort.column, m_sort.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void MainWindow::openLink(const QString& address)

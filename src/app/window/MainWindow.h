@@ -97,6 +97,8 @@ public:
     // caller owns it, it deletes itself once closed); null when the row stands
     // for no entry.
     QMenu* rowMenu(int row);
+    // The sorted column's heading shows the arrow of its direction.
+    void showSortArrow();
 
     // The window's operations and event handlers (the tree, the selection
     // pipeline and the summaries in MainWindowNavigation.cpp).
@@ -139,6 +141,11 @@ public:
     bool importScan(const QByteArray& file);
     // The opened export `node` belongs to; null for real drives and the root.
     const ImportedScan* importOf(const QTreeWidgetItem* node) const;
+    // Whether `node` is the top node of an opened export, the one Close removes.
+    bool isImportNode(const QTreeWidgetItem* node) const;
+    // Removes the export's node and lets go of the export; any other node is
+    // left alone.
+    void closeImport(QTreeWidgetItem* node);
 
     // The charts (MainWindowCharts.cpp): the Chart page's bar or pie chart, the
     // Summary page's disk chart, the About page's ramp, and a bar's drill-down.
@@ -236,7 +243,8 @@ private:
     void setChartBoxHeight(int height);
 
     MainWindowSources m_sources;
-    std::vector<std::shared_ptr<const ImportedScan>> m_imports; // by the nodes' importId
+    std::vector<std::shared_ptr<const ImportedScan>> m_imports; // by the nodes' importId; null once closed
+    std::vector<QString> m_importFiles; // the canonical path each was read from, by importId
     std::unique_ptr<QPrinter> m_printer;
     ImageList m_images;
     LocaleFormat m_format;

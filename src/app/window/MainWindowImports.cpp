@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTreeWidget>
 
@@ -25,8 +26,24 @@ void MainWindow::openScanFile()
 
 bool MainWindow::importScan(const QByteArray& file)
 {
+    // The same file again: its node is selected, not made twice.
+    const QString canonical = QFileInfo(QFile::decodeName(file)).canonicalFilePath();
+    if (QTreeWidgetItem* root = folderTree->topLevelItem(0); root && !canonical.isEmpty()) {
+        for (int i = 0; i < root->childCount(); ++i) {
+            QTreeWidgetItem* node = root->child(i);
+            const int id = NodeImportId(node);
+            if (isImportNode(node) && m_importFiles[static_cast<size_t>(id)] == canonical) {
+                folderTree->setCurrentItem(node);
+                return true;
+            }
+        }
+    }
     std::optional<ImportedScan> scan;
     QString error;
+    // A file that cannot be opened changes no selection: the summary of the
+    // rows still shown comes back.
+    const QString shownSummary = statusLine->simpleText();
+    const UnreadFolders shownUnread = statusLine->unread();
     statusLine->setSimpleText(tr("Reading %1").arg(QFile::decodeName(file)));
     statusLine->refresh();
     try {
@@ -35,13 +52,15 @@ bool MainWindow::importScan(const QByteArray& file)
         error = QStringLiteral("out of memory");
     }
     if (!scan) {
-        statusLine->setSimpleText(QString());
+        statusLine->setSimpleText(shownSummary);
+        statusLine->setUnread(shownUnread);
         QMessageBox::warning(this, tr("Open Scan"), tr("Cannot open the scan %1:\n%2").arg(QFile::decodeName(file), error));
         return false;
     }
     const int id = static_cast<int>(m_imports.size());
     auto kept = std::make_shared<const ImportedScan>(std::move(*scan));
     m_imports.push_back(kept);
+    m_importFiles.push_back(canonical);
     QTreeWidgetItem* root = folderTree->topLevelItem(0);
     if (!root)
         return false;
@@ -50,6 +69,30 @@ bool MainWindow::importScan(const QByteArray& file)
     root->setExpanded(true);
     folderTree->setCurrentItem(node); // runs the pipeline: the report of its top folder
     return true;
+}
+
+bool MainWindow::isImportNode(const QTreeWidgetItem* node) const
+{
+    return node && node->parent() && !node->parent()->parent() && importOf(node) != nullptr;
+}
+
+void MainWindow::closeImport(QTreeWidgetItem* node)
+{
+    if (!isImportNode(node))
+        return;
+    const auto id = static_cast<size_t>(NodeImportId(node));
+    // The selection leaves the node before it goes, so its rows go with it.
+    if (QTreeWidgetItem* current = folderTree->currentItem()) {
+        for (QTreeWidgetItem* up = current; up; up = up->parent()) {
+            if (up == node) {
+                folderTree->setCurrentItem(node->parent());
+                break;
+            }
+        }
+    }
+    delete node;
+    m_imports[id].reset();
+    m_importFiles[id].clear();
 }
 
 const ImportedScan* MainWindow::importOf(const QTreeWidgetItem* node) const

@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 void MainWindow::buildKeyboard()
 {
     auto shortcut = [this](const QKeySequence& keys, QWidget* where, Qt::ShortcutContext context, auto handler) {
@@ -37,8 +39,28 @@ void MainWindow::buildKeyboard()
         shortcut(keys, this, Qt::WindowShortcut, [this] { selectParentNode(); });
     shortcut(QKeySequence(Qt::Key_F5), this, Qt::WindowShortcut, [this] { refreshSelection(); });
     shortcut(QKeySequence(Qt::Key_Escape), this, Qt::WindowShortcut, [this] { cancelScan(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this, Qt::WindowShortcut, [this] { saveReport(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this, Qt::WindowShortcut, [this] { printReport(); });
+    // The keys do what the buttons do, and nothing while the buttons are off.
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this, Qt::WindowShortcut, [this] {
+        if (saveButton->isEnabled())
+            saveReport();
+    });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this, Qt::WindowShortcut, [this] {
+        if (printButton->isEnabled())
+            printReport();
+    });
+    // Delete closes an opened export's node; other nodes are not closed.
+    shortcut(QKeySequence(Qt::Key_Delete), folderTree, Qt::WidgetShortcut,
+             [this] { closeImport(folderTree->currentItem()); });
+    folderTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(folderTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        QTreeWidgetItem* node = folderTree->itemAt(position);
+        if (!isImportNode(node))
+            return;
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addAction(tr("Close"), this, [this, node] { closeImport(node); });
+        menu->popup(folderTree->viewport()->mapToGlobal(position));
+    });
     for (int page = 0; page < pages->count(); ++page)
         shortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + page)), this, Qt::WindowShortcut,
                  [this, page] { pages->setCurrentIndex(page); });
@@ -102,9 +124,15 @@ QMenu* MainWindow::rowMenu(int row)
     const QByteArray folder = selectedNodePath();
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu->addAction(tr("Open")), &QAction::triggered, this, [path] { QDesktopServices::openUrl(UrlOfPath(path)); });
-    connect(menu->addAction(tr("Open Containing Folder")), &QAction::triggered, this,
-            [folder] { QDesktopServices::openUrl(UrlOfPath(folder)); });
+    QAction* open = menu->addAction(tr("Open"));
+    connect(open, &QAction::triggered, this, [path] { QDesktopServices::openUrl(UrlOfPath(path)); });
+    QAction* openFolder = menu->addAction(tr("Open Containing Folder"));
+    connect(openFolder, &QAction::triggered, this, [folder] { QDesktopServices::openUrl(UrlOfPath(folder)); });
+    // An opened export names paths of the machine that wrote it: what is not
+    // here cannot be opened (lstat, so a dangling link still opens as itself).
+    struct stat st {};
+    open->setEnabled(::lstat(path.constData(), &st) == 0);
+    openFolder->setEnabled(::lstat(folder.constData(), &st) == 0);
     connect(menu->addAction(tr("Copy Path")), &QAction::triggered, this,
             [path] { QApplication::clipboard()->setMimeData(PathMimeData(path)); });
     return menu;

@@ -141,8 +141,12 @@ void MainWindow::analyzeNode(QTreeWidgetItem* node)
     const int level = node ? NodeLevel(node) : -1;
     if (level <= 0) {
         if (stopped)
-            showScanCancelled();
+            scanEnded();
         if (node) {
+            // "My Computer" has no report: the rows and the summary of the
+            // previous selection go with it.
+            m_report->clear();
+            statusLine->setSimpleText(QString());
             chartBox->repaint();
             summaryPage->diskChart->repaint();
         }

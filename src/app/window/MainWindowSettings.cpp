@@ -69,6 +69,7 @@ void MainWindow::readSettingsAndShow()
     barButton->setChecked(settings.showBarChart);
     pieButton->setChecked(settings.showPieChart);
     m_sort = SortState{settings.sortColumn, settings.sortAscending};
+    showSortArrow();
     m_pageIndex = settings.tabPage;
 
     show();

@@ -3,6 +3,7 @@
 #include "widgets/SansFont.h"
 #include "navigation/DriveSummary.h"
 #include "navigation/SystemInfo.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/PaintBox.h"
 
 #include <QEvent>
@@ -105,8 +106,7 @@ SummarySheet::Pair SummarySheet::pair(QWidget* box, const QString& caption, int 
 {
     auto* name = new QLabel(caption, box);
     name->move(captionLeft, top);
-    auto* value = new QLabel(box);
-    value->setTextFormat(Qt::PlainText);
+    auto* value = new ElidedLabel(box); // a long path or figure is cut with "...", whole in its tooltip
     value->move(valueLeft, top);
     return {name, value, valueLeft};
 }

@@ -2,11 +2,55 @@
 
 #include "report/ReportRow.h"
 
-#include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QToolTip>
+
+ReportHeader::ReportHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+QStyleOptionHeader ReportHeader::sectionOption(int logicalIndex) const
+{
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logicalIndex);
+    return option;
+}
+
+void ReportHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const
+{
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    // The room the style leaves for the text: margins on both sides, and the
+    // sort arrow's place on the sorted column.
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+    int room = sectionSize(logicalIndex) - 2 * margin;
+    if (option->sortIndicator != QStyleOptionHeader::None)
+        room -= style()->pixelMetric(QStyle::PM_HeaderMarkSize, option, this) + margin;
+    const QFontMetrics metrics(font());
+    if (metrics.horizontalAdvance(option->text) <= room)
+        return;
+    option->text = metrics.elidedText(option->text, Qt::ElideRight, qMax(room, 0));
+    option->textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+bool ReportHeader::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int section = logicalIndexAt(help->pos());
+        const QString caption = section >= 0 && model() ? model()->headerData(section, orientation()).toString() : QString();
+        if (!caption.isEmpty() && sectionOption(section).text != caption) {
+            QToolTip::showText(help->globalPos(), caption, this);
+            return true;
+        }
+    }
+    return QHeaderView::viewportEvent(event);
+}
 
 ReportListView::ReportListView(QWidget* parent) : QTreeView(parent)
 {
+    setHeader(new ReportHeader(this));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true); // keeps a list of 100,000 rows as quick as a short one
@@ -21,7 +65,7 @@ ReportListView::ReportListView(QWidget* parent) : QTreeView(parent)
     heading->setSectionsClickable(true);
     heading->setSectionsMovable(false);
     heading->setStretchLastSection(false);
-    heading->setSortIndicatorShown(false);
+    heading->setSortIndicatorShown(true); // the window sets the arrow: the view sorts nothing itself
     heading->setDefaultSectionSize(defaultColumnWidth);
     heading->setMinimumSectionSize(0);
 }

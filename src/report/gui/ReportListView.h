@@ -1,6 +1,23 @@
 #pragma once
 
+#include <QHeaderView>
 #include <QTreeView>
+
+// The report list's headings. A caption wider than its column is cut on the
+// right with an ellipsis and drawn from the left, whatever the column's
+// alignment: a width saved in a language with shorter captions never hides a
+// caption's start. The whole caption is the heading's tooltip.
+class ReportHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit ReportHeader(QWidget* parent = nullptr);
+    // How a heading is drawn at its present width.
+    QStyleOptionHeader sectionOption(int logicalIndex) const;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
+    bool viewportEvent(QEvent* event) override;
+};
 
 // The report list: a flat list of the report rows with eight columns, 100
 // pixels wide each, whole rows selected one at a time, nothing editable. The

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLabel>
+
+// A one-line label whose text, when wider than the label, is drawn cut on the
+// right with an ellipsis; the whole text is then its tooltip. text() is always
+// the whole text.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+
+    // Whether the text is cut at the label's present width.
+    bool isElided() const;
+    // The text as drawn.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+};

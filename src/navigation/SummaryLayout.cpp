@@ -11,3 +11,13 @@ SummaryColumns PlaceSummaryColumns(const SummaryColumns& wanted, const std::arra
     placed.value2 = std::max(wanted.value2, placed.caption2 + widest[2] + summaryValueGap);
     return placed;
 }
+
+SummaryStackTops StackSummaryGroups(const SummaryStack& stack)
+{
+    SummaryStackTops tops;
+    tops.disk = 0;
+    tops.system = tops.disk + stack.disk + stack.gap;
+    tops.memory = tops.system + stack.system + stack.gap;
+    tops.height = tops.memory + stack.memory;
+    return tops;
+}

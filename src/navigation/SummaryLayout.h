@@ -20,3 +20,22 @@ constexpr int summaryColumnGap = 8;
 // group), would run into it; then it moves right just enough. A group of one
 // column pair ignores the second.
 SummaryColumns PlaceSummaryColumns(const SummaryColumns& wanted, const std::array<int, 4>& widest);
+
+// The page's three groups stand one under the other, each as high as its rows
+// need, with a blank gap between them.
+struct SummaryStack {
+    int disk = 161;
+    int system = 64;
+    int memory = 88;
+    int gap = 8;
+};
+
+// Tops of the three groups, and the height the page needs to show them all
+// without one drawn over another.
+struct SummaryStackTops {
+    int disk = 0;
+    int system = 0;
+    int memory = 0;
+    int height = 0;
+};
+SummaryStackTops StackSummaryGroups(const SummaryStack& stack = {});

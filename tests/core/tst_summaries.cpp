@@ -20,6 +20,7 @@ private Q_SLOTS:
     void driveSummary();
     void summaryColumns_data();
     void summaryColumns();
+    void summaryGroupsStack();
 };
 
 void SummariesTest::memoryFigures()
@@ -164,6 +165,16 @@ void SummariesTest::summaryColumns()
     const SummaryColumns at =
         PlaceSummaryColumns({24, 104, 208, 304}, {widest[0], widest[1], widest[2], widest[3]});
     QCOMPARE((QList<int>{at.caption1, at.value1, at.caption2, at.value2}), placed);
+}
+
+void SummariesTest::summaryGroupsStack()
+{
+    // The page's groups: disk 161, system 64, memory 88 pixels, 8 between.
+    SummaryStackTops tops = StackSummaryGroups();
+    QCOMPARE((QList<int>{tops.disk, tops.system, tops.memory, tops.height}), (QList<int>{0, 169, 241, 329}));
+    // Taller groups push the ones below down; no two overlap.
+    tops = StackSummaryGroups({200, 80, 100, 4});
+    QCOMPARE((QList<int>{tops.disk, tops.system, tops.memory, tops.height}), (QList<int>{0, 204, 288, 388}));
 }
 
 QTEST_GUILESS_MAIN(SummariesTest)

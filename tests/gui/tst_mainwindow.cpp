@@ -18,6 +18,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QGroupBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include "support/TestRows.h"
 
@@ -74,6 +76,7 @@ private Q_SLOTS:
 
     void startsWithDefaults();
     void layoutFollowsWindowAndTreePane();
+    void smallestWindowKeepsPagesLegible();
     void selectingDriveLoadsFoldersAndScans();
     void selectingFolderKeepsDiskSummary();
     void expandingLoadsOneLevelAhead();
@@ -286,6 +289,31 @@ void MainWindowTest::selectingDriveLoadsFoldersAndScans()
     QCOMPARE(form.statusLine->simpleText(), QString());
     selectDrive();
     QCOMPARE(drive->childCount(), 4);
+}
+
+void MainWindowTest::smallestWindowKeepsPagesLegible()
+{
+    MainWindow& form = openWindow();
+    QCOMPARE(form.size(), QSize(600, 445)); // the first size is as it was
+    form.resize(150, 100);
+    QCoreApplication::processEvents();
+    QVERIFY(form.width() > 150 && form.height() > 100);
+    QCOMPARE(form.size(), form.minimumSize());
+    QVERIFY(form.width() <= 600 && form.height() <= 445);
+
+    // Every tab shows, none behind scroll arrows.
+    const QTabBar* tabs = form.pages->tabBar();
+    QVERIFY(tabs->tabRect(tabs->count() - 1).right() < tabs->width());
+    // The Summary's groups stand one under the other, all on the page.
+    form.pages->setCurrentWidget(form.summaryPage);
+    QCoreApplication::processEvents();
+    const QRect disk = form.summaryPage->diskGroup->geometry();
+    const QRect system = form.summaryPage->systemGroup->geometry();
+    const QRect memory = form.summaryPage->memoryGroup->geometry();
+    QVERIFY(disk.bottom() < system.top());
+    QVERIFY(system.bottom() < memory.top());
+    QVERIFY(memory.bottom() < form.summaryPage->height());
+    QVERIFY(form.summaryPage->mapTo(&form, QPoint(0, form.summaryPage->height())).y() <= form.statusLine->mapTo(&form, QPoint()).y());
 }
 
 void MainWindowTest::selectingFolderKeepsDiskSummary()

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -45,6 +46,8 @@ constexpr int toolPanelHeight = 22;
 constexpr int listStatusHeight = 17;
 constexpr int treePanelWidth = 217;
 constexpr int splitBarWidth = 3;
+constexpr int firstWidth = 600; // the window's size at its first start
+constexpr int firstHeight = 445;
 
 QToolButton* toolButton(QWidget* panel, int left, const QIcon& icon, const QString& hint)
 {
@@ -72,7 +75,7 @@ MainWindow::MainWindow(MainWindowSources sources, QWidget* parent)
     setWindowTitle(QStringLiteral("Trovalix"));
     setWindowIcon(ProgramIcon());
     setFont(SansFont(11));
-    resize(600, 445);
+    resize(firstWidth, firstHeight);
     move(20, 20);
 
     auto* client = new QWidget(this);
@@ -220,6 +223,7 @@ void MainWindow::startUp()
     m_sort = SortState{colAllocatedSize, false};
     m_unit = DisplayUnit::kilobytes();
     m_pageIndex = 4;
+    setMinimumSize(legibleSize());
     readSettingsAndShow();
     pages->setCurrentIndex(m_pageIndex);
     m_geometry.clusterSize = 0;
@@ -228,6 +232,19 @@ void MainWindow::startUp()
     showSystemSummary();
     showMemorySummary();
     memoryTimer->start();
+}
+
+QSize MainWindow::legibleSize() const
+{
+    // Every tab shows without scroll arrows beside the tree at its first width,
+    // and the Summary page's groups stand one under the other.
+    const int frame = pages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pages);
+    const QSize tabs = pages->tabBar()->sizeHint();
+    const int width = treePanelWidth + tabs.width() + 2 * frame;
+    const int height = toolPanelHeight + tabs.height() + summaryPage->minimumHeight() + 2 * frame +
+                       listStatusHeight + StatusLine::lineHeight;
+    // The window never asks for more than its first size.
+    return QSize(std::min(width, firstWidth), std::min(height, firstHeight));
 }
 
 void MainWindow::placeControls()

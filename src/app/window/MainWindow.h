@@ -99,6 +99,9 @@ public:
     QMenu* rowMenu(int row);
     // The sorted column's heading shows the arrow of its direction.
     void showSortArrow();
+    // The smallest window in which every page can be read; no larger than the
+    // window's first size.
+    QSize legibleSize() const;
 
     // The window's operations and event handlers (the tree, the selection
     // pipeline and the summaries in MainWindowNavigation.cpp).

@@ -40,13 +40,16 @@ QGroupBox* group(const QString& title, int height)
 
 SummarySheet::SummarySheet(QWidget* parent) : QWidget(parent)
 {
-    diskGroup = group(tr("Disk summary"), 161);
-    systemGroup = group(tr("System summary"), 64);
-    memoryGroup = group(tr("Memory summary"), 88);
+    const SummaryStack stack;
+    diskGroup = group(tr("Disk summary"), stack.disk);
+    systemGroup = group(tr("System summary"), stack.system);
+    memoryGroup = group(tr("Memory summary"), stack.memory);
+    // Below this height the layout would draw the groups over each other.
+    setMinimumHeight(StackSummaryGroups(stack).height);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8); // the two 8-pixel blank panels between the groups
+    column->setSpacing(stack.gap); // the two blank panels between the groups
     column->addWidget(diskGroup);
     column->addWidget(systemGroup);
     column->addWidget(memoryGroup);

@@ -323,6 +323,10 @@
         <translation>Suche abgebrochen</translation>
     </message>
     <message>
+        <source>Refresh cancelled</source>
+        <translation>Aktualisierung abgebrochen</translation>
+    </message>
+    <message>
         <source>Not enough memory to scan %1. The scan was stopped.</source>
         <translation>Nicht genug Speicher, um %1 zu durchsuchen. Die Suche wurde beendet.</translation>
     </message>

@@ -77,6 +77,7 @@ private Q_SLOTS:
 
     void escapeCancelsTheScan();
     void newSelectionReplacesTheScan();
+    void escapeDuringRefreshKeepsTheReport();
     void inputDuringScanIsHandledAtOnce();
     void closingDuringScanDoesNotWait();
     void outOfMemoryShowsAMessage();
@@ -192,6 +193,41 @@ void MainWindowScanTest::newSelectionReplacesTheScan()
     QCOMPARE(RowNames(form.reportRows()), QStringList{"one.txt"});
     QCOMPARE(form.statusLine->simpleText(), summary);
     QCOMPARE(form.selectedNode(), beta);
+}
+
+void MainWindowScanTest::escapeDuringRefreshKeepsTheReport()
+{
+    MainWindow& form = openWindow();
+    form.versionCheckBox->setChecked(false); // the first scan reads no versions: the gate stays open
+    form.folderTree->setCurrentItem(driveNode());
+    QVERIFY(ScanDone(form));
+    const QStringList shown = RowNames(form.reportRows());
+    QCOMPARE(shown.size(), 10);
+
+    // F5 with versions on: the refresh is held at its first file, the report stays.
+    form.versionCheckBox->setChecked(true);
+    QTest::keyClick(form.folderTree, Qt::Key_F5);
+    QVERIFY(m_gate->waitEntered());
+    QVERIFY(form.isBusy());
+    QCOMPARE(RowNames(form.reportRows()), shown);
+    QCOMPARE(form.statusLine->simpleText(), QStringLiteral("Refreshing report..."));
+    QVERIFY(form.saveButton->isEnabled());
+
+    QTest::keyClick(form.folderTree, Qt::Key_Escape);
+    QVERIFY(!form.isBusy());
+    QCOMPARE(RowNames(form.reportRows()), shown);
+    QCOMPARE(form.statusLine->simpleText(), QStringLiteral("Refresh cancelled"));
+
+    // Nothing of the cancelled walk reaches the window.
+    QVERIFY(m_gate->finish());
+    QCoreApplication::processEvents();
+    QCOMPARE(RowNames(form.reportRows()), shown);
+    QCOMPARE(form.statusLine->simpleText(), QStringLiteral("Refresh cancelled"));
+
+    // Another node is no refresh: its scan starts from an empty list.
+    form.folderTree->setCurrentItem(childNamed(driveNode(), QStringLiteral("beta")));
+    QVERIFY(ScanDone(form));
+    QCOMPARE(RowNames(form.reportRows()), QStringList{"one.txt"});
 }
 
 void MainWindowScanTest::inputDuringScanIsHandledAtOnce()

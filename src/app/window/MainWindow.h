@@ -256,6 +256,8 @@ private:
     StatusRelay* m_status;
     ScanJob* m_job;
     QTreeWidgetItem* m_scanNode = nullptr; // the node the running job is for
+    // The node whose report the list shows or a scan fills; compared, never read.
+    const QTreeWidgetItem* m_reportNode = nullptr;
     QByteArray m_scanPath;                 // and its path
     bool m_busyCursor = false;
     std::shared_ptr<ScanIndex> m_index;

@@ -145,6 +145,7 @@ void MainWindow::analyzeNode(QTreeWidgetItem* node)
         if (node) {
             // "My Computer" has no report: the rows and the summary of the
             // previous selection go with it.
+            m_reportNode = node;
             m_report->clear();
             statusLine->setSimpleText(QString());
             chartBox->repaint();
@@ -162,6 +163,7 @@ void MainWindow::analyzeNode(QTreeWidgetItem* node)
             loadSubfolders(node, path);
             folderTree->viewport()->update();
         }
+        m_reportNode = node;
         reportImportedFolder(*scan, path);
         chartBox->repaint();
         return;
@@ -187,10 +189,17 @@ void MainWindow::analyzeNode(QTreeWidgetItem* node)
     input.beforeWalk = walkStarting;
     m_refreshing = false;
 
-    m_report->clear(); // the old rows go before the scan starts
-    if (level == 1)
-        statusLine->setSimpleText(QString());
+    if (m_walkAfresh && node == m_reportNode && !reportRows().isEmpty()) {
+        // A refresh keeps the shown report until the new one replaces it.
+        statusLine->setSimpleText(tr("Refreshing report..."));
+        m_refreshing = true;
+    } else {
+        m_report->clear(); // the old rows go before the scan starts
+        if (level == 1)
+            statusLine->setSimpleText(QString());
+    }
     m_scanNode = node;
+    m_reportNode = node;
     m_scanPath = request.path;
     m_job->start(std::move(input));
     if (!m_busyCursor) {
@@ -207,7 +216,13 @@ void MainWindow::cancelScan()
 
 void MainWindow::showScanCancelled()
 {
+    // A report being refreshed is still valid: it stays.
+    const bool refreshing = m_refreshing && !reportRows().isEmpty();
     scanEnded();
+    if (refreshing) {
+        statusLine->setSimpleText(tr("Refresh cancelled"));
+        return;
+    }
     m_report->clear();
     statusLine->setSimpleText(tr("Scan cancelled"));
     chartBox->repaint();

@@ -156,6 +156,7 @@ void MainWindowChartsTest::barChartOfTheReport()
     QCOMPARE(chart.rows.at(2).name.text, QStringLiteral("big"));
 
     // A box too short for the page scrolls: a smaller window.
+    form.setMinimumSize(0, 0); // lower than the window's smallest legible size
     form.resize(600, 200);
     QTRY_VERIFY(form.chartScrollArea->verticalScrollBar()->maximum() > 0);
     QCOMPARE(form.chartScrollArea->verticalScrollBar()->maximum(),
@@ -185,6 +186,7 @@ void MainWindowChartsTest::pieButtonRedrawsAsPie()
     MainWindow& form = openWindow();
     selectDrive();
     showChartPage();
+    form.setMinimumSize(0, 0); // lower than the window's smallest legible size
     form.resize(600, 200); // the bar chart is taller than the page and scrolls
     QTRY_VERIFY(form.chartScrollArea->verticalScrollBar()->maximum() > 0);
 

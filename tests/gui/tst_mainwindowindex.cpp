@@ -201,9 +201,17 @@ void MainWindowIndexTest::unknownFolderAndRefreshWaitForTheWalk()
     walkShowsNothingBefore(44);
     if (QTest::currentTestFailed())
         return;
-    // Now the index knows every sub-folder of "a", but Refresh walks afresh.
+    // Now the index knows every sub-folder of "a", but Refresh walks afresh;
+    // the report shown stays until the walk's replaces it.
     form.refreshButton->click();
-    walkShowsNothingBefore(44);
+    QVERIFY(m_gate->waitEntered());
+    QCoreApplication::processEvents();
+    QCOMPARE(form.reportRows().size(), 44);
+    QCOMPARE(form.statusLine->simpleText(), QStringLiteral("Refreshing report..."));
+    m_gate->released.release();
+    QVERIFY(ScanDone(form));
+    QCOMPARE(form.reportRows().size(), 44);
+    QVERIFY(form.statusLine->simpleText().startsWith(QStringLiteral("44 items in ")));
 }
 
 // "a/c" holds one file and no folder: the index knows it, but listing it from

@@ -161,6 +161,11 @@ void MainWindowReportTest::printButtonPrintsTheSelectedFolder()
     else
         m_form->folderTree->setCurrentItem(nullptr);
     QVERIFY(ScanDone(*m_form));
+    if (node == QLatin1String("root")) {
+        // "My Computer" has no report: nothing to print.
+        QVERIFY(!m_form->printButton->isEnabled());
+        return;
+    }
 
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("printed.pdf"));
@@ -179,13 +184,9 @@ void MainWindowReportTest::printButtonPrintsTheSelectedFolder()
         QSKIP("pdftotext is not installed: reading the printed PDF needs poppler-utils (scripts/setup.sh installs it)");
     const QString text = pdfText(pdf);
     const QString firstLine = text.section(QLatin1Char('\n'), 0, 0).simplified();
-    if (node == QLatin1String("root")) {
-        QCOMPARE(firstLine, QStringLiteral("TROVALIX REPORT OF PAGE 1"));
-    } else {
-        const QString title = QStringLiteral("TROVALIX REPORT OF ") + QFile::decodeName(m_fixture->path("Docs/")).toUpper();
-        QCOMPARE(firstLine, title + QStringLiteral(" PAGE 1"));
-        QVERIFY(text.contains(QStringLiteral("letter.txt")));
-    }
+    const QString title = QStringLiteral("TROVALIX REPORT OF ") + QFile::decodeName(m_fixture->path("Docs/")).toUpper();
+    QCOMPARE(firstLine, title + QStringLiteral(" PAGE 1"));
+    QVERIFY(text.contains(QStringLiteral("letter.txt")));
 }
 
 QTEST_MAIN(MainWindowReportTest)

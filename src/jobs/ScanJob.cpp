@@ -4,60 +4,20 @@
 #include "format/LocaleFormat.h"
 #include "scan/index/ScanIndex.h"
 #include "version/Version.h"
-#include "jobs/StatusRelay.h"
+#include "jobs/JobThread.h"
+#include "navigation/ScanProgressText.h"
 #include "navigation/Subfolders.h"
 
 #include <QCollator>
-#include <QMutex>
 #include <QPromise>
-#include <QThread>
 #include <QTimer>
 
 #include <sys/stat.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <new>
 
-// What a job shares with the window: the cancel flag and the latest status text.
-struct ScanJobState {
-    std::atomic<bool> cancel{false};
-    QMutex mutex;
-    QString status;
-    bool fresh = false;
-
-    void post(const QString& text)
-    {
-        QMutexLocker lock(&mutex);
-        status = text;
-        fresh = true;
-    }
-    bool take(QString& text)
-    {
-        QMutexLocker lock(&mutex);
-        if (!fresh)
-            return false;
-        text = std::move(status);
-        status = QString();
-        fresh = false;
-        return true;
-    }
-};
-
 namespace {
-
-std::mutex jobsMutex;
-std::condition_variable jobsEnded;
-int jobsRunning = 0;
-
-void jobEnded()
-{
-    const std::lock_guard<std::mutex> lock(jobsMutex);
-    --jobsRunning;
-    jobsEnded.notify_all();
-}
 
 bool sameFileSystem(const QByteArray& a, const QByteArray& b)
 {
@@ -98,12 +58,11 @@ private:
     int m_index = 0;
 };
 
-void work(JobSteps& steps, ScanJobInput& input, ScanJobState& state)
+void work(JobSteps& steps, ScanJobInput& input, JobState& state)
 {
     const LocaleFormat format(input.locale); // this thread's own, collator included
     ScanRequest& request = input.request;
     auto cancelled = [&state] { return state.cancel.load(std::memory_order_relaxed); };
-    auto status = [&state](const QString& text) { state.post(text); };
 
     DriveGeometry geometry = input.geometry;
     if (input.level == 1) {
@@ -127,7 +86,9 @@ void work(JobSteps& steps, ScanJobInput& input, ScanJobState& state)
     if (input.loadSubfolders) {
         ScanJobStep step;
         step.kind = ScanJobStep::SubfoldersListed;
-        step.subfolders = ListSubfolders(request.path, CaseInsensitive(format.collator), status);
+        const ScanProgressText texts(request.path);
+        step.subfolders = ListSubfolders(request.path, CaseInsensitive(format.collator),
+                                         [&](const QByteArray& name) { state.post(texts.subfolder(name)); });
         noSubfolders = step.subfolders.isEmpty();
         steps.add(std::move(step));
     }
@@ -135,7 +96,8 @@ void work(JobSteps& steps, ScanJobInput& input, ScanJobState& state)
         return steps.add(ScanJobStep::Cancelled);
 
     request.geometry = geometry;
-    request.status = status;
+    const ScanProgressText texts(request.path);
+    request.progress = [&state, &texts](const ScanProgress& progress) { state.post(texts(progress)); };
     request.cancel = &state.cancel;
     if (request.options.versionInfo && !request.version)
         request.version = ProductVersionCallback(); // a reader of this job's own
@@ -164,7 +126,7 @@ void work(JobSteps& steps, ScanJobInput& input, ScanJobState& state)
 // Runs the job and turns every failure into a step: nothing is thrown out of
 // the job's thread. When even that step cannot be made, the job ends without a
 // last step, which the window takes as a failure too.
-void runJob(QPromise<ScanJobStep>& promise, quint64 generation, ScanJobInput& input, ScanJobState& state)
+void runJob(QPromise<ScanJobStep>& promise, quint64 generation, ScanJobInput& input, JobState& state)
 {
     JobSteps steps(promise, generation);
     auto fail = [&](bool outOfMemory, const char* what) {
@@ -193,7 +155,7 @@ void runJob(QPromise<ScanJobStep>& promise, quint64 generation, ScanJobInput& in
 ScanJob::ScanJob(QObject* parent) : QObject(parent), m_statusTimer(new QTimer(this))
 {
     qRegisterMetaType<ScanJobStep>();
-    m_statusTimer->setInterval(StatusRelay::interval);
+    m_statusTimer->setInterval(JobState::takeInterval);
     connect(m_statusTimer, &QTimer::timeout, this, &ScanJob::pollStatus);
 }
 
@@ -206,7 +168,7 @@ quint64 ScanJob::start(ScanJobInput input)
 {
     stopCurrent();
     const quint64 generation = ++m_generation;
-    auto state = std::make_shared<ScanJobState>();
+    auto state = std::make_shared<JobState>();
     auto promise = std::make_shared<QPromise<ScanJobStep>>();
     auto job = std::make_shared<ScanJobInput>(std::move(input));
 
@@ -230,32 +192,13 @@ quint64 ScanJob::start(ScanJobInput input)
     m_watcher = watcher;
     m_state = state;
 
-    {
-        const std::lock_guard<std::mutex> lock(jobsMutex);
-        ++jobsRunning;
-    }
     promise->start();
-    // A thread of its own, which nothing ever waits for: leaving the program
-    // does not wait for a job whose walk is stuck in the kernel (a network share
-    // that no longer answers), and the next job runs beside it.
-    QThread* thread = QThread::create([promise, job, state, generation]() mutable {
+    // Without a thread the unfinished promise goes with the work, which
+    // finishes it: the watcher reports the job as failed.
+    StartJobThread([promise, job, state, generation]() mutable {
         runJob(*promise, generation, *job, *state);
         promise->finish();
-        // Everything the job holds goes before it counts as ended.
-        promise.reset();
-        job.reset();
-        state.reset();
-        jobEnded();
     });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-    if (!thread->isRunning() && !thread->isFinished()) {
-        // No thread to be had: the unfinished promise goes with the thread's
-        // function and the watcher reports the job as failed.
-        promise.reset();
-        delete thread;
-        jobEnded();
-    }
     m_statusTimer->start();
     return generation;
 }
@@ -302,12 +245,10 @@ void ScanJob::pollStatus()
 
 int ScanJob::runningJobs()
 {
-    const std::lock_guard<std::mutex> lock(jobsMutex);
-    return jobsRunning;
+    return RunningJobThreads();
 }
 
 bool ScanJob::waitForJobs(int milliseconds)
 {
-    std::unique_lock<std::mutex> lock(jobsMutex);
-    return jobsEnded.wait_for(lock, std::chrono::milliseconds(milliseconds), [] { return jobsRunning == 0; });
+    return WaitForJobThreads(milliseconds);
 }

@@ -13,7 +13,7 @@
 
 class QTimer;
 class ScanIndex;
-struct ScanJobState;
+class JobState;
 
 // What one selection asks of a job: the drive query (for a drive node), the
 // node's sub-folders (when the tree has none yet) and the scan.
@@ -87,7 +87,7 @@ private:
     void stopCurrent();
 
     quint64 m_generation = 0;
-    std::shared_ptr<ScanJobState> m_state;      // the current job's
+    std::shared_ptr<JobState> m_state;      // the current job's
     QFutureWatcher<ScanJobStep>* m_watcher = nullptr; // the current job's
     QTimer* m_statusTimer;
 };

@@ -10,6 +10,7 @@
 #include "app/cli/PictureWriters.h"
 #include "app/cli/ReportFolder.h"
 #include "navigation/ChartNodeText.h"
+#include "navigation/ScanProgressText.h"
 #include "report/CsvWriter.h"
 #include "report/FileBytes.h"
 #include "report/ReportSort.h"
@@ -194,7 +195,9 @@ int RunReportCommand(int argc, const char* const* argv, const PictureWriters* pi
 
     ProgressLine progress;
     if (progress.enabled())
-        request.status = [&progress](const QString& text) { progress.show(text); };
+        request.progress = [&progress, texts = ScanProgressText(request.path)](const ScanProgress& reached) {
+            progress.show(texts(reached));
+        };
 
     const LocaleFormat format(QLocale::system());
     const DisplayUnit unit = o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();

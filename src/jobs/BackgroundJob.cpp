@@ -1,16 +1,13 @@
 #include "jobs/BackgroundJob.h"
 
-#include "jobs/JobThread.h"
-
+#include <QFutureWatcher>
 #include <QPromise>
-#include <QTimer>
 
 #include <new>
 
-BackgroundJob::BackgroundJob(QObject* parent) : QObject(parent), m_statusTimer(new QTimer(this))
+BackgroundJob::BackgroundJob(QObject* parent)
+    : QObject(parent), m_running(this, [this](const QString& text) { Q_EMIT status(text); })
 {
-    m_statusTimer->setInterval(JobState::takeInterval);
-    connect(m_statusTimer, &QTimer::timeout, this, &BackgroundJob::takeStatus);
 }
 
 BackgroundJob::~BackgroundJob()
@@ -20,7 +17,7 @@ BackgroundJob::~BackgroundJob()
 
 void BackgroundJob::start(Work work)
 {
-    stopCurrent();
+    m_running.stop();
     auto state = std::make_shared<JobState>();
     auto outcome = std::make_shared<JobOutcome>();
     // Set by the thread as its last step; a job that never ran leaves it unset.
@@ -30,17 +27,15 @@ void BackgroundJob::start(Work work)
 
     auto* watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, outcome] {
-        if (watcher != m_watcher)
+        if (!m_running.isWatching(watcher))
             return;
-        takeStatus();
-        stopCurrent();
+        m_running.takeStatus();
+        m_running.stop();
         Q_EMIT finished(*outcome);
     });
     watcher->setFuture(promise->future());
-    m_watcher = watcher;
-    m_state = state;
+    m_running.watch(state, watcher);
     promise->start();
-    m_statusTimer->start();
 
     // Without a thread the promise goes unfinished with the work, which
     // finishes it: the outcome says out of memory.
@@ -69,28 +64,5 @@ void BackgroundJob::start(Work work)
 
 bool BackgroundJob::cancel()
 {
-    if (!m_watcher)
-        return false;
-    stopCurrent();
-    return true;
-}
-
-void BackgroundJob::stopCurrent()
-{
-    if (m_state)
-        m_state->cancel.store(true);
-    m_state.reset();
-    if (m_watcher) {
-        m_watcher->disconnect(this);
-        m_watcher->deleteLater();
-        m_watcher = nullptr;
-    }
-    m_statusTimer->stop();
-}
-
-void BackgroundJob::takeStatus()
-{
-    QString text;
-    if (m_state && m_state->take(text))
-        Q_EMIT status(text);
+    return m_running.stop();
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QFutureWatcher>
+#include "jobs/JobThread.h"
+
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
-class JobState;
-class QTimer;
 
 // How work on a job's thread ended.
 struct JobOutcome {
@@ -39,7 +38,7 @@ public:
     // Tells the running work to stop; nothing of it is delivered any more.
     // True when work was running.
     bool cancel();
-    bool isRunning() const { return m_watcher != nullptr; }
+    bool isRunning() const { return m_running.isRunning(); }
 
 Q_SIGNALS:
     // The latest status text of the running work.
@@ -48,12 +47,7 @@ Q_SIGNALS:
     void finished(const JobOutcome& outcome);
 
 private:
-    void takeStatus();
-    void stopCurrent();
-
-    std::shared_ptr<JobState> m_state;         // the running work's
-    QFutureWatcher<void>* m_watcher = nullptr; // the running work's
-    QTimer* m_statusTimer;
+    RunningJob m_running;
 };
 
 Q_DECLARE_METATYPE(JobOutcome)

@@ -1,6 +1,8 @@
 #include "jobs/JobThread.h"
 
+#include <QFutureWatcherBase>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
 #include <condition_variable>
@@ -72,4 +74,39 @@ bool WaitForJobThreads(int milliseconds)
 {
     std::unique_lock<std::mutex> lock(threadsMutex);
     return threadsEnded.wait_for(lock, std::chrono::milliseconds(milliseconds), [] { return threadsRunning == 0; });
+}
+
+RunningJob::RunningJob(QObject* owner, std::function<void(const QString&)> status)
+    : m_owner(owner), m_status(std::move(status)), m_timer(new QTimer(owner))
+{
+    m_timer->setInterval(JobState::takeInterval);
+    QObject::connect(m_timer, &QTimer::timeout, owner, [this] { takeStatus(); });
+}
+
+void RunningJob::watch(std::shared_ptr<JobState> state, QFutureWatcherBase* watcher)
+{
+    m_state = std::move(state);
+    m_watcher = watcher;
+    m_timer->start();
+}
+
+bool RunningJob::stop()
+{
+    if (m_state)
+        m_state->cancel.store(true);
+    m_state.reset();
+    m_timer->stop();
+    if (!m_watcher)
+        return false;
+    m_watcher->disconnect(m_owner);
+    m_watcher->deleteLater();
+    m_watcher = nullptr;
+    return true;
+}
+
+void RunningJob::takeStatus()
+{
+    QString text;
+    if (m_state && m_state->take(text))
+        m_status(text);
 }

@@ -10,7 +10,6 @@
 
 #include <QCollator>
 #include <QPromise>
-#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -152,11 +151,10 @@ void runJob(QPromise<ScanJobStep>& promise, quint64 generation, ScanJobInput& in
 
 } // namespace
 
-ScanJob::ScanJob(QObject* parent) : QObject(parent), m_statusTimer(new QTimer(this))
+ScanJob::ScanJob(QObject* parent)
+    : QObject(parent), m_running(this, [this](const QString& text) { Q_EMIT status(text); })
 {
     qRegisterMetaType<ScanJobStep>();
-    m_statusTimer->setInterval(JobState::takeInterval);
-    connect(m_statusTimer, &QTimer::timeout, this, &ScanJob::pollStatus);
 }
 
 ScanJob::~ScanJob()
@@ -166,7 +164,7 @@ ScanJob::~ScanJob()
 
 quint64 ScanJob::start(ScanJobInput input)
 {
-    stopCurrent();
+    m_running.stop();
     const quint64 generation = ++m_generation;
     auto state = std::make_shared<JobState>();
     auto promise = std::make_shared<QPromise<ScanJobStep>>();
@@ -174,23 +172,22 @@ quint64 ScanJob::start(ScanJobInput input)
 
     auto* watcher = new QFutureWatcher<ScanJobStep>(this);
     connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher](int index) {
-        if (watcher == m_watcher)
-            deliver(index);
+        if (m_running.isWatching(watcher))
+            deliver(watcher, index);
     });
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        if (watcher != m_watcher)
+        if (!m_running.isWatching(watcher))
             return;
         // The job ended without its last step: it could not even say why.
         ScanJobStep failed;
         failed.kind = ScanJobStep::Failed;
         failed.outOfMemory = true;
         failed.generation = m_generation;
-        stopCurrent();
+        m_running.stop();
         Q_EMIT step(failed);
     });
     watcher->setFuture(promise->future());
-    m_watcher = watcher;
-    m_state = state;
+    m_running.watch(state, watcher);
 
     promise->start();
     // Without a thread the unfinished promise goes with the work, which
@@ -199,48 +196,24 @@ quint64 ScanJob::start(ScanJobInput input)
         runJob(*promise, generation, *job, *state);
         promise->finish();
     });
-    m_statusTimer->start();
     return generation;
 }
 
 bool ScanJob::cancel()
 {
-    if (!m_watcher)
-        return false;
-    stopCurrent();
-    return true;
+    return m_running.stop();
 }
 
-void ScanJob::stopCurrent()
+void ScanJob::deliver(QFutureWatcher<ScanJobStep>* watcher, int index)
 {
-    if (m_state)
-        m_state->cancel.store(true);
-    m_state.reset();
-    if (m_watcher) {
-        m_watcher->disconnect(this);
-        m_watcher->deleteLater();
-        m_watcher = nullptr;
-    }
-    m_statusTimer->stop();
-}
-
-void ScanJob::deliver(int index)
-{
-    const ScanJobStep next = m_watcher->resultAt(index);
+    const ScanJobStep next = watcher->resultAt(index);
     if (next.generation != m_generation)
         return; // a late step of a job started before the current one
     const bool last = next.kind == ScanJobStep::Scanned || next.kind == ScanJobStep::Cancelled
         || next.kind == ScanJobStep::Failed;
     if (last)
-        stopCurrent();
+        m_running.stop();
     Q_EMIT step(next);
-}
-
-void ScanJob::pollStatus()
-{
-    QString text;
-    if (m_state && m_state->take(text))
-        Q_EMIT status(text);
 }
 
 int ScanJob::runningJobs()

@@ -9,6 +9,7 @@
 #include "app/cli/PictureProgram.h"
 #include "app/cli/PictureWriters.h"
 #include "app/cli/ReportFolder.h"
+#include "app/cli/TreeCommands.h"
 #include "navigation/ChartNodeText.h"
 #include "report/CsvWriter.h"
 #include "report/FileBytes.h"
@@ -191,6 +192,8 @@ int RunReportCommand(int argc, const char* const* argv, const PictureWriters* pi
     if (o.scan.versionInfo)
         request.version = ProductVersionCallback();
     request.walkThreads = o.threads;
+    if (AsksForKeptTree(o))
+        return RunTreeCommand(o, std::move(request), folder, pictures);
 
     ProgressLine progress;
     if (progress.enabled())

@@ -57,9 +57,12 @@ public:
     KeptTree(KeptTree&&) noexcept;
     KeptTree& operator=(KeptTree&&) noexcept;
 
-    static constexpr unsigned chunkBits = 12;          // entries per chunk: 4096 (128 KiB)
+    // Each filling thread takes chunks of its own; the last one it takes is
+    // seldom full, so chunks are kept small: at most one of each per thread is
+    // mostly empty.
+    static constexpr unsigned chunkBits = 10;          // entries per chunk: 1024 (32 KiB)
     static constexpr uint32_t chunkEntries = 1u << chunkBits;
-    static constexpr uint32_t nameChunkBytes = 256 * 1024; // holds the longest name an export may give
+    static constexpr uint32_t nameChunkBytes = 64 * 1024; // holds the longest name an export may give, and its zero
 
     bool empty() const { return m_root == KeptEntry::none; }
     uint32_t root() const { return m_root; }

@@ -1,5 +1,8 @@
 #include "support/KeptTreeFixture.h"
+#include "format/LocaleFormat.h"
+#include "format/NumberFormat.h"
 #include "treemap/TreemapLayout.h"
+#include "treemap/TreemapText.h"
 
 #include <QTest>
 
@@ -129,6 +132,8 @@ void TreemapLayoutTest::smallItemsMergePerFolder()
     QCOMPARE(rest.count, uint32_t(201));
     QCOMPARE(rest.bytes, uint64_t(200 * 2 + 300));
     QCOMPARE(rest.entry, t.root());
+    const LocaleFormat english(QLocale(QStringLiteral("en_US")));
+    QCOMPARE(MergedTileText(rest, DisplayUnit::kilobytes(), english), QStringLiteral("201 small items, 1KB"));
 
     // With room for the folder but not for its files: one merged tile fills it.
     QList<QByteArray> roomy{"dir/"};

@@ -175,7 +175,6 @@ int RunTreeCommand(const ReportCommandOptions& o, ScanRequest request, const QBy
 {
     KeptTreeBuilder builder(ClusterBytes(request.geometry.clusterSize));
     request.visitor = &builder;
-    request.status = {};
     FolderListing listing = ListFolder(request);
     if (listing.listError != 0) {
         PrintReportError(QStringLiteral("cannot read '%1': %2")

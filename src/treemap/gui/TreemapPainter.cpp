@@ -64,6 +64,11 @@ QImage PaintTreemap(const KeptTree& tree, const TreemapLayout& layout, QSize siz
 
     FileTypeSorter sorter;
     std::string buffer;
+    struct Column {
+        float lit;     // the normal's x part times the light's
+        float squared; // the normal's x part squared, plus its z part (1) squared
+    };
+    std::vector<Column> columns;
     for (size_t i = 0; i < tiles.size(); ++i) {
         const TreemapTile& t = tiles[i];
         Surface s = t.parent >= 0 ? surfaces[size_t(t.parent)] : Surface{};
@@ -84,16 +89,22 @@ QImage PaintTreemap(const KeptTree& tree, const TreemapLayout& layout, QSize siz
         const int x1 = std::clamp(int(std::lround(t.rect.right())), 0, size.width());
         const int y0 = std::clamp(int(std::lround(t.rect.top())), 0, size.height());
         const int y1 = std::clamp(int(std::lround(t.rect.bottom())), 0, size.height());
-        const double r = base.redF() * 255, g = base.greenF() * 255, b = base.blueF() * 255;
+        // The normal's x part depends on the column only, its y part on the row only.
+        columns.resize(size_t(std::max(0, x1 - x0)));
+        for (int x = x0; x < x1; ++x) {
+            const float nx = float(-(2 * s.a2x * (x + 0.5) + s.a1x));
+            columns[size_t(x - x0)] = {nx * float(lightX), nx * nx + 1};
+        }
+        const float r = float(base.red()), g = float(base.green()), b = float(base.blue());
         for (int y = y0; y < y1; ++y) {
             QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            const double py = y + 0.5;
-            const double ny = -(2 * s.a2y * py + s.a1y);
+            const float ny = float(-(2 * s.a2y * (y + 0.5) + s.a1y));
+            const float lightOfRow = ny * float(lightY) + float(lightZ);
+            const float ny2 = ny * ny;
             for (int x = x0; x < x1; ++x) {
-                const double px = x + 0.5;
-                const double nx = -(2 * s.a2x * px + s.a1x);
-                const double cosine = (nx * lightX + ny * lightY + lightZ) / std::sqrt(nx * nx + ny * ny + 1);
-                const double light = ambient + diffuse * std::max(0.0, cosine);
+                const Column& c = columns[size_t(x - x0)];
+                const float cosine = (c.lit + lightOfRow) / std::sqrt(c.squared + ny2);
+                const float light = float(ambient) + float(diffuse) * std::max(0.0f, cosine);
                 line[x] = qRgb(std::min(255, int(r * light)), std::min(255, int(g * light)), std::min(255, int(b * light)));
             }
         }

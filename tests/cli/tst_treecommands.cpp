@@ -1,6 +1,7 @@
 #include "format/LocaleFormat.h"
 #include "format/NumberFormat.h"
 #include "scan/index/FolderSums.h"
+#include "support/Digits.h"
 #include "support/Fixture.h"
 #include "support/ProcessRun.h"
 

@@ -237,30 +237,21 @@ void KeptTreeFiller::finish()
     m_filled = 0;
 }
 
-KeptTreeBuilder::KeptTreeBuilder(uint64_t clusterSize) : m_store(clusterSize), m_first(m_store)
+KeptTreeBuilder::KeptTreeBuilder(uint64_t clusterSize) : ThreadVisitors(m_first), m_store(clusterSize), m_first(m_store)
 {
 }
 
 KeptTreeBuilder::~KeptTreeBuilder() = default;
 
-WalkVisitor* KeptTreeBuilder::threadVisitor(int thread)
+std::unique_ptr<WalkVisitor> KeptTreeBuilder::newThreadVisitor()
 {
-    if (thread < 1)
-        return this;
-    const std::lock_guard<std::mutex> lock(m_threadsMutex);
-    while (m_threads.size() < static_cast<size_t>(thread))
-        m_threads.push_back(std::make_unique<KeptTreeFiller>(m_store));
-    return m_threads[static_cast<size_t>(thread) - 1].get();
+    return std::make_unique<KeptTreeFiller>(m_store);
 }
 
 KeptTree KeptTreeBuilder::take()
 {
     m_first.finish();
-    {
-        const std::lock_guard<std::mutex> lock(m_threadsMutex);
-        for (const auto& filler : m_threads)
-            filler->finish();
-    }
+    forEachThreadVisitor([](WalkVisitor& visitor) { static_cast<KeptTreeFiller&>(visitor).finish(); });
     return m_store.take();
 }
 

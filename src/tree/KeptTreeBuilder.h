@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan/walk/WalkVisitor.h"
+#include "scan/walk/ThreadVisitors.h"
 #include "tree/KeptTree.h"
 
 #include <cstdint>
@@ -96,34 +96,19 @@ private:
 // Keeps every entry a walk tells it as a tree (the walk's visitor: give it as
 // ScanRequest::visitor). Each walking thread fills through a filler of its
 // own; take() gives the tree once the walk is over.
-class KeptTreeBuilder : public WalkVisitor {
+class KeptTreeBuilder : public ThreadVisitors {
 public:
     explicit KeptTreeBuilder(uint64_t clusterSize);
     ~KeptTreeBuilder() override;
-
-    void file(const char* name, const struct stat& st) override { m_first.file(name, st); }
-    void enterFolder(const char* name, const struct stat& st) override { m_first.enterFolder(name, st); }
-    void listed(bool complete) override { m_first.listed(complete); }
-    void leaveFolder() override { m_first.leaveFolder(); }
-    void unreadFolder(const char* name, const struct stat& st) override { m_first.unreadFolder(name, st); }
-    void skippedFolder(const char* name, const struct stat& st, Skipped why) override
-    {
-        m_first.skippedFolder(name, st, why);
-    }
-    WalkPart* handOff() override { return m_first.handOff(); }
-    void placePart(WalkPart* part) override { m_first.placePart(part); }
-    void beginPart(WalkPart* part) override { m_first.beginPart(part); }
-    void endPart() override { m_first.endPart(); }
-    WalkVisitor* threadVisitor(int thread) override;
 
     // The tree (after every walking thread is done).
     KeptTree take();
 
 private:
+    std::unique_ptr<WalkVisitor> newThreadVisitor() override;
+
     KeptTreeStore m_store;
     KeptTreeFiller m_first;
-    std::mutex m_threadsMutex;
-    std::vector<std::unique_ptr<KeptTreeFiller>> m_threads; // [i - 1]: thread i's
 };
 
 // The tree of an opened export, its allocated sizes by `clusterSize`. A folder

@@ -36,6 +36,17 @@ void appendField(std::string& out, std::string_view text)
     out += '"';
 }
 
+// The Actual Size and Allocated Size fields, as the report writes sizes.
+void appendSizes(std::string& out, uint64_t actual, uint64_t allocated, const DisplayUnit& unit,
+                 const LocaleFormat& format)
+{
+    for (const uint64_t bytes : {actual, allocated}) {
+        std::string text;
+        AppendSizeText(text, bytes, unit, format);
+        appendField(out, text);
+    }
+}
+
 void endLine(std::string& out)
 {
     out += "\r\n";
@@ -115,12 +126,7 @@ QByteArray LargestFilesCsv(const KeptTree& tree, uint32_t folder, int count, con
     for (const LargeFile& file : LargestFiles(tree, folder, static_cast<size_t>(std::max(count, 0)))) {
         const KeptEntry& e = tree.entry(file.entry);
         appendField(out, std::string_view(file.path.constData(), static_cast<size_t>(file.path.size())));
-        text.clear();
-        AppendSizeText(text, e.actual, unit, format);
-        appendField(out, text);
-        text.clear();
-        AppendSizeText(text, file.allocated, unit, format);
-        appendField(out, text);
+        appendSizes(out, e.actual, file.allocated, unit, format);
         text.clear();
         if (e.is(KeptEntry::hasModified))
             modified.append(text, static_cast<time_t>(e.modified));
@@ -153,12 +159,7 @@ QByteArray FileTypesCsv(const KeptTree& tree, uint32_t folder, const DisplayUnit
         text.clear();
         AppendNumberText(text, static_cast<long double>(sums.files), 0, format);
         appendField(out, text);
-        text.clear();
-        AppendSizeText(text, sums.actual, unit, format);
-        appendField(out, text);
-        text.clear();
-        AppendSizeText(text, sums.allocated, unit, format);
-        appendField(out, text);
+        appendSizes(out, sums.actual, sums.allocated, unit, format);
         text.clear();
         const long double slice = totals.all.allocated > 0 ? static_cast<long double>(sums.allocated) * 100
                 / static_cast<long double>(totals.all.allocated) : 0;

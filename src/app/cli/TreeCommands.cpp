@@ -1,6 +1,7 @@
 #include "app/cli/TreeCommands.h"
 
 #include "app/cli/PictureWriters.h"
+#include "app/cli/ReportOutputs.h"
 #include "exchange/ImportedScan.h"
 #include "format/AttributeLetters.h"
 #include "format/LocaleFormat.h"
@@ -85,8 +86,7 @@ int writeTreeOutput(const ReportCommandOptions& o, const KeptTree& tree, uint32_
     if (error != 0) {
         const QString target = o.outputFile.isEmpty() ? QStringLiteral("standard output")
                                                       : QStringLiteral("'%1'").arg(QString::fromLocal8Bit(o.outputFile));
-        PrintReportError(QStringLiteral("cannot write the report to %1: %2")
-                             .arg(target, QString::fromLocal8Bit(std::strerror(error))));
+        PrintReportError(QStringLiteral("cannot write the report to %1: %2").arg(target, SystemReason(error)));
         return 1;
     }
     return 0;
@@ -179,7 +179,7 @@ int RunTreeCommand(const ReportCommandOptions& o, ScanRequest request, const QBy
     FolderListing listing = ListFolder(request);
     if (listing.listError != 0) {
         PrintReportError(QStringLiteral("cannot read '%1': %2")
-                             .arg(QString::fromLocal8Bit(o.path), QString::fromLocal8Bit(std::strerror(listing.listError))));
+                             .arg(QString::fromLocal8Bit(o.path), SystemReason(listing.listError)));
         return 1;
     }
     const KeptTree tree = builder.take();
@@ -191,8 +191,7 @@ int RunTreeCommand(const ReportCommandOptions& o, ScanRequest request, const QBy
     for (const FolderEntry& entry : listing.entries)
         unread.add(entry.unread);
     listing.entries.clear();
-    const int status = writeTreeOutput(o, tree, tree.root(), pictures);
-    return status == 0 && ReportUnreadFolders(folder, unread) ? 3 : status;
+    return ReportExitStatus(writeTreeOutput(o, tree, tree.root(), pictures), folder, unread);
 }
 
 int RunImportedTreeCommand(const ReportCommandOptions& o, const ImportedScan& scan, const QByteArray& folder,
@@ -206,6 +205,5 @@ int RunImportedTreeCommand(const ReportCommandOptions& o, const ImportedScan& sc
                              .arg(QString::fromLocal8Bit(o.importFile), QString::fromLocal8Bit(o.importFolder)));
         return 1;
     }
-    const int status = writeTreeOutput(o, tree, *at, pictures);
-    return status == 0 && ReportUnreadFolders(folder, tree.unreadUnder(*at)) ? 3 : status;
+    return ReportExitStatus(writeTreeOutput(o, tree, *at, pictures), folder, tree.unreadUnder(*at));
 }

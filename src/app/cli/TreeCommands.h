@@ -1,11 +1,14 @@
 #pragma once
 
-#include "app/cli/ReportCommand.h"
+#include "app/cli/ReportOptions.h"
+#include "scan/FolderScan.h"
 
 #include <QByteArray>
 #include <QString>
 
 class ImportedScan;
+struct DisplayUnit;
+struct LocaleFormat;
 class KeptTree;
 struct PictureWriters;
 

@@ -89,7 +89,8 @@ completion)
     complete_words() { COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMPREPLY=(); _trovalix_report; echo "${COMPREPLY[*]}"; }
     test "$(complete_words trovalix-report --sort a)" = "actual allocated attributes"
     test "$(complete_words trovalix-report --sort = mo)" = "modified"
-    test "$(complete_words trovalix-report --chart "")" = "bar pie disk"
+    test "$(complete_words trovalix-report --chart "")" = "bar pie disk treemap"
+    test "$(complete_words trovalix-report --ty)" = "--types"
     test "$(complete_words trovalix-report --page-size "")" = "A4 Letter"
     test "$(complete_words trovalix-report --asc)" = "--ascending"
   ' check "$source/data/completion/trovalix-report" || fail "completion"

@@ -5,6 +5,7 @@
 #include "app/cli/ReportFolder.h"
 #include "app/cli/ReportOutputs.h"
 #include "app/cli/TerminalText.h"
+#include "app/cli/TreeCommands.h"
 #include "format/LocaleFormat.h"
 #include "navigation/ChartNodeText.h"
 #include "navigation/DriveList.h"
@@ -107,6 +108,8 @@ int RunScanReport(const ReportCommandOptions& o, const PictureWriters* pictures)
     if (o.scan.versionInfo)
         request.version = ProductVersionCallback();
     request.walkThreads = o.threads;
+    if (AsksForKeptTree(o))
+        return RunTreeCommand(o, std::move(request), folder, pictures);
 
     ProgressLine progress;
     if (progress.enabled())

@@ -4,15 +4,13 @@
 #include "format/ModifiedText.h"
 #include "format/NumberFormat.h"
 #include "report/RowText.h"
+#include "scan/walk/TwoThreads.h"
 
 #include <QCollatorSortKey>
 #include <QHash>
 
 #include <algorithm>
 #include <deque>
-#include <exception>
-#include <system_error>
-#include <thread>
 #include <limits>
 #include <cstring>
 #include <cstdlib>
@@ -302,39 +300,6 @@ std::vector<qsizetype> nameOrder(const ReportRows& rows, bool ascending, const L
 // From this many rows on, a sort takes a second thread.
 constexpr qsizetype twoThreadRows = 16384;
 
-// Runs `first` on a second thread and `second` on this one, and returns once
-// both are done; false, having run neither, when no thread is to be had or the
-// machine has one core. An exception of either is thrown here.
-template <typename First, typename Second>
-bool bothAtOnce(First&& first, Second&& second)
-{
-    if (std::thread::hardware_concurrency() < 2)
-        return false;
-    std::exception_ptr failed;
-    std::thread helper;
-    try {
-        helper = std::thread([&] {
-            try {
-                first();
-            } catch (...) {
-                failed = std::current_exception();
-            }
-        });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    try {
-        second();
-    } catch (...) {
-        helper.join();
-        throw;
-    }
-    helper.join();
-    if (failed)
-        std::rethrow_exception(failed);
-    return true;
-}
-
 // Moves rows into their places along the cycles of the permutation: no second
 // set of rows is ever held. order[k] == k marks a place filled.
 void applyOrder(ReportRows& rows, std::vector<qsizetype>& order)
@@ -426,7 +391,7 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
     // A large report is sorted in two halves at once, then merged.
     const qsizetype half = n / 2;
     auto sortFrom = [&](qsizetype from, qsizetype to) { std::sort(items.begin() + from, items.begin() + to, before); };
-    if (large && bothAtOnce([&] { sortFrom(0, half); }, [&] { sortFrom(half, n); }))
+    if (large && HasSecondCore() && RunOnTwoThreads([&] { sortFrom(0, half); }, [&] { sortFrom(half, n); }))
         std::inplace_merge(items.begin(), items.begin() + half, items.end(), before);
     else
         sortFrom(0, n);
@@ -456,8 +421,8 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
     size_t middle = 0;
     for (qsizetype seen = 0; middle < ties.size() && seen < tied / 2; ++middle)
         seen += ties[middle].second - ties[middle].first;
-    if (!(large && format.bytewiseCollation &&
-          bothAtOnce([&] { sortTies(0, middle); }, [&] { sortTies(middle, ties.size()); })))
+    if (!(large && format.bytewiseCollation && HasSecondCore() &&
+          RunOnTwoThreads([&] { sortTies(0, middle); }, [&] { sortTies(middle, ties.size()); })))
         sortTies(0, ties.size());
     applyOrder(rows, order);
 }

@@ -243,8 +243,22 @@ private:
     QString m_text;
 };
 
-// Orders rows[first..last) of `order` by name: collation, then the raw bytes so
-// that no two rows tie. Each name is collated once.
+// The last word on the order of two rows whose names collate alike, the same
+// in both directions: their raw bytes, then a real entry before the summary
+// row of the same name (a folder called "(Files)"), then their places.
+bool tiedNamesBefore(const ReportRows& rows, qsizetype x, qsizetype y)
+{
+    const ReportRow& a = rows[x];
+    const ReportRow& b = rows[y];
+    if (const int c = a.rawName.compare(b.rawName); c != 0)
+        return c < 0;
+    if (a.isSummary() != b.isSummary())
+        return b.isSummary();
+    return x < y;
+}
+
+// Orders rows[first..last) of `order` by name: collation, then
+// tiedNamesBefore, so that no two rows tie. Each name is collated once.
 void sortByName(qsizetype* first, qsizetype* last, const ReportRows& rows, const LocaleFormat& format)
 {
     const size_t count = static_cast<size_t>(last - first);
@@ -266,7 +280,7 @@ void sortByName(qsizetype* first, qsizetype* last, const ReportRows& rows, const
         const int c = keys.compare(x.key, y.key);
         if (c != 0)
             return c < 0;
-        return rows[first[x.key]].rawName < rows[first[y.key]].rawName;
+        return tiedNamesBefore(rows, first[x.key], first[y.key]);
     });
     std::vector<qsizetype> sorted(count);
     for (size_t i = 0; i < count; ++i)
@@ -275,7 +289,7 @@ void sortByName(qsizetype* first, qsizetype* last, const ReportRows& rows, const
 }
 
 // The name column's order: folders before files, then names that collate alike
-// as one class in the chosen direction, then the raw bytes, always ascending.
+// as one class in the chosen direction, then tiedNamesBefore in either.
 std::vector<qsizetype> nameOrder(const ReportRows& rows, bool ascending, const LocaleFormat& format)
 {
     const qsizetype n = rows.size();
@@ -292,7 +306,7 @@ std::vector<qsizetype> nameOrder(const ReportRows& rows, bool ascending, const L
         const int c = nameKeys.compare(static_cast<size_t>(x), static_cast<size_t>(y));
         if (c != 0)
             return ascending ? c < 0 : c > 0;
-        return a.rawName < b.rawName;
+        return tiedNamesBefore(rows, x, y);
     });
     return order;
 }

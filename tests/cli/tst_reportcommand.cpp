@@ -1,4 +1,4 @@
-#include "app/cli/ReportCommand.h"
+#include "app/cli/ReportFolder.h"
 #include "support/Fixture.h"
 #include "support/PeBuilder.h"
 #include "support/ProcessRun.h"
@@ -135,6 +135,15 @@ void ReportCommandTest::usageErrors_data()
     QTest::newRow("no threads") << QStringList{"--threads", "0", "/"} << QByteArray("bad thread count '0'");
     QTest::newRow("text threads") << QStringList{"--threads=two", "/"} << QByteArray("bad thread count 'two'");
     QTest::newRow("flag with value") << QStringList{"--megabytes=yes", "/"} << QByteArray("option '--megabytes' takes no value");
+    // One-letter options run together: a flag's "=" is a value it refuses, an
+    // option that takes a value ends the run.
+    QTest::newRow("short flag with value") << QStringList{"-h=x"} << QByteArray("option '-h' takes no value");
+    QTest::newRow("second short flag with value") << QStringList{"-hh=x"} << QByteArray("option '-hh' takes no value");
+    QTest::newRow("short value missing") << QStringList{"-ho"} << QByteArray("option '-ho' needs a value");
+    QTest::newRow("unknown in a run") << QStringList{"-hx", "/"} << QByteArray("unknown option '-x'");
+    QTest::newRow("unknown named as written") << QStringList{"-q", "--q", "/"} << QByteArray("unknown option '--q'");
+    QTest::newRow("unknown before a missing value") << QStringList{"--bogus", "--sort"} << QByteArray("unknown option '--bogus'");
+    QTest::newRow("empty long name") << QStringList{"--=x", "/"} << QByteArray("unknown option '--'");
     QTest::newRow("no path") << QStringList{"--megabytes"} << QByteArray("no PATH given");
     QTest::newRow("two paths") << QStringList{"/", "/tmp"} << QByteArray("only one PATH can be given");
 }

@@ -2,7 +2,6 @@
 
 #include "exchange/ExportWriter.h"
 #include "app/ProgramVersion.h"
-#include "app/cli/ReportCommand.h"
 #include "report/FileBytes.h"
 
 #include <unistd.h>

@@ -1,5 +1,6 @@
 #include "app/cli/ImportCommand.h"
 
+#include "app/cli/ReportOutputs.h"
 #include "exchange/ImportedScan.h"
 #include "format/LocaleFormat.h"
 #include "navigation/ChartNodeText.h"
@@ -42,6 +43,6 @@ int RunImportReport(const ReportCommandOptions& o, const PictureWriters* picture
     const LocaleFormat format(QLocale::system());
     const ScanResult result = ReportFromListing(std::move(listing), request, o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes(),
                                                  o.sort, format);
-    const int status = WriteReportOutputs(o, result, folder, ChartNodeText(folder, false, {}), true, pictures);
-    return status == 0 && ReportUnreadFolders(folder, result.unread) ? 3 : status;
+    return ReportExitStatus(WriteReportOutputs(o, result, folder, ChartNodeText(folder, false, {}), true, pictures), folder,
+                            result.unread);
 }

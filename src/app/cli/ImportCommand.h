@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/cli/ReportCommand.h"
+#include "app/cli/ReportOptions.h"
+
+struct PictureWriters;
 
 // `trovalix-report --import FILE [--folder SUBPATH]`: the report of a folder of
 // a scan export, made as a live scan of that folder would make it. Returns the

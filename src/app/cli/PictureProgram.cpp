@@ -1,5 +1,7 @@
 #include "app/cli/PictureProgram.h"
 
+#include "app/cli/ReportOutputs.h"
+
 #include <QFile>
 
 #include <unistd.h>

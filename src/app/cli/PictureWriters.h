@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/cli/ReportCommand.h"
+#include "app/cli/ReportOptions.h"
+#include "report/FolderReport.h"
 #include "charts/ChartSource.h"
 
 #include <QByteArray>

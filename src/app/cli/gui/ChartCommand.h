@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cli/ReportCommand.h"
+#include "app/cli/ReportOptions.h"
 #include "charts/ChartSource.h"
 
 #include <QByteArray>

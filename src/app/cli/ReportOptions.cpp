@@ -2,12 +2,14 @@
 // name of its value, its help text and what it sets), read by the parser and
 // by the usage text alike. To add an option, add a row.
 
-#include "app/cli/ReportCommand.h"
+#include "app/cli/ReportOptions.h"
 
-#include <QCommandLineParser>
 #include <QList>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -204,33 +206,6 @@ QString dashed(const QString& name)
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
-// Our own wording for what the parser found wrong, so that it reads the same
-// as every other message of the command.
-QString usageError(const QCommandLineParser& parser, const QStringList& arguments)
-{
-    const QStringList unknown = parser.unknownOptionNames();
-    if (!unknown.isEmpty()) {
-        const QString& name = unknown.front();
-        QString given = dashed(name);
-        for (const QString& argument : arguments)
-            if (argument == "--" + name || argument.startsWith("--" + name + '='))
-                given = "--" + name;
-        return QStringLiteral("unknown option '%1'").arg(shown(given.toLatin1()));
-    }
-    // The parser names the option between quotes: a value is missing after an
-    // option that needs one, or was given to one that takes none.
-    const QString text = parser.errorText();
-    const qsizetype open = text.indexOf('\''), close = text.lastIndexOf('\'');
-    const QString given = open >= 0 && close > open ? text.mid(open + 1, close - open - 1) : text;
-    QString name = given;
-    while (name.startsWith('-'))
-        name.remove(0, 1);
-    const OptionRow* row = findOption(name);
-    if (row && row->valueName.isEmpty())
-        return QStringLiteral("option '%1' takes no value").arg(shown(given.toLatin1()));
-    return QStringLiteral("option '%1' needs a value").arg(shown(given.toLatin1()));
-}
-
 // What the options say together: the combinations that make no sense.
 QString combinationError(const ReportCommandOptions& o)
 {
@@ -286,34 +261,106 @@ QString ReportCommandUsage()
     return usage;
 }
 
+namespace {
+
+// The options in the order given, each with its value, and the arguments that
+// are not options; or the usage error that the command line holds.
+struct CommandLine {
+    std::vector<std::pair<const OptionRow*, QByteArray>> options;
+    QList<QByteArray> positional;
+    QString error;
+};
+
+// Splits the arguments the way the usage text describes. Of several faults the
+// first unknown option is named, else the last option that lacks or refuses a value.
+CommandLine splitCommandLine(int argc, const char* const* argv)
+{
+    CommandLine line;
+    std::optional<QString> unknown;
+    QString valueError;
+    // An option found in `argument` (as given, e.g. "--output=x" or "-xo") by
+    // `name`; `inlineValue` is its value within the argument, if any.
+    auto take = [&](const QString& name, const QByteArray& argument, std::optional<QByteArray> inlineValue, int& i) {
+        const OptionRow* row = findOption(name);
+        if (!row) {
+            if (!unknown)
+                unknown = name;
+            return;
+        }
+        if (row->valueName.isEmpty()) {
+            if (inlineValue)
+                valueError = QStringLiteral("option '%1' takes no value").arg(shown(argument.left(argument.indexOf('='))));
+            else
+                line.options.emplace_back(row, QByteArray());
+        } else if (inlineValue) {
+            line.options.emplace_back(row, *inlineValue);
+        } else if (i + 1 < argc) {
+            line.options.emplace_back(row, QByteArray(argv[++i]));
+        } else {
+            valueError = QStringLiteral("option '%1' needs a value").arg(shown(argument));
+        }
+    };
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (optionsEnded || argument.size() < 2 || !argument.startsWith('-')) {
+            line.positional << argument;
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument.startsWith("--")) {
+            const qsizetype equals = argument.indexOf('=');
+            const QByteArray name = argument.mid(2, equals < 0 ? -1 : equals - 2);
+            take(QString::fromLatin1(name), argument,
+                 equals < 0 ? std::nullopt : std::optional<QByteArray>(argument.mid(equals + 1)), i);
+        } else {
+            // Compacted one-letter options; one that takes a value ends them.
+            for (qsizetype pos = 1; pos < argument.size(); ++pos) {
+                const QString name(QLatin1Char(argument[pos]));
+                const OptionRow* row = findOption(name);
+                if (row && !row->valueName.isEmpty()) {
+                    if (pos + 1 < argument.size())
+                        take(name, argument, argument.mid(argument[pos + 1] == '=' ? pos + 2 : pos + 1), i);
+                    else
+                        take(name, argument, std::nullopt, i);
+                    break;
+                }
+                if (row && pos + 1 < argument.size() && argument[pos + 1] == '=') { // "-h=x"
+                    take(name, argument.left(pos + 1) + '=', QByteArray(), i);
+                    break;
+                }
+                take(name, argument, std::nullopt, i);
+            }
+        }
+    }
+    if (unknown) {
+        // Named as given: "--name" when it was written so, else "-x".
+        QString given = dashed(*unknown);
+        const QByteArray dashedName = "--" + unknown->toLatin1();
+        for (int i = 1; i < argc; ++i) {
+            const QByteArray argument(argv[i]);
+            if (argument == dashedName || argument.startsWith(dashedName + '='))
+                given = QString::fromLatin1(dashedName);
+        }
+        line.error = QStringLiteral("unknown option '%1'").arg(shown(given.toLatin1()));
+    } else {
+        line.error = valueError;
+    }
+    return line;
+}
+
+} // namespace
+
 ParsedCommand ParseReportCommand(int argc, const char* const* argv)
 {
     ParsedCommand parsed;
     ReportCommandOptions& o = parsed.options;
-
-    // Latin-1 gives each byte its own character, so that file names come back
-    // byte for byte whatever their encoding.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLatin1(argv[i]);
-
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    for (const OptionRow& row : optionTable())
-        parser.addOption(QCommandLineOption(row.names, row.help, row.valueName));
-    if (!parser.parse(arguments)) {
-        parsed.error = usageError(parser, arguments);
+    const CommandLine line = splitCommandLine(argc, argv);
+    if (!line.error.isEmpty()) {
+        parsed.error = line.error;
         return parsed;
     }
-
     // In the order given, so that of "--ascending --descending" the last counts.
-    std::vector<qsizetype> valuesTaken(optionTable().size(), 0);
-    for (const QString& name : parser.optionNames()) {
-        const OptionRow* row = findOption(name);
-        const size_t index = static_cast<size_t>(row - optionTable().data());
-        QByteArray value;
-        if (!row->valueName.isEmpty())
-            value = parser.values(name).value(valuesTaken[index]++).toLatin1();
+    for (const auto& [row, value] : line.options) {
         parsed.error = row->apply(o, value);
         if (!parsed.error.isEmpty())
             return parsed;
@@ -324,7 +371,7 @@ ParsedCommand ParseReportCommand(int argc, const char* const* argv)
     if (!parsed.error.isEmpty())
         return parsed;
 
-    const QStringList positional = parser.positionalArguments();
+    const QList<QByteArray>& positional = line.positional;
     if (!o.importFile.isEmpty()) {
         if (!positional.isEmpty())
             parsed.error = QStringLiteral("--import reports a folder of the export: leave out PATH");
@@ -337,6 +384,6 @@ ParsedCommand ParseReportCommand(int argc, const char* const* argv)
     else if (positional.front().isEmpty())
         parsed.error = QStringLiteral("the PATH is empty");
     else
-        o.path = positional.front().toLatin1();
+        o.path = positional.front();
     return parsed;
 }

@@ -17,7 +17,7 @@ build="${TROVALIX_TSAN_BUILD_DIR:-$top/build-tsan}"
 tests=(
   core/tst_folderwalker core/tst_statnames core/tst_folderscan core/tst_scanindex
   core/tst_reportsort core/tst_csvwriter core/tst_exportsplice
-  gui/tst_mainformscan gui/tst_mainformindex
+  gui/tst_mainwindowscan gui/tst_mainwindowindex
 )
 targets=()
 names=()

@@ -1,3 +1,4 @@
+#include "navigation/ScanProgressText.h"
 #include "report/FolderReport.h"
 #include "scan/walk/FolderWalker.h"
 #include "format/LocaleFormat.h"
@@ -338,8 +339,9 @@ void FolderWalkerTest::statusFromOneThreadInListingOrder()
     QStringList statuses;
     const std::thread::id scanning = std::this_thread::get_id();
     bool otherThread = false;
-    request.status = [&](const QString& text) {
-        statuses << text;
+    const ScanProgressText texts(request.path);
+    request.progress = [&](const ScanProgress& progress) {
+        statuses << texts(progress);
         otherThread = otherThread || std::this_thread::get_id() != scanning;
     };
     const ScanResult result = ScanFolder(request, DisplayUnit(), SortState(), LocaleFormat(QLocale(QStringLiteral("en_US"))));
@@ -386,8 +388,8 @@ void FolderWalkerTest::cancelStopsTheScan()
     std::atomic<bool> cancel{false};
     request.cancel = &cancel;
     int entries = 0;
-    request.status = [&](const QString& text) {
-        if (!text.startsWith(QStringLiteral("Scanning items in ")) && ++entries == 1)
+    request.progress = [&](const ScanProgress& progress) {
+        if (!progress.name.isEmpty() && ++entries == 1)
             cancel = true;
     };
     const int before = openDescriptors();

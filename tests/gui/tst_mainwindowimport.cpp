@@ -4,6 +4,7 @@
 #include "app/pages/StatusLine.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
+#include "support/ScanWait.h"
 #include "support/RowNames.h"
 
 #include <QFile>
@@ -75,7 +76,8 @@ void MainWindowImportTest::cleanup()
 
 void MainWindowImportTest::openedScanIsANodeThatBrowsesAndReports()
 {
-    QVERIFY(m_form->importScan(m_fixture->path("scan.json")));
+    m_form->importScan(m_fixture->path("scan.json"));
+    QVERIFY(ScanDone(*m_form));
     QTreeWidgetItem* root = m_form->folderTree->topLevelItem(0);
     QCOMPARE(root->childCount(), 1);
     QTreeWidgetItem* node = root->child(0);
@@ -94,10 +96,12 @@ void MainWindowImportTest::openedScanIsANodeThatBrowsesAndReports()
     // Its folders load into the tree from the export, and report like live ones.
     QCOMPARE(node->childCount(), 2);
     m_form->folderTree->setCurrentItem(childByText(node, "photos"));
+    QVERIFY(ScanDone(*m_form));
     QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"a.jpg", "2001"}));
     QCOMPARE(m_form->selectedNodePath(), QByteArray("/srv/data/photos/"));
     m_form->reportList->selectRow(1);
     m_form->openSelectedRow(); // drills into 2001
+    QVERIFY(ScanDone(*m_form));
     QCOMPARE(m_form->selectedNodePath(), QByteArray("/srv/data/photos/2001/"));
     QCOMPARE(RowNames(m_form->reportRows()), QStringList{"b.jpg"});
     QVERIFY(m_form->statusLine->simpleText().startsWith("1 items in /srv/data/photos/2001/"));
@@ -109,8 +113,9 @@ void MainWindowImportTest::badFileGivesAMessageBox()
     ModalDriver::Box seen;
     {
         ModalDriver driver({ModalDriver::answerBox(QMessageBox::Ok, &seen)});
-        QVERIFY(!m_form->importScan(m_fixture->path("bad.json")));
-        QVERIFY(driver.done());
+        m_form->importScan(m_fixture->path("bad.json"));
+        QVERIFY(ScanDone(*m_form));
+        QVERIFY(QTest::qWaitFor([&driver] { return driver.done(); }, 30000));
     }
     QCOMPARE(seen.title, QString("Open Scan"));
     QVERIFY2(seen.text.contains("at byte 100: the file ends early"), qPrintable(seen.text));
@@ -125,6 +130,7 @@ void MainWindowImportTest::openScanButton()
     ModalDriver driver({ModalDriver::typeFileName(QFile::decodeName(m_fixture->path("scan.json")))});
     m_form->openScanButton->click();
     QVERIFY(driver.done());
+    QVERIFY(ScanDone(*m_form));
     QCOMPARE(m_form->selectedNodeText(), QString("scan.json: /srv/data/"));
 }
 

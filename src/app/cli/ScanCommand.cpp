@@ -8,6 +8,7 @@
 #include "format/LocaleFormat.h"
 #include "navigation/ChartNodeText.h"
 #include "navigation/DriveList.h"
+#include "navigation/ScanProgressText.h"
 #include "report/FolderReport.h"
 #include "version/Version.h"
 
@@ -109,7 +110,9 @@ int RunScanReport(const ReportCommandOptions& o, const PictureWriters* pictures)
 
     ProgressLine progress;
     if (progress.enabled())
-        request.status = [&progress](const QString& text) { progress.show(text); };
+        request.progress = [&progress, texts = ScanProgressText(request.path)](const ScanProgress& reached) {
+            progress.show(texts(reached));
+        };
 
     const LocaleFormat format(QLocale::system());
     const DisplayUnit unit = o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();

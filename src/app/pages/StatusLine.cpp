@@ -25,12 +25,15 @@ QString StatusLine::simpleText() const
 
 void StatusLine::setSimpleText(const QString& text)
 {
+    m_ownText = text;
+    m_ownMark = false;
     m_text->setText(text);
     m_unread->hide();
 }
 
 void StatusLine::setUnread(const UnreadFolders& unread)
 {
+    m_ownMark = !unread.empty();
     if (unread.empty()) {
         m_unread->hide();
         return;
@@ -45,4 +48,25 @@ void StatusLine::setUnread(const UnreadFolders& unread)
 void StatusLine::refresh()
 {
     m_text->repaint();
+}
+
+void StatusLine::beginPassing()
+{
+    ++m_passing;
+}
+
+void StatusLine::showPassing(const QString& text)
+{
+    if (m_passing == 0)
+        return;
+    m_text->setText(text);
+    m_unread->hide();
+}
+
+void StatusLine::endPassing()
+{
+    if (m_passing == 0 || --m_passing > 0)
+        return;
+    m_text->setText(m_ownText);
+    m_unread->setVisible(m_ownMark);
 }

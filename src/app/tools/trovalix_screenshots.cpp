@@ -112,7 +112,10 @@ int main(int argc, char** argv)
     // An export opened as a scan: its node under "My Computer" and its report.
     if (argc == 4) {
         window.pages->setCurrentIndex(0);
-        if (window.importScan(QByteArray(argv[3]))) {
+        window.importScan(QByteArray(argv[3]));
+        while (window.isBusy())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        if (window.importOf(window.selectedNode())) {
             window.folderTree->currentItem()->setExpanded(true);
             window.reportList->setFocus();
             window.selectReportRow(0);

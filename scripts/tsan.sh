@@ -32,8 +32,10 @@ for test in "${tests[@]}"; do
   names+=("${test%%/*}\\.$name")
 done
 
+# Without the release hardening flags: the fortified string functions would
+# hide some of the memory accesses the sanitizer watches.
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-      -DTROVALIX_SANITIZE=thread >/dev/null
+      -DTROVALIX_SANITIZE=thread -DTROVALIX_HARDENING=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]}" -j"$(nproc)"
 
 # halt_on_error: the first report ends the test program with a failure.

@@ -239,6 +239,9 @@ void FolderWalkerTest::descriptorsStayWithinTheLimit()
     // and the sums would come out short. The walk runs in a child process that
     // holds only standard input, output and error, so that descriptors this
     // test inherited neither count against the limit nor change the count.
+#if defined(__SANITIZE_THREAD__)
+    QSKIP("ThreadSanitizer cannot follow the threads a forked child starts (the normal build runs this)");
+#endif
     Fixture fx;
     fx.mkdir("tree");
     fx.mkdir("tree/one");

@@ -224,10 +224,15 @@ FolderSums FolderWalker::sumFolder(int parentFd, const char* name, ino_t inode)
     runTask(*m_stack, std::move(task));
     while (m_queue.next(task, true))
         runTask(*m_stack, std::move(task));
-    // The helpers are idle now: what they noted can be read.
+    // The helpers are idle now: what they noted can be read. The tuner may be
+    // adding a helper meanwhile, and with it a stack: the list is read under
+    // its lock (once per walk, not per entry).
     m_unread.add(m_stack->takeUnread());
-    for (const auto& stack : m_helperStacks)
-        m_unread.add(stack->takeUnread());
+    {
+        const std::lock_guard<std::mutex> lock(m_helpersMutex);
+        for (const auto& stack : m_helperStacks)
+            m_unread.add(stack->takeUnread());
+    }
     m_queue.rethrowFailure();
     return m_queue.total();
 }

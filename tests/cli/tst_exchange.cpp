@@ -208,6 +208,16 @@ void ExchangeTest::exportWithReportOptions()
     QVERIFY(packedFile.open(QIODevice::ReadOnly));
     QCOMPARE(packedFile.read(2), QByteArray("\x1f\x8b"));
     QCOMPARE(runReport({"--import", packed}).out, runReport({"--import", exportFile}).out);
+    // An export written inside the folder it scans lists neither itself nor
+    // a temporary file: it has no name until the walk is over.
+    const QString inside = fromBytes(tree.fx.path("inside.json"));
+    QCOMPARE(runReport({"--export", inside, fromBytes(tree.fx.root())}).exitCode, tree.wholeTreeStatus());
+    QFile insideFile(inside);
+    QVERIFY(insideFile.open(QIODevice::ReadOnly));
+    const QByteArray insideText = insideFile.readAll();
+    QVERIFY(!insideText.contains("inside.json"));
+    QVERIFY(!insideText.contains(".tmp\""));
+    QVERIFY(::unlink(tree.fx.path("inside.json").constData()) == 0);
     // Standard output as the export, and a chart of the import.
     const ProcessRun toStdout = runReport({"--export", "-", fromBytes(tree.fx.root())});
     QCOMPARE(toStdout.exitCode, tree.wholeTreeStatus());

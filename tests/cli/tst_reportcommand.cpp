@@ -49,6 +49,10 @@ private Q_SLOTS:
     void outputFileMatchesStandardOutput();
     void usageErrors_data();
     void usageErrors();
+    void outputsOnOneFile_data();
+    void outputsOnOneFile();
+    void standardOutputKeepsWhatItHolds_data();
+    void standardOutputKeepsWhatItHolds();
     void folderErrors();
     void helpAndVersion();
     void fileSystemRoots();
@@ -157,6 +161,64 @@ void ReportCommandTest::usageErrors()
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.startsWith("trovalix-report: " + message), run.err.constData());
     QVERIFY(run.err.contains("Usage: trovalix-report [OPTIONS] PATH"));
+}
+
+// Two outputs that lead to one file, standard output included, are refused
+// before anything is written; the names are taken in the fixture's root.
+void ReportCommandTest::outputsOnOneFile_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("export and CSV to standard output") << QStringList{"--export", "-", "-o", "/dev/stdout"};
+    QTest::newRow("both as -") << QStringList{"--export", "-", "-o", "-"};
+    QTest::newRow("descriptor 1") << QStringList{"-o", "-", "--export", "/proc/self/fd/1"};
+    QTest::newRow("symlink to the export not made yet") << QStringList{"--export", "new.x", "-o", "sl"};
+    QTest::newRow("symlink to the PDF not made yet") << QStringList{"--pdf", "sl.pdf", "-o", "new.pdf"};
+}
+
+void ReportCommandTest::outputsOnOneFile()
+{
+    QFETCH(QStringList, args);
+    Fixture fx;
+    buildTree(fx);
+    fx.symlink("new.x", "sl");
+    fx.symlink("new.pdf", "sl.pdf");
+    for (QString& arg : args)
+        if (!arg.startsWith('-') && !arg.startsWith('/'))
+            arg = QString(fx.path(arg.toLatin1()));
+    const ProcessRun run = runReport(args + QStringList{QString(fx.path("docs"))});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("name the same file"), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(!QFile::exists(QString(fx.path("new.x"))));
+    QVERIFY(!QFile::exists(QString(fx.path("new.pdf"))));
+}
+
+// Standard output, named any way, is written where it stands: what the shell
+// appends to keeps what it held; "-o -" writes no file named "-".
+void ReportCommandTest::standardOutputKeepsWhatItHolds_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::newRow("-o /dev/stdout") << QStringLiteral("-o /dev/stdout");
+    QTest::newRow("-o -") << QStringLiteral("-o -");
+    QTest::newRow("--export /dev/stdout") << QStringLiteral("--export /dev/stdout");
+}
+
+void ReportCommandTest::standardOutputKeepsWhatItHolds()
+{
+    QFETCH(QString, output);
+    Fixture fx;
+    buildTree(fx);
+    fx.mkdir("out");
+    fx.write("out/log", "earlier\n");
+    const QString script = QStringLiteral("cd \"$1\" && \"$0\" %1 \"$2\" >> log").arg(output);
+    const ProcessRun run = runReport({QString(fx.path("out")), QString(fx.path("docs"))}, "en_US.UTF-8", {"sh", "-c", script});
+    QCOMPARE(run.exitCode, 0);
+    QFile log(QString(fx.path("out/log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray written = log.readAll();
+    QVERIFY2(written.startsWith("earlier\n") && written.size() > 100, written.constData());
+    QVERIFY(written.contains(output.startsWith("--export") ? "\"name\":\"a\"" : "\"a\",\"10KB\""));
+    QVERIFY(!QFile::exists(QString(fx.path("out/-"))));
 }
 
 void ReportCommandTest::folderErrors()

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void deepNesting();
     void gigabyteString();
     void memoryLimit();
+    void wideFolderCountsItsListing();
 };
 
 void ExportReaderTest::namesAndFields()
@@ -218,10 +219,21 @@ void ExportReaderTest::gigabyteString()
 
 void ExportReaderTest::memoryLimit()
 {
-    // Many small entries: the tree stops growing at the limit, with a reason.
+    // Many small entries in folders of 250: the tree stops growing at the
+    // limit, with a reason, at the entry that needs a second block.
     QByteArray json = "[1,2,{},[{\"name\":\"/m\"}";
-    for (int i = 0; i < 70000; ++i)
-        json += ",{\"name\":\"f\"}";
+    std::vector<uint64_t> entryAt{0}; // where each entry starts; the top is entry 0
+    for (int folder = 0; folder < 300; ++folder) {
+        json += ",[";
+        entryAt.push_back(uint64_t(json.size()) - 1);
+        json += "{\"name\":\"d\"}";
+        for (int i = 0; i < 250; ++i) {
+            json += ',';
+            entryAt.push_back(uint64_t(json.size()));
+            json += "{\"name\":\"f\"}";
+        }
+        json += ']';
+    }
     json += "]]";
     Fixture fx;
     fx.write("many.json", json);
@@ -230,8 +242,31 @@ void ExportReaderTest::memoryLimit()
     const ExportReadResult read = ExportReader::read(input, 4 << 20);
     QVERIFY(!read.ok());
     QCOMPARE(read.error, QString("the export needs more memory than is to spare"));
-    QCOMPARE(read.errorOffset, uint64_t(22 + 13 * 65536)); // just past the entry that needs a second block
+    // Past the entry (a file, or a folder's info object), where the append failed.
+    QCOMPARE(read.errorOffset, entryAt[65536] + (json[qsizetype(entryAt[65536])] == '[' ? 13 : 12));
     QVERIFY(ExportReader::readFile(fx.path("many.json")).ok());
+}
+
+// One folder of many entries: its listing, which a report holds whole, counts
+// against the limit as the tree does, and the read stops before it is made.
+void ExportReaderTest::wideFolderCountsItsListing()
+{
+    QByteArray json = "[1,2,{},[{\"name\":\"/w\"}";
+    for (int i = 0; i < 70000; ++i)
+        json += ",{\"name\":\"f\"}";
+    json += "]]";
+    Fixture fx;
+    fx.write("wide.json", json);
+    ExportInput input;
+    QVERIFY(input.open(fx.path("wide.json")));
+    // The tree alone (two blocks of entries and the names) fits in 16 MB; its
+    // listing of 70,000 entries does not.
+    const ExportReadResult read = ExportReader::read(input, 16 << 20);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error, QString("the export needs more memory than is to spare"));
+    const uint64_t entries = (read.errorOffset - 22) / 13;
+    QVERIFY2(entries > 40000 && entries < 60000, QByteArray::number(quint64(entries)));
+    QVERIFY(ExportReader::readFile(fx.path("wide.json")).ok());
 }
 
 QTEST_GUILESS_MAIN(ExportReaderTest)

@@ -5,10 +5,19 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
 namespace {
+
+// AddressSanitizer reserves far more address space than `ulimit -v` leaves:
+// the tests of running short of memory cannot run in that build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
 
 ProcessRun runReport(const QStringList& args, const QByteArray& lang = "en_US.UTF-8", const QStringList& prefix = {})
 {
@@ -46,6 +55,7 @@ private Q_SLOTS:
     void unreadFoldersExitThree();
     void tightMemoryNeverAborts();
     void outOfMemoryEndsWithAMessage();
+    void pdfOutOfMemoryEndsWithAMessage();
     void outputFileMatchesStandardOutput();
     void usageErrors_data();
     void usageErrors();
@@ -345,6 +355,8 @@ void ReportCommandTest::unreadFoldersExitThree()
 // (127: not even the libraries could be loaded).
 void ReportCommandTest::tightMemoryNeverAborts()
 {
+    if (addressSanitizer)
+        QSKIP("the address sanitizer needs more address space than the limits leave");
     Fixture fx;
     buildTree(fx);
     for (int limit = 60000; limit <= 110000; limit += 2000) {
@@ -359,8 +371,39 @@ void ReportCommandTest::tightMemoryNeverAborts()
 
 // A folder too large for the memory the process may have: the command says so
 // and exits 1 rather than aborting.
+// The PDF, made with too little memory at any point of its drawing, ends with
+// the message and status 1, never an abort; the old PDF stays, alone.
+void ReportCommandTest::pdfOutOfMemoryEndsWithAMessage()
+{
+    if (addressSanitizer)
+        QSKIP("the address sanitizer needs more address space than the limits leave");
+    Fixture fx;
+    fx.mkdir("many");
+    for (int i = 0; i < 300; ++i)
+        fx.file("many/file" + QByteArray::number(i), 100);
+    fx.mkdir("out");
+    fx.write("out/report.pdf", "old");
+    int outOfMemory = 0;
+    for (int limit = 80000; limit <= 200000; limit += 8000) {
+        const ProcessRun run = runReport({QString(fx.path("many")), "--pdf", QString(fx.path("out/report.pdf"))}, "en_US.UTF-8",
+                                         {"sh", "-c", QStringLiteral("ulimit -v %1; exec \"$0\" \"$@\"").arg(limit)});
+        // Fontconfig, loading its configuration at the start, may itself crash
+        // on a failed allocation (a C library, outside our reach); an
+        // exception thrown out of a destructor is ours and aborts.
+        QVERIFY2(!run.err.contains("terminate called"),
+                 qPrintable(QStringLiteral("limit %1 KB: status %2: %3").arg(limit).arg(run.exitCode).arg(QString::fromLocal8Bit(run.err))));
+        if (run.exitCode == 1 && run.err.contains("trovalix-report: out of memory\n"))
+            ++outOfMemory;
+        QCOMPARE(QDir(QString(fx.path("out"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"report.pdf"});
+    }
+    QVERIFY(outOfMemory > 0); // some limit fell inside the drawing
+}
+
 void ReportCommandTest::outOfMemoryEndsWithAMessage()
 {
+    if (addressSanitizer)
+        QSKIP("the address sanitizer needs more address space than the limits leave");
     Fixture fx;
     fx.mkdir("wide");
     const QByteArray wide = fx.path("wide") + '/';

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void compressedAndPlainAlike();
     void badInput_data();
     void badInput();
+    void compressedFaults_data();
+    void compressedFaults();
     void deepNesting();
     void gigabyteString();
     void memoryLimit();
@@ -185,6 +187,30 @@ void ExportReaderTest::badInput()
     QVERIFY(!read.ok());
     QCOMPARE(read.message(), message);
     QCOMPARE(read.archive.size(), 0u);
+}
+
+// Faults of the compressed data show where they are met, in our own words.
+void ExportReaderTest::compressedFaults_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const QByteArray json = wrap("[{\"name\":\"/t\"},{\"name\":\"f\",\"asize\":5}]"); // 47 bytes
+    const QByteArray member = gzipMember(json);
+    QByteArray damaged = member;
+    damaged[damaged.size() - 6] = char(damaged[damaged.size() - 6] ^ 0xff); // in the check sum
+    QTest::newRow("damaged check sum") << damaged << "at byte 47: cannot read the file: the compressed data is damaged";
+    QTest::newRow("bytes after the member") << member + "junk\n"
+                                            << "at byte 47: cannot read the file: data that is not compressed after the compressed data";
+    QTest::newRow("cut short") << member.left(30) << "at byte 19: cannot read the file: the compressed data ends early";
+    QTest::newRow("a second member") << member + member << "at byte 47: '[' after the end of the export";
+}
+
+void ExportReaderTest::compressedFaults()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const ExportReadResult read = readBytes(bytes);
+    QCOMPARE(read.message(), message);
 }
 
 void ExportReaderTest::deepNesting()

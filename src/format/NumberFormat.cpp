@@ -178,7 +178,6 @@ QString FormatCount(int32_t value, const LocaleFormat& format)
 {
     return numberText(static_cast<double>(value), 0, format);
 }
-QString FormatTenths(double value, const LocaleFormat& format) { return numberText(value, 1, format); }
 
 void AppendNumberText(std::string& out, long double value, int decimals, const LocaleFormat& format)
 {
@@ -293,63 +292,4 @@ int64_t RoundedNumber(long double value, int decimals)
         number = number * 10 + digit;
     }
     return number;
-}
-
-int64_t ParseDigits(QStringView text)
-{
-    constexpr int64_t maxValue = std::numeric_limits<int64_t>::max();
-    int64_t value = 0;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < u'0' || u > u'9')
-            continue;
-        const int digit = u - u'0';
-        if (value > (maxValue - digit) / 10)
-            return maxValue;
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
-long double ParseDecimal(QStringView text)
-{
-    // Mantissa digits as an exact integer, then one correctly rounded division by
-    // a power of ten; beyond 19 significant digits the rest only scales.
-    uint64_t mantissa = 0;
-    int mantissaDigits = 0;
-    int fractionDigits = 0;
-    int droppedIntegerDigits = 0;
-    bool seenPoint = false;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'.') {
-            if (seenPoint)
-                break;
-            seenPoint = true;
-            continue;
-        }
-        if (u < u'0' || u > u'9')
-            continue;
-        if (mantissaDigits < 19) {
-            mantissa = mantissa * 10 + static_cast<uint64_t>(u - u'0');
-            if (mantissa != 0)
-                ++mantissaDigits;
-            if (seenPoint)
-                ++fractionDigits;
-        } else if (!seenPoint) {
-            ++droppedIntegerDigits;
-        }
-    }
-    long double value = static_cast<long double>(mantissa);
-    const int scale = droppedIntegerDigits - fractionDigits;
-    if (scale > 0)
-        value *= std::pow(10.0L, scale);
-    else if (scale < 0)
-        value /= std::pow(10.0L, -scale);
-    return value;
-}
-
-long double LargeToFloat(uint32_t low, uint32_t high)
-{
-    return static_cast<long double>(high) * 4294967296.0L + static_cast<long double>(low);
 }

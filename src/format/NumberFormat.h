@@ -24,7 +24,6 @@ struct DisplayUnit {
 QString FormatSize(long double value, const LocaleFormat& format);
 QString FormatWhole(double value, const LocaleFormat& format);
 QString FormatCount(int32_t value, const LocaleFormat& format);
-QString FormatTenths(double value, const LocaleFormat& format);
 
 // The rule worked out through the decimal expansion in every case: the reference
 // the renderings above agree with (they take a quicker way where it cannot differ).
@@ -44,7 +43,7 @@ void AppendUtf8(std::string& out, QStringView text);
 
 // The number a rendering of `value` with `decimals` decimals shows, read as a whole
 // number of its last digit (so 12.5 with one decimal is 125), sign and separators
-// left out: what ParseDigits gives for that text, without making it. Saturates
+// left out: the digits of that text read as one number, without making it. Saturates
 // at the largest int64_t; 0 for what is not finite.
 int64_t RoundedNumber(long double value, int decimals);
 
@@ -56,15 +55,3 @@ std::optional<uint64_t> WholeUnits(uint64_t bytes, double divisor);
 // RoundedNumber(bytes / divisor, 0), through WholeUnits where it can.
 int64_t RoundedUnits(long double bytes, double divisor);
 int64_t RoundedUnits(uint64_t bytes, double divisor);
-
-// Keeps the digits of text and reads them as a decimal integer; 0 when there are none.
-// Digit strings beyond 64 bits saturate. (Sizes of more than 2 TiB in kilobytes do not
-// fit 32 bits, so the reader is wider than the texts of old.)
-int64_t ParseDigits(QStringView text);
-
-// Keeps the digits and "." of text and reads them with "." as the decimal point,
-// whatever the locale; 0 when nothing remains. A second "." ends the number.
-long double ParseDecimal(QStringView text);
-
-// The unsigned 64-bit count high * 2^32 + low.
-long double LargeToFloat(uint32_t low, uint32_t high);

@@ -101,13 +101,6 @@ uint64_t ClusterBytes(long double clusterSize)
     return static_cast<uint64_t>(clusterSize);
 }
 
-long double AllocatedSize(long double bytes, long double clusterSize)
-{
-    if (clusterSize == 0)
-        return bytes;
-    return (std::trunc(bytes / clusterSize) + 1) * clusterSize;
-}
-
 int32_t EfficiencyPercent(long double actual, long double allocated)
 {
     if (allocated == 0)

@@ -69,10 +69,6 @@ uint64_t ClusterBytes(long double clusterSize);
 // sizes (clusters of `clusterSize` bytes), a folder no sums yet.
 FolderEntry EntryFromStat(const char* name, const struct stat& st, uint64_t clusterSize);
 
-// Bytes that a file of `bytes` occupies with clusters of `clusterSize` bytes
-// (one cluster more than the whole clusters in it); the size itself with no clusters.
-long double AllocatedSize(long double bytes, long double clusterSize);
-
 // actual * 100 / allocated, rounded half to even; 100 when nothing is allocated.
 int32_t EfficiencyPercent(long double actual, long double allocated);
 

@@ -112,11 +112,9 @@ void FolderScanTest::allocationAndEfficiency()
     QFETCH(double, bytes);
     QFETCH(double, allocated);
     QFETCH(int, efficiency);
-    QCOMPARE(static_cast<double>(AllocatedSize(bytes, cluster4k)), allocated);
     QCOMPARE(static_cast<double>(AllocatedBytes(static_cast<uint64_t>(bytes), 4096)), allocated);
     QCOMPARE(EfficiencyPercent(bytes, allocated), efficiency);
     QCOMPARE(EfficiencyPercent(0, 0), 100);
-    QCOMPARE(static_cast<double>(AllocatedSize(bytes, 0)), bytes);
 }
 
 // Whole sizes are worked out in whole numbers; they must round as the division

@@ -1,5 +1,6 @@
 #include "format/LocaleFormat.h"
 #include "format/NumberFormat.h"
+#include "support/Digits.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -8,6 +9,18 @@
 
 #include <cmath>
 #include <vector>
+
+namespace {
+
+// A value with one decimal, as the report writes slices.
+QString tenthsText(double value, const LocaleFormat& format)
+{
+    std::string text;
+    AppendNumberText(text, value, 1, format);
+    return QString::fromStdString(text);
+}
+
+} // namespace
 
 class NumberFormatTest : public QObject {
     Q_OBJECT
@@ -19,9 +32,6 @@ private Q_SLOTS:
     void separatorsBeyondAscii();
     void sizeTexts_data();
     void sizeTexts();
-    void readers_data();
-    void readers();
-    void largeToFloat();
     void quickWayAgreesWithExactWay();
     void roundedNumbersAreTheDigitsShown();
     void wholeByteCountsAgreeWithTheRule();
@@ -64,7 +74,7 @@ void NumberFormatTest::renderings()
         if (value == static_cast<int32_t>(value))
             QCOMPARE(FormatCount(static_cast<int32_t>(value), format), expected);
     } else {
-        QCOMPARE(FormatTenths(value, format), expected);
+        QCOMPARE(tenthsText(value, format), expected);
     }
 }
 
@@ -86,7 +96,7 @@ void NumberFormatTest::separatorsBeyondAscii()
     if (locale != QLatin1String("en_US"))
         QVERIFY(group.unicode() >= 0x80 || point.unicode() >= 0x80 || group == QLatin1Char('\''));
     const auto text = [](std::initializer_list<QString> parts) { return QStringList(parts).join(QString()); };
-    QCOMPARE(FormatTenths(1234567.25, format), text({"1", group, "234", group, "567", point, "3"}));
+    QCOMPARE(tenthsText(1234567.25, format), text({"1", group, "234", group, "567", point, "3"}));
     QCOMPARE(SizeText(1264389120.0L, DisplayUnit::kilobytes(), format), text({"1", group, "234", group, "755KB"}));
     QCOMPARE(FormatCount(-1000, format), text({"-1", group, "000"}));
 }
@@ -117,40 +127,6 @@ void NumberFormatTest::sizeTexts()
     const LocaleFormat format{QLocale(locale)};
     const DisplayUnit unit = megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
     QCOMPARE(SizeText(static_cast<long double>(bytes), unit, format), expected);
-}
-
-void NumberFormatTest::readers_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qint64>("digits");
-    QTest::addColumn<double>("decimal");
-    QTest::newRow("grouped KB") << "1,234KB" << qint64(1234) << 1234.0;
-    QTest::newRow("German grouped") << "1.234KB" << qint64(1234) << 1.234;
-    QTest::newRow("plain") << "1234" << qint64(1234) << 1234.0;
-    QTest::newRow("slice") << "12.5%" << qint64(125) << 12.5;
-    QTest::newRow("German slice") << "12,5%" << qint64(125) << 125.0;
-    QTest::newRow("percent") << "100%" << qint64(100) << 100.0;
-    QTest::newRow("empty") << "" << qint64(0) << 0.0;
-    QTest::newRow("no digits") << "(Free Space)" << qint64(0) << 0.0;
-    QTest::newRow("beyond 32 bits") << "3,221,225,472KB" << qint64(3221225472) << 3221225472.0;
-    QTest::newRow("beyond 64 bits saturates") << "99999999999999999999" << std::numeric_limits<qint64>::max() << 1e20;
-}
-
-void NumberFormatTest::readers()
-{
-    QFETCH(QString, text);
-    QFETCH(qint64, digits);
-    QFETCH(double, decimal);
-    QCOMPARE(ParseDigits(text), digits);
-    QCOMPARE(static_cast<double>(ParseDecimal(text)), decimal);
-}
-
-void NumberFormatTest::largeToFloat()
-{
-    QCOMPARE(LargeToFloat(0, 1), 4294967296.0L);
-    QCOMPARE(LargeToFloat(4294967295u, 0), 4294967295.0L);
-    QCOMPARE(LargeToFloat(0, 2), 8589934592.0L);
-    QCOMPARE(LargeToFloat(3221225472u, 0), 3221225472.0L);
 }
 
 // The renderings take a quick way for most values; it must give the very texts
@@ -186,7 +162,7 @@ void NumberFormatTest::quickWayAgreesWithExactWay()
     for (long double v : sampleValues()) {
         QCOMPARE(FormatSize(v, format), FormatNumberExactly(v, 0, format));
         const double d = static_cast<double>(v);
-        QCOMPARE(FormatTenths(d, format), FormatNumberExactly(d, 1, format));
+        QCOMPARE(tenthsText(d, format), FormatNumberExactly(d, 1, format));
         QCOMPARE(FormatWhole(d, format), FormatNumberExactly(d, 0, format));
     }
 }

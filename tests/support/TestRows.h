@@ -5,6 +5,7 @@
 #include "format/NumberFormat.h"
 #include "report/ReportRow.h"
 #include "report/RowText.h"
+#include "support/Digits.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -15,6 +15,17 @@ ExportReadResult readBytes(const QByteArray& bytes)
     return ExportReader::readFile(fx.path("export.json"));
 }
 
+// Reads `bytes` with the tree's memory capped at `memoryLimit`.
+ExportReadResult readWithLimit(const QByteArray& bytes, size_t memoryLimit)
+{
+    Fixture fx;
+    fx.write("export.json", bytes);
+    ExportInput input;
+    if (!input.open(fx.path("export.json")))
+        return {};
+    return ExportReader::read(input, memoryLimit);
+}
+
 QByteArray wrap(const QByteArray& folder, const QByteArray& metadata = "{}")
 {
     return "[1,2," + metadata + "," + folder + "]";
@@ -261,16 +272,12 @@ void ExportReaderTest::memoryLimit()
         json += ']';
     }
     json += "]]";
-    Fixture fx;
-    fx.write("many.json", json);
-    ExportInput input;
-    QVERIFY(input.open(fx.path("many.json")));
-    const ExportReadResult read = ExportReader::read(input, 4 << 20);
+    const ExportReadResult read = readWithLimit(json, 4 << 20);
     QVERIFY(!read.ok());
     QCOMPARE(read.error, QString("the export needs more memory than is to spare"));
     // Past the entry (a file, or a folder's info object), where the append failed.
     QCOMPARE(read.errorOffset, entryAt[65536] + (json[qsizetype(entryAt[65536])] == '[' ? 13 : 12));
-    QVERIFY(ExportReader::readFile(fx.path("many.json")).ok());
+    QVERIFY(readBytes(json).ok());
 }
 
 // One folder of many entries: its listing, which a report holds whole, counts
@@ -281,18 +288,14 @@ void ExportReaderTest::wideFolderCountsItsListing()
     for (int i = 0; i < 70000; ++i)
         json += ",{\"name\":\"f\"}";
     json += "]]";
-    Fixture fx;
-    fx.write("wide.json", json);
-    ExportInput input;
-    QVERIFY(input.open(fx.path("wide.json")));
     // The tree alone (two blocks of entries and the names) fits in 16 MB; its
     // listing of 70,000 entries does not.
-    const ExportReadResult read = ExportReader::read(input, 16 << 20);
+    const ExportReadResult read = readWithLimit(json, 16 << 20);
     QVERIFY(!read.ok());
     QCOMPARE(read.error, QString("the export needs more memory than is to spare"));
     const uint64_t entries = (read.errorOffset - 22) / 13;
     QVERIFY2(entries > 40000 && entries < 60000, QByteArray::number(quint64(entries)));
-    QVERIFY(ExportReader::readFile(fx.path("wide.json")).ok());
+    QVERIFY(readBytes(json).ok());
 }
 
 QTEST_GUILESS_MAIN(ExportReaderTest)

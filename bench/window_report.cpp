@@ -4,7 +4,7 @@
 // scans it. Prints the median of ROUNDS rounds, each with a new window.
 //
 //   QT_QPA_PLATFORM=offscreen window_report FOLDER [ROUNDS]
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "report/gui/ReportListView.h"
 
 #include <QApplication>
@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
     const QVector<DriveEntry> drives{{folder, DriveNodeText(folder.chopped(1), dtFixed, QStringLiteral("Bench"), {}), dtFixed}};
-    MainFormSources sources;
+    MainWindowSources sources;
     sources.drives = [drives] { return drives; };
     sources.memory = [] { return MemoryFigures{}; };
     sources.system = [] { return SystemFigures{}; };
@@ -40,19 +40,19 @@ int main(int argc, char** argv)
     std::vector<double> times;
     qsizetype rows = 0;
     for (int i = 0; i < rounds; ++i) {
-        TMainForm form(sources);
+        MainWindow form(sources);
         form.resize(800, 600);
         form.show();
         QApplication::processEvents();
-        QTreeWidgetItem* drive = form.TreeView->topLevelItem(0)->child(0);
+        QTreeWidgetItem* drive = form.folderTree->topLevelItem(0)->child(0);
         QElapsedTimer timer;
         timer.start();
-        form.TreeView->setCurrentItem(drive);
+        form.folderTree->setCurrentItem(drive);
         while (form.isBusy() || form.reportRows().isEmpty()) {
             // Sleeps until the scan's next step arrives, as the event loop does.
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        form.ListView->viewport()->repaint(); // the list on screen
+        form.reportList->viewport()->repaint(); // the list on screen
         times.push_back(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
         rows = form.reportRows().size();
     }

@@ -58,7 +58,7 @@
 <context>
     <name>Drive</name>
     <message>
-        <source>Removeable drive</source>
+        <source>Removable drive</source>
         <translation>Wechseldatenträger</translation>
     </message>
     <message>
@@ -309,7 +309,7 @@
     </message>
 </context>
 <context>
-    <name>TMainForm</name>
+    <name>MainWindow</name>
     <message>
         <source>Not enough memory to load the folders.</source>
         <translation>Nicht genug Speicher, um die Ordner zu laden.</translation>

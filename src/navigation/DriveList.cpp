@@ -276,7 +276,7 @@ QString DriveTypeText(int type)
 {
     switch (type) {
     case dtRemovable:
-        return QCoreApplication::translate("Drive", "Removeable drive");
+        return QCoreApplication::translate("Drive", "Removable drive");
     case dtFixed:
         return QCoreApplication::translate("Drive", "Fixed drive");
     case dtRemote:

@@ -5,7 +5,7 @@
 
 // The values read from a file's version information. All are empty when
 // nothing has been read.
-struct TVersionInfo {
+struct VersionInfo {
     Q_GADGET
     Q_PROPERTY(QString Comment MEMBER Comment)
     Q_PROPERTY(QString CompanyName MEMBER CompanyName)
@@ -40,5 +40,5 @@ public:
     QString FileType;
     QString FileSubType;
 
-    bool operator==(const TVersionInfo&) const = default;
+    bool operator==(const VersionInfo&) const = default;
 };

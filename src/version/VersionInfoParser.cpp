@@ -186,9 +186,9 @@ QString FileSubTypeText(uint32_t fileType, uint32_t fileSubType)
     return {};
 }
 
-TVersionInfo ParseVersionInfo(const QByteArray& bytes, uint16_t languageId, uint16_t codePage)
+VersionInfo ParseVersionInfo(const QByteArray& bytes, uint16_t languageId, uint16_t codePage)
 {
-    TVersionInfo info;
+    VersionInfo info;
     const Block block(bytes);
     Node root;
     if (!block.node(0, block.size(), root))
@@ -232,7 +232,7 @@ TVersionInfo ParseVersionInfo(const QByteArray& bytes, uint16_t languageId, uint
     return info;
 }
 
-TVersionInfo ReadVersionInfo(const ByteSource& file, uint16_t languageId, uint16_t codePage)
+VersionInfo ReadVersionInfo(const ByteSource& file, uint16_t languageId, uint16_t codePage)
 {
     const QByteArray resource = FindVersionResource(file);
     if (resource.isEmpty())

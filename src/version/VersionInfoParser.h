@@ -19,11 +19,11 @@ class ByteSource;
 // FileType and FileSubType come from it, and the string values (ProductVersion
 // over the fixed one) from the string block "\StringFileInfo\<key>\", where
 // <key> is `languageId` and `codePage` as eight upper-case hex digits.
-TVersionInfo ParseVersionInfo(const QByteArray& block, uint16_t languageId, uint16_t codePage);
+VersionInfo ParseVersionInfo(const QByteArray& block, uint16_t languageId, uint16_t codePage);
 
 // The values of the version resource of a PE file (see FindVersionResource);
 // all empty when it has none.
-TVersionInfo ReadVersionInfo(const ByteSource& file, uint16_t languageId, uint16_t codePage);
+VersionInfo ReadVersionInfo(const ByteSource& file, uint16_t languageId, uint16_t codePage);
 
 // The string block key, e.g. "040904E4".
 QString StringBlockKey(uint16_t languageId, uint16_t codePage);

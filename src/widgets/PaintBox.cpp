@@ -4,11 +4,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent)
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent)
 {
 }
 
-void TPaintBox::paintEvent(QPaintEvent* event)
+void PaintBox::paintEvent(QPaintEvent* event)
 {
     // Clipped to what is to be painted, so that a painter can tell what it may skip.
     QPainter painter(this);
@@ -16,13 +16,13 @@ void TPaintBox::paintEvent(QPaintEvent* event)
     Q_EMIT paint(painter);
 }
 
-void TPaintBox::mousePressEvent(QMouseEvent* event)
+void PaintBox::mousePressEvent(QMouseEvent* event)
 {
     Q_EMIT mouseDown(event->button(), event->modifiers(), event->position().toPoint());
 }
 
-void TPaintBox::mouseDoubleClickEvent(QMouseEvent* event)
+void PaintBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        Q_EMIT dblClick();
+        Q_EMIT doubleClicked();
 }

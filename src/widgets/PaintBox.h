@@ -8,16 +8,16 @@ class QPainter;
 // clipped to the area to be painted), each mouse press and
 // each double click of the left button to whoever listens. A double click is not
 // also reported as a press, so a listener keeps what the first click's press told it.
-class TPaintBox : public QWidget {
+class PaintBox : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TPaintBox(QWidget* parent = nullptr);
+    explicit PaintBox(QWidget* parent = nullptr);
 
 Q_SIGNALS:
     void paint(QPainter& painter);
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
-    void dblClick();
+    void doubleClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

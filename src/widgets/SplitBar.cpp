@@ -5,37 +5,37 @@
 
 #include <cstdlib>
 
-TSplitBar::TSplitBar(QWidget* parent) : QFrame(parent)
+SplitBar::SplitBar(QWidget* parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     setCursor(Qt::SplitHCursor); // for both orientations
 }
 
-TSplitBar::~TSplitBar()
+SplitBar::~SplitBar()
 {
     delete m_line; // only there when the bar goes away in the middle of a drag
 }
 
-void TSplitBar::mousePressEvent(QMouseEvent* event)
+void SplitBar::mousePressEvent(QMouseEvent* event)
 {
-    MouseDown(event->globalPosition().toPoint());
+    startDrag(event->globalPosition().toPoint());
     event->accept();
 }
 
-void TSplitBar::mouseMoveEvent(QMouseEvent* event)
+void SplitBar::mouseMoveEvent(QMouseEvent* event)
 {
-    MouseMove(event->globalPosition().toPoint());
+    dragTo(event->globalPosition().toPoint());
     event->accept();
 }
 
-void TSplitBar::mouseReleaseEvent(QMouseEvent* event)
+void SplitBar::mouseReleaseEvent(QMouseEvent* event)
 {
-    MouseUp();
+    endDrag();
     event->accept();
 }
 
-void TSplitBar::MouseDown(QPoint global)
+void SplitBar::startDrag(QPoint global)
 {
     if (m_dragging)
         return;
@@ -46,7 +46,7 @@ void TSplitBar::MouseDown(QPoint global)
     const QPoint clientOrigin = form->mapToGlobal(QPoint(0, 0));
     m_pressPoint = global;
     m_dragRect = QRect(mapToGlobal(QPoint(0, 0)), QSize(std::abs(width()), std::abs(height())));
-    if (m_orientation == spHorizontal) {
+    if (m_orientation == Qt::Horizontal) {
         m_lowLimit = clientOrigin.x();
         m_highLimit = clientOrigin.x() + form->width();
         m_grabOffset = m_pressPoint.x() - m_dragRect.left();
@@ -58,12 +58,12 @@ void TSplitBar::MouseDown(QPoint global)
     drawLine();
 }
 
-void TSplitBar::MouseMove(QPoint global)
+void SplitBar::dragTo(QPoint global)
 {
     if (!m_dragging)
         return;
     eraseLine();
-    if (m_orientation == spHorizontal)
+    if (m_orientation == Qt::Horizontal)
         m_dragRect.moveLeft(global.x() - m_grabOffset);
     else
         m_dragRect.moveTop(global.y() - m_grabOffset);
@@ -71,38 +71,38 @@ void TSplitBar::MouseMove(QPoint global)
     drawLine();
 }
 
-void TSplitBar::MouseUp()
+void SplitBar::endDrag()
 {
     if (!m_dragging)
         return;
     eraseLine();
     // Positive when the line ended left of (above) where the bar was.
-    const int distance = m_orientation == spHorizontal ? m_pressPoint.x() - (m_grabOffset + m_dragRect.left())
+    const int distance = m_orientation == Qt::Horizontal ? m_pressPoint.x() - (m_grabOffset + m_dragRect.left())
                                                        : m_pressPoint.y() - (m_grabOffset + m_dragRect.top());
     if (QWidget* container = parentWidget()) {
-        if (m_orientation == spHorizontal && m_align == alLeft)
+        if (m_orientation == Qt::Horizontal && m_align == BarEdge::Left)
             container->resize(container->width() + distance, container->height());
-        else if (m_orientation == spHorizontal && m_align == alRight)
+        else if (m_orientation == Qt::Horizontal && m_align == BarEdge::Right)
             container->resize(container->width() - distance, container->height());
-        else if (m_orientation == spVertical && m_align == alTop)
+        else if (m_orientation == Qt::Vertical && m_align == BarEdge::Top)
             container->resize(container->width(), container->height() + distance);
-        else if (m_orientation == spVertical && m_align == alBottom)
+        else if (m_orientation == Qt::Vertical && m_align == BarEdge::Bottom)
             container->resize(container->width(), container->height() - distance);
     }
     delete m_line;
     m_dragging = false;
 }
 
-void TSplitBar::clampDragRect()
+void SplitBar::clampDragRect()
 {
     bool bounded = true;
     int lower = 0;
     int upper = 0;
-    if ((m_orientation == spHorizontal && m_align == alRight) || (m_orientation == spVertical && m_align == alBottom)) {
+    if ((m_orientation == Qt::Horizontal && m_align == BarEdge::Right) || (m_orientation == Qt::Vertical && m_align == BarEdge::Bottom)) {
         lower = m_lowLimit + m_minOffset;
         upper = m_highLimit - m_maxOffset;
-    } else if ((m_orientation == spHorizontal && m_align == alLeft) ||
-               (m_orientation == spVertical && m_align == alTop)) {
+    } else if ((m_orientation == Qt::Horizontal && m_align == BarEdge::Left) ||
+               (m_orientation == Qt::Vertical && m_align == BarEdge::Top)) {
         lower = m_lowLimit + m_maxOffset;
         upper = m_highLimit - m_minOffset;
     } else {
@@ -112,7 +112,7 @@ void TSplitBar::clampDragRect()
         return;
     // Edges as the window system counts them: the trailing one lies just past
     // the line. When both checks cannot hold, the second one wins.
-    if (m_orientation == spHorizontal) {
+    if (m_orientation == Qt::Horizontal) {
         if (m_dragRect.left() < lower)
             m_dragRect.moveLeft(lower);
         if (m_dragRect.left() + m_dragRect.width() > upper)
@@ -125,7 +125,7 @@ void TSplitBar::clampDragRect()
     }
 }
 
-void TSplitBar::drawLine()
+void SplitBar::drawLine()
 {
     QWidget* form = window();
     if (!m_line) {
@@ -138,13 +138,13 @@ void TSplitBar::drawLine()
     m_line->show();
 }
 
-void TSplitBar::eraseLine()
+void SplitBar::eraseLine()
 {
     if (m_line)
         m_line->hide();
 }
 
-bool TSplitBar::eventFilter(QObject* watched, QEvent* event)
+bool SplitBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_line && event->type() == QEvent::Paint) {
         // Inverts what the window painted beneath the line; drawing it twice

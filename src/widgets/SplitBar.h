@@ -5,14 +5,9 @@
 #include <QPointer>
 #include <QRect>
 
-enum TSplitOrientation {
-    spHorizontal, // the line moves left and right; the parent's width changes
-    spVertical,   // the line moves up and down; the parent's height changes
-};
-
 // The edge of its parent that a bar sits on. The parent places the bar there;
 // the bar reads it to know which way a drag grows or shrinks the parent.
-enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum class BarEdge { None, Top, Bottom, Left, Right, Client };
 
 // A thin raised panel along one edge of a container. Dragging it with the mouse
 // draws an inverted line, the size of the bar, that follows the pointer within
@@ -27,22 +22,24 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 // The line is drawn on an overlay: a child of the bar's window, the size of the
 // line, that inverts what lies beneath it. It cannot leave the window, and once
 // it is gone the window shows what it showed before.
-class TSplitBar : public QFrame {
+class SplitBar : public QFrame {
     Q_OBJECT
 public:
-    explicit TSplitBar(QWidget* parent = nullptr);
-    ~TSplitBar() override;
+    explicit SplitBar(QWidget* parent = nullptr);
+    ~SplitBar() override;
 
-    TSplitOrientation SplitOrientation() const { return m_orientation; }
-    void setSplitOrientation(TSplitOrientation orientation) { m_orientation = orientation; }
+    // Qt::Horizontal: the line moves left and right and the parent's width
+    // changes; Qt::Vertical: it moves up and down and the height changes.
+    Qt::Orientation orientation() const { return m_orientation; }
+    void setOrientation(Qt::Orientation orientation) { m_orientation = orientation; }
     // Least distance kept between the line and the window's client edge on the
     // parent's side, and on the opposite side, in pixels.
-    int MinOffset() const { return m_minOffset; }
+    int minOffset() const { return m_minOffset; }
     void setMinOffset(int offset) { m_minOffset = offset; }
-    int MaxOffset() const { return m_maxOffset; }
+    int maxOffset() const { return m_maxOffset; }
     void setMaxOffset(int offset) { m_maxOffset = offset; }
-    TAlign Align() const { return m_align; }
-    void setAlign(TAlign align) { m_align = align; }
+    BarEdge edge() const { return m_align; }
+    void setEdge(BarEdge align) { m_align = align; }
 
     bool isDragging() const { return m_dragging; }
     // Where the line is now, in global coordinates (left, top, width, height).
@@ -55,9 +52,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void MouseDown(QPoint global);
-    void MouseMove(QPoint global);
-    void MouseUp();
+    void startDrag(QPoint global);
+    void dragTo(QPoint global);
+    void endDrag();
     // Keeps the line within the client area, leading edge first, then trailing.
     void clampDragRect();
     void drawLine();
@@ -69,9 +66,9 @@ private:
     int m_lowLimit = 0;  // global x (y) of its left (top) edge
     QPoint m_pressPoint;
     bool m_dragging = false;
-    TSplitOrientation m_orientation = spHorizontal;
+    Qt::Orientation m_orientation = Qt::Horizontal;
     int m_maxOffset = 0;
     int m_minOffset = 0;
-    TAlign m_align = alNone;
+    BarEdge m_align = BarEdge::None;
     QPointer<QWidget> m_line; // the overlay; owned by the window, present only during a drag
 };

@@ -95,7 +95,7 @@ void DriveListTest::driveTypeTexts_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("0") << 0 << "Unknown";
     QTest::newRow("1") << 1 << "Unknown";
-    QTest::newRow("removable") << 2 << "Removeable drive";
+    QTest::newRow("removable") << 2 << "Removable drive";
     QTest::newRow("fixed") << 3 << "Fixed drive";
     QTest::newRow("remote") << 4 << "Remote drive";
     QTest::newRow("cd") << 5 << "CDROM drive";

@@ -127,7 +127,7 @@ void SummariesTest::driveSummary()
     DriveSummaryTexts t = MakeDriveSummary(QStringLiteral("/mnt/usb/"), true, dtRemovable, g,
                                            DisplayUnit::kilobytes(), en);
     QCOMPARE(t.path, QStringLiteral("/mnt/usb/"));
-    QCOMPARE(t.type, QStringLiteral("Removeable drive"));
+    QCOMPARE(t.type, QStringLiteral("Removable drive"));
     QCOMPARE(t.clusterSize, QStringLiteral("4,096 bytes"));
     QCOMPARE(t.total, QStringLiteral("1,048,576KB"));
     QCOMPARE(t.used, QStringLiteral("786,432KB"));

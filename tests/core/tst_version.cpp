@@ -28,10 +28,10 @@ namespace {
 
 // The fifteen values as "Name=value" lines, empty ones left out: a readable
 // whole-record comparison.
-QString dump(const TVersionInfo& info)
+QString dump(const VersionInfo& info)
 {
     QStringList lines;
-    const QMetaObject& meta = TVersionInfo::staticMetaObject;
+    const QMetaObject& meta = VersionInfo::staticMetaObject;
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
         const QString value = meta.property(i).readOnGadget(&info).toString();
         if (!value.isEmpty())
@@ -67,7 +67,7 @@ PeFile typicalPe(PeFormat format = PeFormat::Pe32)
     return BuildPeFile(layout);
 }
 
-TVersionInfo readBytes(const QByteArray& bytes, uint16_t language = 0x0409, uint16_t codePage = 1252)
+VersionInfo readBytes(const QByteArray& bytes, uint16_t language = 0x0409, uint16_t codePage = 1252)
 {
     return ReadVersionInfo(MemoryByteSource(bytes.constData(), size_t(bytes.size())), language, codePage);
 }
@@ -250,7 +250,7 @@ void VersionTest::fixedPartTexts()
     v.fileOS = os;
     v.fileType = type;
     v.fileSubType = subtype;
-    const TVersionInfo info = ParseVersionInfo(BuildVersionResource(v), 0x0409, 1252);
+    const VersionInfo info = ParseVersionInfo(BuildVersionResource(v), 0x0409, 1252);
     QCOMPARE(info.FileOS + '|' + info.FileType + '|' + info.FileSubType, expected);
 }
 
@@ -263,19 +263,19 @@ void VersionTest::languagesAndCodePages()
         0x080A, 0x080C, 0x0810, 0x0813, 0x0814, 0x0816, 0x081A, 0x0C0C, 0x100C,
     };
     for (int i = 0; i < LanguageCount; ++i)
-        QCOMPARE(LanguageId(TLanguage(i)), ids[i]);
+        QCOMPARE(LanguageId(Language(i)), ids[i]);
     QCOMPARE(LanguageCount, 45);
-    QCOMPARE(LanguageId(lnUSEnglish), 0x0409);
-    QCOMPARE(LanguageId(lnBahasa), 0x0421);
+    QCOMPARE(LanguageId(Language::USEnglish), 0x0409);
+    QCOMPARE(LanguageId(Language::Bahasa), 0x0421);
 
     const uint16_t pages[CharacterSetCount] = {0, 932, 949, 950, 1200, 1250, 1251, 1252, 1253, 1254, 1255, 1256};
     for (int i = 0; i < CharacterSetCount; ++i)
-        QCOMPARE(CodePage(TCharacterSet(i)), pages[i]);
-    QCOMPARE(CodePage(csMultilingual), 1252);
+        QCOMPARE(CodePage(CharacterSet(i)), pages[i]);
+    QCOMPARE(CodePage(CharacterSet::Multilingual), 1252);
 
-    QCOMPARE(StringBlockKey(LanguageId(lnUSEnglish), CodePage(csMultilingual)), "040904E4");
-    QCOMPARE(StringBlockKey(LanguageId(lnSwissFrench), CodePage(csASCII)), "100C0000");
-    QCOMPARE(StringBlockKey(LanguageId(lnCanadianFrench), CodePage(csJapan)), "0C0C03A4");
+    QCOMPARE(StringBlockKey(LanguageId(Language::USEnglish), CodePage(CharacterSet::Multilingual)), "040904E4");
+    QCOMPARE(StringBlockKey(LanguageId(Language::SwissFrench), CodePage(CharacterSet::ASCII)), "100C0000");
+    QCOMPARE(StringBlockKey(LanguageId(Language::CanadianFrench), CodePage(CharacterSet::Japan)), "0C0C03A4");
 }
 
 void VersionTest::notVersionedFiles_data()
@@ -321,24 +321,24 @@ void VersionTest::notVersionedFiles()
 
     QByteArray path = name.startsWith('/') || name.isEmpty() ? name : fx.path(name);
     if (name == "self")
-        path = TVersionResource::executablePath();
+        path = VersionResource::executablePath();
     const bool locked = name == "locked.dll";
     if (locked && !DropPermissionOverride())
         QSKIP("cannot drop the permission override");
 
-    TVersionResource resource;
-    QSignalSpy changes(&resource, &TVersionResource::OnChange);
+    VersionResource resource;
+    QSignalSpy changes(&resource, &VersionResource::changed);
     resource.setFileName(fx.path("app.exe")); // missing too; then the file under test
     resource.setFileName(path);
     QCOMPARE(changes.count(), 2);
-    QCOMPARE(resource.FileName(), path);
-    QCOMPARE(dump(resource.VersionInfo()), QString());
-    QCOMPARE(resource.VersionInfo(), TVersionInfo());
+    QCOMPARE(resource.fileName(), path);
+    QCOMPARE(dump(resource.versionInfo()), QString());
+    QCOMPARE(resource.versionInfo(), VersionInfo());
     if (locked) {
         // The same file reads once it may be read.
         fx.chmod("locked.dll", 0644);
         resource.setFileName(path);
-        QCOMPARE(resource.VersionInfo().ProductVersion, "4.00.950");
+        QCOMPARE(resource.versionInfo().ProductVersion, "4.00.950");
     }
 }
 
@@ -356,12 +356,12 @@ void VersionTest::component()
     fx.write("app.exe", typicalPe(format).bytes);
     fx.symlink("app.exe", "link.exe");
 
-    TVersionResource resource;
+    VersionResource resource;
     resource.setFileName(fx.path("app.exe"));
-    QCOMPARE(dump(resource.VersionInfo()), QString::fromLatin1(typicalDump));
+    QCOMPARE(dump(resource.versionInfo()), QString::fromLatin1(typicalDump));
     // A link reads as the file it leads to.
     resource.setFileName(fx.path("link.exe"));
-    QCOMPARE(resource.VersionInfo().ProductVersion, "4.00.950");
+    QCOMPARE(resource.versionInfo().ProductVersion, "4.00.950");
 }
 
 void VersionTest::changesReadAgain()
@@ -374,53 +374,53 @@ void VersionTest::changesReadAgain()
     layout.versionResource = BuildVersionResource(v);
     fx.write("app.exe", BuildPeFile(layout).bytes);
 
-    TVersionResource resource;
-    QSignalSpy changes(&resource, &TVersionResource::OnChange);
+    VersionResource resource;
+    QSignalSpy changes(&resource, &VersionResource::changed);
     QList<QByteArray> seenNames;
-    connect(&resource, &TVersionResource::OnChange, this, [&] {
+    connect(&resource, &VersionResource::changed, this, [&] {
         // Fired after the values are read.
-        seenNames << resource.FileName() + ' ' + resource.VersionInfo().ProductVersion.toUtf8();
+        seenNames << resource.fileName() + ' ' + resource.versionInfo().ProductVersion.toUtf8();
     });
     resource.setFileName(fx.path("app.exe"));
-    QCOMPARE(resource.VersionInfo().ProductVersion, "4.00.950");
+    QCOMPARE(resource.versionInfo().ProductVersion, "4.00.950");
 
     // The same name again reads the file again and fires again.
     v.blocks[0].values.last().second = QStringLiteral("5.0");
     layout.versionResource = BuildVersionResource(v);
     fx.write("app.exe", BuildPeFile(layout).bytes);
     resource.setFileName(fx.path("app.exe"));
-    QCOMPARE(resource.VersionInfo().ProductVersion, "5.0");
+    QCOMPARE(resource.versionInfo().ProductVersion, "5.0");
     QCOMPARE(changes.count(), 2);
 
-    resource.setLanguage(lnGerman);
-    QCOMPARE(resource.Language(), lnGerman);
-    QCOMPARE(resource.VersionInfo().ProductVersion, "4,00,950");
-    QCOMPARE(resource.VersionInfo().CompanyName, "");
-    resource.setCharacterSet(csUnicode);
-    QCOMPARE(resource.CharacterSet(), csUnicode);
-    QCOMPARE(resource.VersionInfo().ProductVersion, "4.0.0.950"); // no 040704B0 block
-    resource.setLanguage(lnUSEnglish);
-    QCOMPARE(resource.VersionInfo().ProductVersion, "4.00.950 U");
+    resource.setLanguage(Language::German);
+    QCOMPARE(resource.language(), Language::German);
+    QCOMPARE(resource.versionInfo().ProductVersion, "4,00,950");
+    QCOMPARE(resource.versionInfo().CompanyName, "");
+    resource.setCharacterSet(CharacterSet::Unicode);
+    QCOMPARE(resource.characterSet(), CharacterSet::Unicode);
+    QCOMPARE(resource.versionInfo().ProductVersion, "4.0.0.950"); // no 040704B0 block
+    resource.setLanguage(Language::USEnglish);
+    QCOMPARE(resource.versionInfo().ProductVersion, "4.00.950 U");
     QCOMPARE(changes.count(), 5);
     QCOMPARE(seenNames.first(), fx.path("app.exe") + " 4.00.950");
     QCOMPARE(seenNames.last(), fx.path("app.exe") + " 4.00.950 U");
 
     // The properties are reachable by name too.
-    QCOMPARE(resource.property("FileName").toByteArray(), fx.path("app.exe"));
-    QVERIFY(resource.setProperty("FileName", QByteArray("/nonexistent")));
-    QCOMPARE(resource.VersionInfo().ProductVersion, "");
+    QCOMPARE(resource.property("fileName").toByteArray(), fx.path("app.exe"));
+    QVERIFY(resource.setProperty("fileName", QByteArray("/nonexistent")));
+    QCOMPARE(resource.versionInfo().ProductVersion, "");
     QCOMPARE(changes.count(), 6);
 }
 
 void VersionTest::defaults()
 {
-    TVersionResource resource;
-    QVERIFY(!resource.FileName().isEmpty());
-    QCOMPARE(resource.FileName(), QFile::encodeName(QCoreApplication::applicationFilePath()));
-    QCOMPARE(resource.Language(), lnUSEnglish);
-    QCOMPARE(resource.CharacterSet(), csMultilingual);
+    VersionResource resource;
+    QVERIFY(!resource.fileName().isEmpty());
+    QCOMPARE(resource.fileName(), QFile::encodeName(QCoreApplication::applicationFilePath()));
+    QCOMPARE(resource.language(), Language::USEnglish);
+    QCOMPARE(resource.characterSet(), CharacterSet::Multilingual);
     QVERIFY(!resource.isFileNameStored());
-    QCOMPARE(resource.VersionInfo(), TVersionInfo()); // this program is no PE file
+    QCOMPARE(resource.versionInfo(), VersionInfo()); // this program is no PE file
 
     resource.setFileName("/nonexistent");
     QVERIFY(resource.isFileNameStored());
@@ -574,14 +574,14 @@ void VersionTest::beyondFourGigabytes()
     fx.sparse("big.dll", int64_t(layout.resourceFileOffset));
     fx.writeAt("big.dll", 0, pe.bytes);
     fx.writeAt("big.dll", int64_t(layout.resourceFileOffset), pe.resources);
-    TVersionResource resource;
+    VersionResource resource;
     resource.setFileName(fx.path("big.dll"));
-    QCOMPARE(dump(resource.VersionInfo()), QString::fromLatin1(typicalDump));
+    QCOMPARE(dump(resource.versionInfo()), QString::fromLatin1(typicalDump));
 
     // Its last byte gone: nothing (the read is checked against the size).
     QCOMPARE(::truncate(fx.path("big.dll").constData(), int64_t(pe.versionOffset) + 100), 0);
     resource.setFileName(fx.path("big.dll"));
-    QCOMPARE(resource.VersionInfo(), TVersionInfo());
+    QCOMPARE(resource.versionInfo(), VersionInfo());
 }
 
 void VersionTest::scanOnWorkerThread()

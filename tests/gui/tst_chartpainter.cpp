@@ -167,10 +167,10 @@ void ChartPainterTest::messages()
 void ChartPainterTest::paintBoxEvents()
 {
     const ReportRows rows = ChartRows(3, [](int i) { return 3 - i; });
-    TPaintBox box;
+    PaintBox box;
     box.setAttribute(Qt::WA_OpaquePaintEvent);
     box.resize(367, 89);
-    connect(&box, &TPaintBox::paint, &box, [&](QPainter& painter) {
+    connect(&box, &PaintBox::paint, &box, [&](QPainter& painter) {
         painter.fillRect(box.rect(), Qt::black);
         PaintBarChart(painter, LayoutBarChart({rows, colActualSize, QString()}, box.width(), ChartMetrics()));
     });
@@ -178,8 +178,8 @@ void ChartPainterTest::paintBoxEvents()
     const BarChart chart = LayoutBarChart({rows, colActualSize, QString()}, 367, ChartMetrics());
     QCOMPARE(image.pixelColor(chart.rows.at(0).bar.topLeft()), rgb(178, 36, 121));
 
-    QSignalSpy presses(&box, &TPaintBox::mouseDown);
-    QSignalSpy doubles(&box, &TPaintBox::dblClick);
+    QSignalSpy presses(&box, &PaintBox::mouseDown);
+    QSignalSpy doubles(&box, &PaintBox::doubleClicked);
     QTest::mousePress(&box, Qt::RightButton, Qt::NoModifier, QPoint(10, 45));
     QCOMPARE(presses.size(), 1);
     QCOMPARE(presses.at(0).at(0).value<Qt::MouseButton>(), Qt::RightButton);

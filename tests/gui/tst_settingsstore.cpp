@@ -20,9 +20,9 @@ WindowSettings readAll(const QList<QRect>& screens = oneScreen)
 {
     WindowSettings settings;
     SettingsStore store;
-    store.ReadPlacement(settings, screens);
-    store.ReadChoices(settings);
-    store.ReadColumnWidths(settings);
+    store.readPlacement(settings, screens);
+    store.readChoices(settings);
+    store.readColumnWidths(settings);
     return settings;
 }
 
@@ -109,7 +109,7 @@ void SettingsStoreTest::readIntegerDefaultRule()
     TemporarySettings temporary;
     temporary.setValues("Other=5\n" + line + "\n");
     SettingsStore store;
-    QCOMPARE(store.ReadInteger(QStringLiteral("Value"), 7), expected);
+    QCOMPARE(store.readInteger(QStringLiteral("Value"), 7), expected);
 }
 
 void SettingsStoreTest::readBool_data()
@@ -135,7 +135,7 @@ void SettingsStoreTest::readBool()
     TemporarySettings temporary;
     temporary.setValues("Flag=" + text + "\n");
     SettingsStore store;
-    QCOMPARE(store.ReadBool(QStringLiteral("Flag"), defaultValue), expected);
+    QCOMPARE(store.readBool(QStringLiteral("Flag"), defaultValue), expected);
 }
 
 void SettingsStoreTest::nothingStoredGivesTheDefaults()
@@ -243,7 +243,7 @@ void SettingsStoreTest::maximisedLeavesTheBoundsUnread()
     WindowSettings settings;
     settings.windowHeight = 1; // what the window has; kept
     SettingsStore store;
-    store.ReadPlacement(settings, oneScreen);
+    store.readPlacement(settings, oneScreen);
     QCOMPARE(settings.windowState, 2);
     QCOMPARE(settings.windowHeight, 1);
     QCOMPARE(settings.windowWidth, 600);

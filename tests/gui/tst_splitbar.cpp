@@ -1,4 +1,4 @@
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "widgets/SplitBar.h"
 #include "app/pages/TreePane.h"
 #include "support/TemporarySettings.h"
@@ -20,9 +20,9 @@ constexpr int barWidth = 3;
 struct SplitWindow {
     QWidget form;
     QWidget* pane;
-    TSplitBar* bar;
+    SplitBar* bar;
 
-    SplitWindow(TSplitOrientation orientation, TAlign align, QSize paneSize)
+    SplitWindow(Qt::Orientation orientation, BarEdge align, QSize paneSize)
     {
         form.setGeometry(120, 90, 600, 400);
         QPalette palette = form.palette();
@@ -31,19 +31,19 @@ struct SplitWindow {
         form.setAutoFillBackground(true);
 
         pane = new QWidget(&form);
-        bar = new TSplitBar;
-        bar->setSplitOrientation(orientation);
-        bar->setAlign(align);
+        bar = new SplitBar;
+        bar->setOrientation(orientation);
+        bar->setEdge(align);
         auto* content = new QWidget;
-        QBoxLayout* layout = orientation == spHorizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(pane))
+        QBoxLayout* layout = orientation == Qt::Horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(pane))
                                                          : static_cast<QBoxLayout*>(new QVBoxLayout(pane));
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        if (orientation == spHorizontal)
+        if (orientation == Qt::Horizontal)
             bar->setFixedWidth(barWidth);
         else
             bar->setFixedHeight(barWidth);
-        const bool barFirst = align == alLeft || align == alTop;
+        const bool barFirst = align == BarEdge::Left || align == BarEdge::Top;
         if (barFirst)
             layout->addWidget(bar);
         layout->addWidget(content, 1);
@@ -52,9 +52,9 @@ struct SplitWindow {
 
         // The pane lies against the window's edge on the side away from its bar.
         QPoint at(0, 0);
-        if (align == alLeft)
+        if (align == BarEdge::Left)
             at.setX(form.width() - paneSize.width());
-        if (align == alTop)
+        if (align == BarEdge::Top)
             at.setY(form.height() - paneSize.height());
         pane->setGeometry(QRect(at, paneSize));
         form.show();
@@ -113,12 +113,12 @@ private Q_SLOTS:
 
 void SplitBarTest::defaults()
 {
-    TSplitBar bar;
-    QCOMPARE(bar.SplitOrientation(), spHorizontal);
-    QCOMPARE(bar.MinOffset(), 0);
-    QCOMPARE(bar.MaxOffset(), 0);
+    SplitBar bar;
+    QCOMPARE(bar.orientation(), Qt::Horizontal);
+    QCOMPARE(bar.minOffset(), 0);
+    QCOMPARE(bar.maxOffset(), 0);
     QCOMPARE(bar.cursor().shape(), Qt::SplitHCursor);
-    bar.setSplitOrientation(spVertical);
+    bar.setOrientation(Qt::Vertical);
     QCOMPARE(bar.cursor().shape(), Qt::SplitHCursor); // the same cursor either way
     QCOMPARE(bar.frameShadow(), QFrame::Raised);
     QVERIFY(!bar.isDragging());
@@ -126,7 +126,7 @@ void SplitBarTest::defaults()
 
 void SplitBarTest::pressAndReleaseChangesNothing()
 {
-    SplitWindow w(spHorizontal, alRight, QSize(217, 300));
+    SplitWindow w(Qt::Horizontal, BarEdge::Right, QSize(217, 300));
     int resizes = 0;
     struct Counter : QObject {
         int* count;
@@ -157,14 +157,14 @@ void SplitBarTest::dragResizesTheParentOnce_data()
     QTest::addColumn<int>("delta");    // how far the mouse moves along the axis
     QTest::addColumn<int>("expected"); // the pane's size along the axis afterwards
 
-    QTest::newRow("right bar, 50 right") << int(spHorizontal) << int(alRight) << 50 << 267;
-    QTest::newRow("right bar, 50 left") << int(spHorizontal) << int(alRight) << -50 << 167;
-    QTest::newRow("left bar, 50 left") << int(spHorizontal) << int(alLeft) << -50 << 267;
-    QTest::newRow("left bar, 50 right") << int(spHorizontal) << int(alLeft) << 50 << 167;
-    QTest::newRow("bottom bar, 40 down") << int(spVertical) << int(alBottom) << 40 << 257;
-    QTest::newRow("top bar, 40 down") << int(spVertical) << int(alTop) << 40 << 177;
+    QTest::newRow("right bar, 50 right") << int(Qt::Horizontal) << int(BarEdge::Right) << 50 << 267;
+    QTest::newRow("right bar, 50 left") << int(Qt::Horizontal) << int(BarEdge::Right) << -50 << 167;
+    QTest::newRow("left bar, 50 left") << int(Qt::Horizontal) << int(BarEdge::Left) << -50 << 267;
+    QTest::newRow("left bar, 50 right") << int(Qt::Horizontal) << int(BarEdge::Left) << 50 << 167;
+    QTest::newRow("bottom bar, 40 down") << int(Qt::Vertical) << int(BarEdge::Bottom) << 40 << 257;
+    QTest::newRow("top bar, 40 down") << int(Qt::Vertical) << int(BarEdge::Top) << 40 << 177;
     // A bar on an edge it cannot drag from moves its line but resizes nothing.
-    QTest::newRow("horizontal bar at the bottom") << int(spHorizontal) << int(alBottom) << 50 << 217;
+    QTest::newRow("horizontal bar at the bottom") << int(Qt::Horizontal) << int(BarEdge::Bottom) << 50 << 217;
 }
 
 void SplitBarTest::dragResizesTheParentOnce()
@@ -173,9 +173,9 @@ void SplitBarTest::dragResizesTheParentOnce()
     QFETCH(int, align);
     QFETCH(int, delta);
     QFETCH(int, expected);
-    const auto o = TSplitOrientation(orientation);
-    SplitWindow w(o, TAlign(align), QSize(217, 217));
-    const QPoint axis = o == spHorizontal ? QPoint(1, 0) : QPoint(0, 1);
+    const auto o = Qt::Orientation(orientation);
+    SplitWindow w(o, BarEdge(align), QSize(217, 217));
+    const QPoint axis = o == Qt::Horizontal ? QPoint(1, 0) : QPoint(0, 1);
     const QPoint start = w.onBar(QPoint(1, 1));
 
     w.press(start);
@@ -188,7 +188,7 @@ void SplitBarTest::dragResizesTheParentOnce()
     QCOMPARE(w.line()->geometry(), QRect(w.form.mapFromGlobal(before.topLeft()) + axis * delta, before.size()));
     w.release(start + axis * delta);
 
-    const int size = o == spHorizontal ? w.pane->width() : w.pane->height();
+    const int size = o == Qt::Horizontal ? w.pane->width() : w.pane->height();
     QCOMPARE(size, expected);
     QVERIFY(!w.line());
 }
@@ -217,7 +217,7 @@ void SplitBarTest::lineStaysInTheClientArea()
     QFETCH(int, maxOffset);
     QFETCH(int, delta);
     QFETCH(int, expectedWidth);
-    SplitWindow w(spHorizontal, alRight, QSize(217, 300));
+    SplitWindow w(Qt::Horizontal, BarEdge::Right, QSize(217, 300));
     w.bar->setMinOffset(minOffset);
     w.bar->setMaxOffset(maxOffset);
     const QPoint start = w.onBar();
@@ -234,7 +234,7 @@ void SplitBarTest::lineStaysInTheClientArea()
 
 void SplitBarTest::lineIsInvertedAndLeavesNoTrace()
 {
-    SplitWindow w(spHorizontal, alRight, QSize(217, 300));
+    SplitWindow w(Qt::Horizontal, BarEdge::Right, QSize(217, 300));
     const QImage before = w.shown();
     const QPoint start = w.onBar();
     w.press(start);
@@ -264,7 +264,7 @@ void SplitBarTest::lineIsInvertedAndLeavesNoTrace()
 
 void SplitBarTest::otherButtonsDragToo()
 {
-    SplitWindow w(spHorizontal, alRight, QSize(217, 300));
+    SplitWindow w(Qt::Horizontal, BarEdge::Right, QSize(217, 300));
     const QPoint start = w.onBar();
     w.press(start, Qt::RightButton);
     w.move(start + QPoint(-60, 0));
@@ -274,7 +274,7 @@ void SplitBarTest::otherButtonsDragToo()
 
 void SplitBarTest::secondPressDuringDragIsIgnored()
 {
-    SplitWindow w(spHorizontal, alRight, QSize(217, 300));
+    SplitWindow w(Qt::Horizontal, BarEdge::Right, QSize(217, 300));
     const QPoint start = w.onBar();
     w.press(start);
     w.move(start + QPoint(20, 0));
@@ -309,33 +309,33 @@ void SplitBarTest::dragInTheMainWindow()
     QFETCH(int, delta);
     QFETCH(int, expectedWidth);
     TemporarySettings settings;
-    MainFormSources sources;
+    MainWindowSources sources;
     sources.drives = [] { return QVector<DriveEntry>(); };
     sources.memory = [] { return MemoryFigures{}; };
     sources.system = [] { return SystemFigures{}; };
-    TMainForm form(sources);
+    MainWindow form(sources);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.SplitBar->Align(), alRight);
-    QCOMPARE(form.SplitBar->width(), barWidth);
-    QCOMPARE(form.SplitBar->height(), form.TreePanel->height());
-    const int pagesHeight = form.PageControl->height();
+    QCOMPARE(form.splitBar->edge(), BarEdge::Right);
+    QCOMPARE(form.splitBar->width(), barWidth);
+    QCOMPARE(form.splitBar->height(), form.treePane->height());
+    const int pagesHeight = form.pages->height();
 
     QWindow* window = form.windowHandle();
-    const QPoint start = form.SplitBar->mapTo(&form, QPoint(1, 40));
+    const QPoint start = form.splitBar->mapTo(&form, QPoint(1, 40));
     QTest::mousePress(window, Qt::LeftButton, {}, start);
     QTest::mouseMove(window, start + QPoint(delta / 2, 0));
     QTest::mouseMove(window, start + QPoint(delta, 0));
-    QCOMPARE(form.TreePanel->width(), 217); // nothing moves before the release
+    QCOMPARE(form.treePane->width(), 217); // nothing moves before the release
     QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(delta, 0));
 
     const int clientWidth = form.centralWidget()->width();
-    QCOMPARE(form.TreePanel->width(), expectedWidth < 0 ? form.width() : expectedWidth);
+    QCOMPARE(form.treePane->width(), expectedWidth < 0 ? form.width() : expectedWidth);
     // The tree fills the pane beside the bar; the pages fill the rest of the window.
-    QCOMPARE(form.TreeView->width(), form.TreePanel->width() - barWidth);
-    QCOMPARE(form.SplitBar->x(), form.TreePanel->width() - barWidth);
-    QCOMPARE(form.PageControl->x(), form.TreePanel->x() + form.TreePanel->width());
-    QCOMPARE(form.PageControl->width(), clientWidth - form.TreeView->width());
-    QCOMPARE(form.PageControl->height(), pagesHeight);
+    QCOMPARE(form.folderTree->width(), form.treePane->width() - barWidth);
+    QCOMPARE(form.splitBar->x(), form.treePane->width() - barWidth);
+    QCOMPARE(form.pages->x(), form.treePane->x() + form.treePane->width());
+    QCOMPARE(form.pages->width(), clientWidth - form.folderTree->width());
+    QCOMPARE(form.pages->height(), pagesHeight);
 }
 
 QTEST_MAIN(SplitBarTest)

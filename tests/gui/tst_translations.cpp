@@ -2,7 +2,7 @@
 // and scripts rely on (the saved CSV, the settings) exactly as it is.
 
 #include "ModalDriver.h"
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "app/window/Translations.h"
 #include "navigation/gui/TreeNodes.h"
 #include "report/gui/ReportListView.h"
@@ -58,25 +58,25 @@ private:
 
 WindowTexts TranslationsTest::runWindow(Fixture& f, const QByteArray& csvPath)
 {
-    MainFormSources sources;
+    MainWindowSources sources;
     const QVector<DriveEntry> drives{
         {f.root(), DriveNodeText(f.root().chopped(1), dtFixed, QStringLiteral("Fixture"), {}), dtFixed}};
     sources.drives = [drives] { return drives; };
-    TMainForm form(sources);
-    form.FilesFolderCheckBox->setChecked(true);
-    form.TreeView->setCurrentItem(form.TreeView->topLevelItem(0)->child(0));
+    MainWindow form(sources);
+    form.filesRowCheckBox->setChecked(true);
+    form.folderTree->setCurrentItem(form.folderTree->topLevelItem(0)->child(0));
     [&] { QVERIFY(ScanDone(form)); }(); // the rows are saved once they are in
 
     WindowTexts texts;
-    for (int i = 0; i < form.PageControl->count(); ++i)
-        texts.pages << form.PageControl->tabText(i);
-    texts.firstHeading = form.ListView->model()->headerData(colAllocatedSize, Qt::Horizontal).toString();
-    texts.sortStatus = form.ListStatus->text();
-    texts.rootNode = form.TreeView->topLevelItem(0)->text(0);
-    texts.option = form.FilesFolderCheckBox->text();
+    for (int i = 0; i < form.pages->count(); ++i)
+        texts.pages << form.pages->tabText(i);
+    texts.firstHeading = form.reportList->model()->headerData(colAllocatedSize, Qt::Horizontal).toString();
+    texts.sortStatus = form.sortStatus->text();
+    texts.rootNode = form.folderTree->topLevelItem(0)->text(0);
+    texts.option = form.filesRowCheckBox->text();
 
     ModalDriver driver({ModalDriver::typeFileName(QFile::decodeName(csvPath))});
-    form.SaveButtonClick();
+    form.saveReport();
     [&] { QVERIFY(driver.done()); }();
     form.close();
     return texts;

@@ -1,7 +1,7 @@
 // The window program's command line: a folder to start with, --help, --version
 // and the mistakes that end it before a window opens.
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "navigation/gui/TreeNodes.h"
 #include "support/Fixture.h"
 #include "support/ScanWait.h"
@@ -52,13 +52,13 @@ void WindowStartTest::selectsTheFolderThroughItsDrive()
     f.mkdir("gamma/inner");
     f.mkdir("gamma/inner/deep");
     f.file("gamma/inner/data.bin", 10000);
-    MainFormSources sources;
+    MainWindowSources sources;
     const QVector<DriveEntry> drives{
         {f.root(), DriveNodeText(f.root().chopped(1), dtFixed, QStringLiteral("Top"), {}), dtFixed},
         {f.path("gamma/"), DriveNodeText(f.path("gamma"), dtFixed, QStringLiteral("Deep"), {}), dtFixed},
     };
     sources.drives = [drives] { return drives; };
-    TMainForm form(sources);
+    MainWindow form(sources);
 
     QCOMPARE(form.selectFolderPath(f.path(folder)), found);
     QVERIFY(ScanDone(form));

@@ -47,26 +47,26 @@ AboutSheet::AboutSheet(QWidget* parent) : QWidget(parent)
 {
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
-    AboutPanel = new QFrame;
-    AboutPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    AboutPanel->setLineWidth(1);
-    QPalette black = AboutPanel->palette();
+    panel = new QFrame;
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(1);
+    QPalette black = panel->palette();
     black.setColor(QPalette::Window, Qt::black);
-    AboutPanel->setPalette(black);
-    AboutPanel->setAutoFillBackground(true);
-    fill->addWidget(AboutPanel);
+    panel->setPalette(black);
+    panel->setAutoFillBackground(true);
+    fill->addWidget(panel);
 
-    ABoutPaintBox = new TPaintBox(AboutPanel);
-    ABoutPaintBox->setPalette(black);
-    ABoutPaintBox->setAutoFillBackground(true);
-    AboutPanel->installEventFilter(this); // keeps the paint box filling the panel
+    artwork = new PaintBox(panel);
+    artwork->setPalette(black);
+    artwork->setAutoFillBackground(true);
+    panel->installEventFilter(this); // keeps the paint box filling the panel
 
-    auto* icon = new QLabel(AboutPanel);
+    auto* icon = new QLabel(panel);
     icon->setPixmap(ProgramIcon().pixmap(32, 32));
     icon->setGeometry(222, 12, 32, 32);
 
     text(QStringLiteral("Trovalix %1").arg(QLatin1String(ProgramVersion())), 260, 15, 12, true, white);
-    block(AboutPanel, QRect(0, 54, 345, 2), lightYellow);
+    block(panel, QRect(0, 54, 345, 2), lightYellow);
 
     QLabel* what = text(tr("Trovalix %1 is a compact explorer-like tool for quickly analyzing file and "
                                        "folder disk space.").arg(QLatin1String(ProgramVersion())),
@@ -79,9 +79,9 @@ AboutSheet::AboutSheet(QWidget* parent) : QWidget(parent)
                          40, 98, 11, false, white);
     WrapText(howTo, 294, 70);
 
-    block(AboutPanel, QRect(40, 177, 7, 7), aqua);
+    block(panel, QRect(40, 177, 7, 7), aqua);
     text(tr("For more Trovalix help and information, visit:"), 56, 173, 11, true, white);
-    block(AboutPanel, QRect(40, 217, 7, 7), aqua);
+    block(panel, QRect(40, 217, 7, 7), aqua);
     text(tr("For custom software development services, visit:"), 56, 213, 11, true, white);
 
     auto link = [this](QLabel* label) {
@@ -90,8 +90,8 @@ AboutSheet::AboutSheet(QWidget* parent) : QWidget(parent)
         clickable->setToolTip(tr("Click to visit the web site"));
         return clickable;
     };
-    Label25 = link(text(productPageAddress(), 55, 189, 11, true, lime));
-    Label27 = link(text(makerSiteAddress(), 55, 229, 11, true, lime));
+    productPageLink = link(text(productPageAddress(), 55, 189, 11, true, lime));
+    makerSiteLink = link(text(makerSiteAddress(), 55, 229, 11, true, lime));
 
     QLabel* notice1 = text(tr("Trovalix only reads the drives and folders it is shown; it never changes "
                                           "or removes a file. It is provided as is, without warranty of any kind."),
@@ -101,19 +101,19 @@ AboutSheet::AboutSheet(QWidget* parent) : QWidget(parent)
     WrapText(notice2, 313, 25);
 
     auto picture = [&](const QString& caption, int left, int top, int width, int height) {
-        ClickableLabel* image = link(new ClickableLabel(AboutPanel));
+        ClickableLabel* image = link(new ClickableLabel(panel));
         image->setPixmap(BadgePicture(caption, width, height));
         image->setGeometry(left, top, width, height);
         return image;
     };
-    Image2 = picture(QStringLiteral("Quenmark"), 17, 8, 41, 12);
-    Image3 = picture(QStringLiteral("Software tools"), 8, 20, 71, 13);
-    Image4 = picture(QStringLiteral("Services"), 26, 34, 45, 12);
+    makerNamePicture = picture(QStringLiteral("Quenmark"), 17, 8, 41, 12);
+    softwareToolsPicture = picture(QStringLiteral("Software tools"), 8, 20, 71, 13);
+    servicesPicture = picture(QStringLiteral("Services"), 26, 34, 45, 12);
 }
 
 QLabel* AboutSheet::text(const QString& content, int left, int top, int pixelSize, bool bold, const QColor& colour)
 {
-    auto* label = new ClickableLabel(content, AboutPanel);
+    auto* label = new ClickableLabel(content, panel);
     label->setTextFormat(Qt::PlainText);
     label->setFont(SansFont(pixelSize, bold));
     QPalette palette = label->palette();
@@ -127,7 +127,7 @@ QLabel* AboutSheet::text(const QString& content, int left, int top, int pixelSiz
 
 bool AboutSheet::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == AboutPanel && event->type() == QEvent::Resize)
-        ABoutPaintBox->setGeometry(AboutPanel->contentsRect());
+    if (watched == panel && event->type() == QEvent::Resize)
+        artwork->setGeometry(panel->contentsRect());
     return QWidget::eventFilter(watched, event);
 }

@@ -6,7 +6,7 @@
 class ClickableLabel;
 class QFrame;
 class QLabel;
-class TPaintBox;
+class PaintBox;
 
 // The About page: on a black panel, the program's name, what it does, how to
 // use it, two links to the maker's site and three small pictures that link too.
@@ -19,14 +19,14 @@ public:
     static QString makerSiteAddress();
 
     // Non-owning; the page owns them.
-    QFrame* AboutPanel;
+    QFrame* panel;
     // The artwork behind the texts, black until something paints on it.
-    TPaintBox* ABoutPaintBox;
-    ClickableLabel* Label25; // the product page
-    ClickableLabel* Label27; // the maker's site
-    ClickableLabel* Image2;
-    ClickableLabel* Image3;
-    ClickableLabel* Image4;
+    PaintBox* artwork;
+    ClickableLabel* productPageLink; // the product page
+    ClickableLabel* makerSiteLink; // the maker's site
+    ClickableLabel* makerNamePicture;
+    ClickableLabel* softwareToolsPicture;
+    ClickableLabel* servicesPicture;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -20,14 +20,14 @@ QCheckBox* checkBox(QWidget* page, const QString& text, int top)
 
 OptionsSheet::OptionsSheet(QWidget* parent) : QWidget(parent)
 {
-    FreeFolderCheckBox = checkBox(this, tr("Show free space as a folder called \"(Free Space)\""), 16);
-    FilesFolderCheckBox = checkBox(this, tr("Show files as a folder called \"(Files)\""), 40);
-    VersionCheckBox = checkBox(this, tr("Show file version information (slower)"), 64);
-    MegabyteCheckBox = checkBox(this, tr("Show sizes in megabytes (MB)"), 88);
-    NoteLabel = new QLabel(tr("Note: After changing any of the above option settings, click the refresh "
+    freeSpaceCheckBox = checkBox(this, tr("Show free space as a folder called \"(Free Space)\""), 16);
+    filesRowCheckBox = checkBox(this, tr("Show files as a folder called \"(Files)\""), 40);
+    versionCheckBox = checkBox(this, tr("Show file version information (slower)"), 64);
+    megabyteCheckBox = checkBox(this, tr("Show sizes in megabytes (MB)"), 88);
+    noteLabel = new QLabel(tr("Note: After changing any of the above option settings, click the refresh "
                                           "button on the toolbar to update the display."),
                            this);
-    NoteLabel->setFont(SansFont(11));
-    WrapText(NoteLabel, 289, 33);
-    NoteLabel->move(16, 120);
+    noteLabel->setFont(SansFont(11));
+    WrapText(noteLabel, 289, 33);
+    noteLabel->move(16, 120);
 }

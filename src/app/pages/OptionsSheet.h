@@ -13,9 +13,9 @@ public:
     explicit OptionsSheet(QWidget* parent = nullptr);
 
     // Non-owning; the page owns them.
-    QCheckBox* FreeFolderCheckBox;
-    QCheckBox* FilesFolderCheckBox;
-    QCheckBox* VersionCheckBox;
-    QCheckBox* MegabyteCheckBox;
-    QLabel* NoteLabel;
+    QCheckBox* freeSpaceCheckBox;
+    QCheckBox* filesRowCheckBox;
+    QCheckBox* versionCheckBox;
+    QCheckBox* megabyteCheckBox;
+    QLabel* noteLabel;
 };

@@ -52,7 +52,7 @@ bool inRange(int value, int low, int high)
 
 } // namespace
 
-SettingsStore::SettingsStore() : m_fileName(UserFileName())
+SettingsStore::SettingsStore() : m_fileName(userFileName())
 {
     if (!isRegularOrAbsent(m_fileName))
         return;
@@ -60,7 +60,7 @@ SettingsStore::SettingsStore() : m_fileName(UserFileName())
     m_settings->beginGroup(QStringLiteral("Settings"));
 }
 
-QString SettingsStore::UserFileName()
+QString SettingsStore::userFileName()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/Quenmark/Trovalix.ini");
@@ -78,7 +78,7 @@ QString SettingsStore::fileName() const
     return m_fileName;
 }
 
-int SettingsStore::ReadInteger(const QString& name, int defaultValue) const
+int SettingsStore::readInteger(const QString& name, int defaultValue) const
 {
     if (!m_settings)
         return defaultValue;
@@ -87,38 +87,38 @@ int SettingsStore::ReadInteger(const QString& name, int defaultValue) const
     return ok ? value : defaultValue;
 }
 
-bool SettingsStore::ReadBool(const QString& name, bool defaultValue) const
+bool SettingsStore::readBool(const QString& name, bool defaultValue) const
 {
-    return ReadInteger(name, defaultValue ? 1 : 0) != 0;
+    return readInteger(name, defaultValue ? 1 : 0) != 0;
 }
 
-void SettingsStore::WriteInteger(const QString& name, int value)
+void SettingsStore::writeInteger(const QString& name, int value)
 {
     if (!m_settings)
         return;
     m_settings->setValue(name, QString::number(value));
 }
 
-void SettingsStore::WriteBool(const QString& name, bool value)
+void SettingsStore::writeBool(const QString& name, bool value)
 {
     if (!m_settings)
         return;
     m_settings->setValue(name, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void SettingsStore::ReadPlacement(WindowSettings& settings, const QList<QRect>& screens) const
+void SettingsStore::readPlacement(WindowSettings& settings, const QList<QRect>& screens) const
 {
-    const int state = ReadInteger(QStringLiteral("WindowState"), settings.windowState);
+    const int state = readInteger(QStringLiteral("WindowState"), settings.windowState);
     if (inRange(state, 0, 2))
         settings.windowState = state;
     if (settings.windowState == windowStateMaximised)
         return; // the window keeps the placement it has as its normal one
 
     const WindowSettings defaults;
-    settings.windowHeight = ReadInteger(QStringLiteral("WindowHeight"), defaults.windowHeight);
-    settings.windowWidth = ReadInteger(QStringLiteral("WindowWidth"), defaults.windowWidth);
-    settings.windowLeft = ReadInteger(QStringLiteral("WindowLeft"), defaults.windowLeft);
-    settings.windowTop = ReadInteger(QStringLiteral("WindowTop"), defaults.windowTop);
+    settings.windowHeight = readInteger(QStringLiteral("WindowHeight"), defaults.windowHeight);
+    settings.windowWidth = readInteger(QStringLiteral("WindowWidth"), defaults.windowWidth);
+    settings.windowLeft = readInteger(QStringLiteral("WindowLeft"), defaults.windowLeft);
+    settings.windowTop = readInteger(QStringLiteral("WindowTop"), defaults.windowTop);
 
     // Bounds saved on a monitor that has since gone would open the window where
     // nobody can see or reach it; a window without width or height is nowhere
@@ -140,27 +140,27 @@ void SettingsStore::ReadPlacement(WindowSettings& settings, const QList<QRect>& 
               .value_or(standard));
 }
 
-void SettingsStore::ReadChoices(WindowSettings& settings) const
+void SettingsStore::readChoices(WindowSettings& settings) const
 {
-    settings.showFreeFolder = ReadBool(QStringLiteral("ShowFreeFolder"), settings.showFreeFolder);
-    settings.showFilesFolder = ReadBool(QStringLiteral("ShowFilesFolder"), settings.showFilesFolder);
-    settings.showVersion = ReadBool(QStringLiteral("ShowVersion"), settings.showVersion);
-    settings.showMegabytes = ReadBool(QStringLiteral("ShowMegabytes"), settings.showMegabytes);
-    settings.showBarChart = ReadBool(QStringLiteral("ShowBarChart"), settings.showBarChart);
-    settings.showPieChart = ReadBool(QStringLiteral("ShowPieChart"), settings.showPieChart);
-    const int column = ReadInteger(QStringLiteral("SortColumn"), settings.sortColumn);
+    settings.showFreeFolder = readBool(QStringLiteral("ShowFreeFolder"), settings.showFreeFolder);
+    settings.showFilesFolder = readBool(QStringLiteral("ShowFilesFolder"), settings.showFilesFolder);
+    settings.showVersion = readBool(QStringLiteral("ShowVersion"), settings.showVersion);
+    settings.showMegabytes = readBool(QStringLiteral("ShowMegabytes"), settings.showMegabytes);
+    settings.showBarChart = readBool(QStringLiteral("ShowBarChart"), settings.showBarChart);
+    settings.showPieChart = readBool(QStringLiteral("ShowPieChart"), settings.showPieChart);
+    const int column = readInteger(QStringLiteral("SortColumn"), settings.sortColumn);
     if (inRange(column, 0, WindowSettings::columnCount - 1))
         settings.sortColumn = column;
-    settings.sortAscending = ReadBool(QStringLiteral("SortAscending"), settings.sortAscending);
-    const int page = ReadInteger(QStringLiteral("TabPage"), settings.tabPage);
+    settings.sortAscending = readBool(QStringLiteral("SortAscending"), settings.sortAscending);
+    const int page = readInteger(QStringLiteral("TabPage"), settings.tabPage);
     if (inRange(page, 0, 4))
         settings.tabPage = page;
 }
 
-void SettingsStore::ReadColumnWidths(WindowSettings& settings) const
+void SettingsStore::readColumnWidths(WindowSettings& settings) const
 {
     for (int i = 0; i < WindowSettings::columnCount; ++i) {
-        const int width = ReadInteger(ColumnWidthName(i), WindowSettings::defaultColumnWidth);
+        const int width = readInteger(columnWidthName(i), WindowSettings::defaultColumnWidth);
         settings.columnWidths[i] = width >= 0 ? width : WindowSettings::defaultColumnWidth;
     }
 }
@@ -170,22 +170,22 @@ bool SettingsStore::Write(const WindowSettings& settings)
     // Checked again: the file may have been replaced while the window was open.
     if (!m_settings || !isRegularOrAbsent(m_fileName))
         return false;
-    WriteInteger(QStringLiteral("WindowHeight"), settings.windowHeight);
-    WriteInteger(QStringLiteral("WindowWidth"), settings.windowWidth);
-    WriteInteger(QStringLiteral("WindowLeft"), settings.windowLeft);
-    WriteInteger(QStringLiteral("WindowTop"), settings.windowTop);
-    WriteInteger(QStringLiteral("WindowState"), settings.windowState);
-    WriteBool(QStringLiteral("ShowFreeFolder"), settings.showFreeFolder);
-    WriteBool(QStringLiteral("ShowFilesFolder"), settings.showFilesFolder);
-    WriteBool(QStringLiteral("ShowVersion"), settings.showVersion);
-    WriteBool(QStringLiteral("ShowMegabytes"), settings.showMegabytes);
-    WriteBool(QStringLiteral("ShowBarChart"), settings.showBarChart);
-    WriteBool(QStringLiteral("ShowPieChart"), settings.showPieChart);
-    WriteInteger(QStringLiteral("SortColumn"), settings.sortColumn);
-    WriteBool(QStringLiteral("SortAscending"), settings.sortAscending);
-    WriteInteger(QStringLiteral("TabPage"), settings.tabPage);
+    writeInteger(QStringLiteral("WindowHeight"), settings.windowHeight);
+    writeInteger(QStringLiteral("WindowWidth"), settings.windowWidth);
+    writeInteger(QStringLiteral("WindowLeft"), settings.windowLeft);
+    writeInteger(QStringLiteral("WindowTop"), settings.windowTop);
+    writeInteger(QStringLiteral("WindowState"), settings.windowState);
+    writeBool(QStringLiteral("ShowFreeFolder"), settings.showFreeFolder);
+    writeBool(QStringLiteral("ShowFilesFolder"), settings.showFilesFolder);
+    writeBool(QStringLiteral("ShowVersion"), settings.showVersion);
+    writeBool(QStringLiteral("ShowMegabytes"), settings.showMegabytes);
+    writeBool(QStringLiteral("ShowBarChart"), settings.showBarChart);
+    writeBool(QStringLiteral("ShowPieChart"), settings.showPieChart);
+    writeInteger(QStringLiteral("SortColumn"), settings.sortColumn);
+    writeBool(QStringLiteral("SortAscending"), settings.sortAscending);
+    writeInteger(QStringLiteral("TabPage"), settings.tabPage);
     for (int i = 0; i < WindowSettings::columnCount; ++i)
-        WriteInteger(ColumnWidthName(i), settings.columnWidths[i]);
+        writeInteger(columnWidthName(i), settings.columnWidths[i]);
     m_settings->sync();
     if (m_settings->status() == QSettings::NoError)
         return true;
@@ -196,7 +196,7 @@ bool SettingsStore::Write(const WindowSettings& settings)
     return openUserSettings(m_fileName)->status() == QSettings::NoError;
 }
 
-QString SettingsStore::ColumnWidthName(int index)
+QString SettingsStore::columnWidthName(int index)
 {
     return QStringLiteral("Column") + QString::number(index) + QStringLiteral("Width");
 }

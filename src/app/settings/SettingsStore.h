@@ -30,18 +30,18 @@ public:
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     // $XDG_CONFIG_HOME/Quenmark/Trovalix.ini (~/.config when it is not set).
-    static QString UserFileName();
+    static QString userFileName();
     QString fileName() const;
     // False when the file's place holds something other than a regular file.
     bool isUsable() const;
 
     // The stored integer, or `defaultValue` when the value is missing, empty or
     // not an integer.
-    int ReadInteger(const QString& name, int defaultValue) const;
+    int readInteger(const QString& name, int defaultValue) const;
     // True for any integer but 0.
-    bool ReadBool(const QString& name, bool defaultValue) const;
-    void WriteInteger(const QString& name, int value);
-    void WriteBool(const QString& name, bool value);
+    bool readBool(const QString& name, bool defaultValue) const;
+    void writeInteger(const QString& name, int value);
+    void writeBool(const QString& name, bool value);
 
     // The window's values, in the order the window applies them. What
     // `settings` holds on entry is the default of each value (the window's
@@ -51,16 +51,16 @@ public:
     // into the available area of one of `screens` (see FitWindowBounds). Bounds
     // that lie entirely off every screen (a monitor that is no longer there)
     // give the default bounds.
-    void ReadPlacement(WindowSettings& settings, const QList<QRect>& screens) const;
+    void readPlacement(WindowSettings& settings, const QList<QRect>& screens) const;
     // The options, the chart buttons, the sort state and the page.
-    void ReadChoices(WindowSettings& settings) const;
-    void ReadColumnWidths(WindowSettings& settings) const;
+    void readChoices(WindowSettings& settings) const;
+    void readColumnWidths(WindowSettings& settings) const;
 
     // Writes all 22 values and saves them. False when they could not be saved
     // (a folder that cannot be written, a full disk).
     bool Write(const WindowSettings& settings);
 
-    static QString ColumnWidthName(int index);
+    static QString columnWidthName(int index);
 
 private:
     QString m_fileName;

@@ -6,7 +6,7 @@
 // about.png. Meant to run under a real X server (scripts/screenshot.sh starts
 // one with Xvfb).
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "widgets/Glyphs.h"
 #include "report/gui/ReportListView.h"
 
@@ -64,21 +64,21 @@ int main(int argc, char** argv)
     const QString outDir = QFile::decodeName(argv[2]);
     QDir().mkpath(outDir);
 
-    MainFormSources sources;
+    MainWindowSources sources;
     sources.drives = [folder] {
         return QVector<DriveEntry>{{DriveRootPath(folder), DriveNodeText(folder, dtFixed, QStringLiteral("demo"), {}),
                                     dtFixed}};
     };
-    TMainForm window(sources);
+    MainWindow window(sources);
     settle(300);
 
     // Select the drive: its folders load and its root is scanned.
-    QTreeWidgetItem* drive = window.TreeView->topLevelItem(0)->child(0);
-    window.TreeView->setCurrentItem(drive);
+    QTreeWidgetItem* drive = window.folderTree->topLevelItem(0)->child(0);
+    window.folderTree->setCurrentItem(drive);
     while (window.isBusy())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     drive->setExpanded(true);
-    window.ListView->setFocus();
+    window.reportList->setFocus();
     window.selectReportRow(0);
 
     struct Shot {
@@ -88,15 +88,15 @@ int main(int argc, char** argv)
     };
     const std::vector<Shot> shots = {
         {"report", 0, {}},
-        {"chart", 1, [&window] { window.BarButton->click(); }},
-        {"chart-pie", 1, [&window] { window.PieButton->click(); }},
+        {"chart", 1, [&window] { window.barButton->click(); }},
+        {"chart-pie", 1, [&window] { window.pieButton->click(); }},
         {"summary", 2, {}},
         {"options", 3, {}},
         {"about", 4, {}},
     };
     int failures = 0;
     for (const Shot& shot : shots) {
-        window.PageControl->setCurrentIndex(shot.page);
+        window.pages->setCurrentIndex(shot.page);
         if (shot.setUp)
             shot.setUp();
         settle(300);
@@ -111,10 +111,10 @@ int main(int argc, char** argv)
 
     // An export opened as a scan: its node under "My Computer" and its report.
     if (argc == 4) {
-        window.PageControl->setCurrentIndex(0);
-        if (window.ImportScan(QByteArray(argv[3]))) {
-            window.TreeView->currentItem()->setExpanded(true);
-            window.ListView->setFocus();
+        window.pages->setCurrentIndex(0);
+        if (window.importScan(QByteArray(argv[3]))) {
+            window.folderTree->currentItem()->setExpanded(true);
+            window.reportList->setFocus();
             window.selectReportRow(0);
             settle(300);
             const QString file = outDir + QStringLiteral("/import.png");

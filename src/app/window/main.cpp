@@ -1,5 +1,5 @@
 #include "widgets/Glyphs.h"
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "jobs/ScanJob.h"
 #include "app/window/Translations.h"
 #include "app/window/WindowCommandLine.h"
@@ -27,11 +27,11 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Quenmark"));
     QApplication::setWindowIcon(ProgramIcon());
     InstallTranslations(app);
-    TMainForm MainForm;
+    MainWindow window;
     if (!folder.isEmpty())
-        MainForm.selectFolderPath(folder);
+        window.selectFolderPath(folder);
     for (const QByteArray& file : line.imports)
-        MainForm.ImportScan(file); // a bad file shows its message box
+        window.importScan(file); // a bad file shows its message box
     const int status = app.exec();
     // The settings were saved when the window closed. A scan cancelled then
     // normally stops within a listing batch; one stuck in the kernel (a network

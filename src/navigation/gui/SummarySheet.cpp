@@ -39,63 +39,63 @@ QGroupBox* group(const QString& title, int height)
 
 SummarySheet::SummarySheet(QWidget* parent) : QWidget(parent)
 {
-    DiskGroup = group(tr("Disk summary"), 161);
-    SystemGroup = group(tr("System summary"), 64);
-    MemoryGroup = group(tr("Memory summary"), 88);
+    diskGroup = group(tr("Disk summary"), 161);
+    systemGroup = group(tr("System summary"), 64);
+    memoryGroup = group(tr("Memory summary"), 88);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8); // the two 8-pixel blank panels between the groups
-    column->addWidget(DiskGroup);
-    column->addWidget(SystemGroup);
-    column->addWidget(MemoryGroup);
+    column->addWidget(diskGroup);
+    column->addWidget(systemGroup);
+    column->addWidget(memoryGroup);
     column->addStretch(1);
 
-    QWidget* d = DiskGroup;
+    QWidget* d = diskGroup;
     Group disk{d, {24, 104, 0, 0}, 213, {}, {}};
     disk.first = {pair(d, tr("Drive volume:"), 24, 104, 18), pair(d, tr("Drive type:"), 24, 104, 42),
                   pair(d, tr("Cluster size:"), 24, 104, 66), pair(d, tr("Total space:"), 24, 104, 90),
                   pair(d, tr("Used space:"), 24, 104, 114),  pair(d, tr("Free space:"), 24, 104, 138)};
-    DrivePathLabel = disk.first[0].value;
-    DriveTypeLabel = disk.first[1].value;
-    BytesPerClusterLabel = disk.first[2].value;
-    TotalNumberOfBytesLabel = disk.first[3].value;
-    NumberOfUsedBytesLabel = disk.first[4].value;
-    NumberOfFreeBytesLabel = disk.first[5].value;
+    drivePathValue = disk.first[0].value;
+    driveTypeValue = disk.first[1].value;
+    clusterSizeValue = disk.first[2].value;
+    totalBytesValue = disk.first[3].value;
+    usedBytesValue = disk.first[4].value;
+    freeBytesValue = disk.first[5].value;
     swatch(d, 9, 115, QColor(0, 0, 255));   // used space
     swatch(d, 9, 139, QColor(255, 0, 255)); // free space
 
-    SummaryPanel = new QFrame(d);
-    SummaryPanel->setGeometry(215, 8, 150, 150);
-    SummaryBox = new TPaintBox(SummaryPanel);
-    SummaryBox->setGeometry(0, 0, 150, 150);
-    SummaryBox->setFont(SansFont(9));
-    QPalette face = SummaryBox->palette();
+    chartPanel = new QFrame(d);
+    chartPanel->setGeometry(215, 8, 150, 150);
+    diskChart = new PaintBox(chartPanel);
+    diskChart->setGeometry(0, 0, 150, 150);
+    diskChart->setFont(SansFont(9));
+    QPalette face = diskChart->palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
-    SummaryBox->setPalette(face);
-    SummaryBox->setAutoFillBackground(true);
+    diskChart->setPalette(face);
+    diskChart->setAutoFillBackground(true);
 
-    QWidget* s = SystemGroup;
+    QWidget* s = systemGroup;
     Group system{s, {24, 104, 208, 304}, 0, {}, {}};
     system.first = {pair(s, tr("OS platform:"), 24, 104, 20), pair(s, tr("Processor type:"), 24, 104, 44)};
     system.second = {pair(s, tr("OS version:"), 208, 304, 20), pair(s, tr("Processor level:"), 208, 304, 44)};
-    OsPlatformLabel = system.first[0].value;
-    ProcessorTypeLabel = system.first[1].value;
-    OsVersionLabel = system.second[0].value;
-    ProcessorLevelLabel = system.second[1].value;
+    osPlatformValue = system.first[0].value;
+    processorTypeValue = system.first[1].value;
+    osVersionValue = system.second[0].value;
+    processorLevelValue = system.second[1].value;
 
-    QWidget* m = MemoryGroup;
+    QWidget* m = memoryGroup;
     Group memory{m, {24, 104, 208, 304}, 0, {}, {}};
     memory.first = {pair(m, tr("Total physical:"), 24, 104, 20), pair(m, tr("Total paging:"), 24, 104, 44),
                     pair(m, tr("Total virtual:"), 24, 104, 68)};
     memory.second = {pair(m, tr("Available physical:"), 208, 304, 20), pair(m, tr("Available paging:"), 208, 303, 44),
                      pair(m, tr("Available virtual:"), 208, 303, 68)};
-    TotalPhysicalLabel = memory.first[0].value;
-    TotalPagingLabel = memory.first[1].value;
-    TotalVirtualLabel = memory.first[2].value;
-    AvailPhysicalLabel = memory.second[0].value;
-    AvailPagingLabel = memory.second[1].value;
-    AvailVirtualLabel = memory.second[2].value;
+    totalPhysicalValue = memory.first[0].value;
+    totalPagingValue = memory.first[1].value;
+    totalVirtualValue = memory.first[2].value;
+    availablePhysicalValue = memory.second[0].value;
+    availablePagingValue = memory.second[1].value;
+    availableVirtualValue = memory.second[2].value;
 
     m_groups = {disk, system, memory};
     placeAll();
@@ -161,28 +161,28 @@ void SummarySheet::placeAll()
 
 void SummarySheet::showDrive(const DriveSummaryTexts& texts)
 {
-    DrivePathLabel->setText(texts.path);
-    DriveTypeLabel->setText(texts.type);
-    BytesPerClusterLabel->setText(texts.clusterSize);
-    NumberOfFreeBytesLabel->setText(texts.free);
-    NumberOfUsedBytesLabel->setText(texts.used);
-    TotalNumberOfBytesLabel->setText(texts.total);
+    drivePathValue->setText(texts.path);
+    driveTypeValue->setText(texts.type);
+    clusterSizeValue->setText(texts.clusterSize);
+    freeBytesValue->setText(texts.free);
+    usedBytesValue->setText(texts.used);
+    totalBytesValue->setText(texts.total);
     place(m_groups[0]);
 }
 
 void SummarySheet::showSystem(const SystemFigures& figures)
 {
-    OsPlatformLabel->setText(figures.osPlatform);
-    OsVersionLabel->setText(figures.osVersion);
-    ProcessorTypeLabel->setText(figures.processorType);
-    ProcessorLevelLabel->setText(figures.processorLevel);
+    osPlatformValue->setText(figures.osPlatform);
+    osVersionValue->setText(figures.osVersion);
+    processorTypeValue->setText(figures.processorType);
+    processorLevelValue->setText(figures.processorLevel);
     place(m_groups[1]);
 }
 
 void SummarySheet::showMemory(const std::array<QString, 6>& texts)
 {
-    QLabel* const labels[6] = {TotalPhysicalLabel, AvailPhysicalLabel, TotalPagingLabel,
-                               AvailPagingLabel,   TotalVirtualLabel,  AvailVirtualLabel};
+    QLabel* const labels[6] = {totalPhysicalValue, availablePhysicalValue, totalPagingValue,
+                               availablePagingValue,   totalVirtualValue,  availableVirtualValue};
     for (size_t i = 0; i < 6; ++i)
         labels[i]->setText(texts[i]);
     place(m_groups[2]);

@@ -10,7 +10,7 @@
 class QFrame;
 class QGroupBox;
 class QLabel;
-class TPaintBox;
+class PaintBox;
 struct DriveSummaryTexts;
 struct SystemFigures;
 
@@ -28,28 +28,28 @@ public:
     void showMemory(const std::array<QString, 6>& texts);
 
     // Groups and value labels, named by role (non-owning; the page owns them).
-    QGroupBox* DiskGroup;
-    QGroupBox* SystemGroup;
-    QGroupBox* MemoryGroup;
-    QLabel* DrivePathLabel;
-    QLabel* DriveTypeLabel;
-    QLabel* BytesPerClusterLabel;
-    QLabel* TotalNumberOfBytesLabel;
-    QLabel* NumberOfUsedBytesLabel;
-    QLabel* NumberOfFreeBytesLabel;
-    QLabel* OsPlatformLabel;
-    QLabel* OsVersionLabel;
-    QLabel* ProcessorTypeLabel;
-    QLabel* ProcessorLevelLabel;
-    QLabel* TotalPhysicalLabel;
-    QLabel* AvailPhysicalLabel;
-    QLabel* TotalPagingLabel;
-    QLabel* AvailPagingLabel;
-    QLabel* TotalVirtualLabel;
-    QLabel* AvailVirtualLabel;
-    QFrame* SummaryPanel;
-    // The disk chart's box (150 by 150, button-face colour) inside SummaryPanel.
-    TPaintBox* SummaryBox;
+    QGroupBox* diskGroup;
+    QGroupBox* systemGroup;
+    QGroupBox* memoryGroup;
+    QLabel* drivePathValue;
+    QLabel* driveTypeValue;
+    QLabel* clusterSizeValue;
+    QLabel* totalBytesValue;
+    QLabel* usedBytesValue;
+    QLabel* freeBytesValue;
+    QLabel* osPlatformValue;
+    QLabel* osVersionValue;
+    QLabel* processorTypeValue;
+    QLabel* processorLevelValue;
+    QLabel* totalPhysicalValue;
+    QLabel* availablePhysicalValue;
+    QLabel* totalPagingValue;
+    QLabel* availablePagingValue;
+    QLabel* totalVirtualValue;
+    QLabel* availableVirtualValue;
+    QFrame* chartPanel;
+    // The disk chart's box (150 by 150, button-face colour) inside chartPanel.
+    PaintBox* diskChart;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -1,7 +1,7 @@
 // The drive and folder tree, the selection pipeline and the summaries: what a
 // change of the tree's selection does, and the loads and scans it runs.
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 
 #include "scan/FolderScan.h"
 #include "exchange/ImportedScan.h"
@@ -28,9 +28,9 @@
 
 #include <new>
 
-void TMainForm::ListViewDblClick()
+void MainWindow::openSelectedRow()
 {
-    const int row = ListView->selectedRow();
+    const int row = reportList->selectedRow();
     if (row < 0 || row >= reportRows().size())
         return;
     const ReportRow& item = reportRows()[row];
@@ -38,28 +38,28 @@ void TMainForm::ListViewDblClick()
     // a real folder happens to be called "(Files)".
     if (item.kind != RowKind::folder)
         return;
-    QTreeWidgetItem* parent = TreeView->currentItem();
+    QTreeWidgetItem* parent = folderTree->currentItem();
     QTreeWidgetItem* child = ChildNamed(parent, item.rawName);
     if (!child)
         return;
     if (!parent->isExpanded())
         parent->setExpanded(true);
-    TreeView->setCurrentItem(child);
-    TreeView->scrollToItem(child);
+    folderTree->setCurrentItem(child);
+    folderTree->scrollToItem(child);
 }
 
-void TMainForm::TreeViewChange(QTreeWidgetItem* node)
+void MainWindow::analyzeSelection(QTreeWidgetItem* node)
 {
-    AnalyzeNode(node);
+    analyzeNode(node);
 }
 
-void TMainForm::TreeViewExpanding(QTreeWidgetItem* node)
+void MainWindow::loadLevelBelow(QTreeWidgetItem* node)
 {
     if (!node || NodeLevel(node) == 0)
         return;
     BusyCursor busy;
-    const QString remembered = StatusBar->simpleText();
-    SubfoldersFound = false;
+    const QString remembered = statusLine->simpleText();
+    m_subfoldersFound = false;
 
     QVector<QTreeWidgetItem*> empty;
     QVector<QByteArray> paths;
@@ -87,34 +87,34 @@ void TMainForm::TreeViewExpanding(QTreeWidgetItem* node)
     }
     for (qsizetype i = 0; i < empty.size(); ++i) {
         if (!found[i].isEmpty())
-            SubfoldersFound = true;
+            m_subfoldersFound = true;
         AddFolderNodes(empty[i], found[i], m_images);
     }
 
-    StatusBar->setSimpleText(tr("Sorting..."));
-    StatusBar->refresh();
-    if (SubfoldersFound)
-        TreeView->viewport()->repaint();
-    StatusBar->setSimpleText(remembered);
+    statusLine->setSimpleText(tr("Sorting..."));
+    statusLine->refresh();
+    if (m_subfoldersFound)
+        folderTree->viewport()->repaint();
+    statusLine->setSimpleText(remembered);
 }
 
-void TMainForm::BuildDriveTree()
+void MainWindow::buildDriveTree()
 {
     {
-        const QSignalBlocker quiet(TreeView);
-        TreeView->clear();
+        const QSignalBlocker quiet(folderTree);
+        folderTree->clear();
     }
     QTreeWidgetItem* root = MakeRootNode(m_images);
-    TreeView->addTopLevelItem(root);
+    folderTree->addTopLevelItem(root);
     QList<QTreeWidgetItem*> drives;
     for (const DriveEntry& drive : m_sources.drives())
         drives.push_back(MakeDriveNode(drive, m_images));
     root->addChildren(drives);
-    TreeView->setCurrentItem(root); // runs the pipeline for "My Computer"
+    folderTree->setCurrentItem(root); // runs the pipeline for "My Computer"
     root->setExpanded(true);
 }
 
-void TMainForm::LoadSubfolders(QTreeWidgetItem* node, const QByteArray& path)
+void MainWindow::loadSubfolders(QTreeWidgetItem* node, const QByteArray& path)
 {
     QVector<QByteArray> names;
     if (const ImportedScan* scan = importOf(node)) {
@@ -130,21 +130,21 @@ void TMainForm::LoadSubfolders(QTreeWidgetItem* node, const QByteArray& path)
             return;
     }
     if (!names.isEmpty())
-        SubfoldersFound = true;
+        m_subfoldersFound = true;
     AddFolderNodes(node, names, m_images);
 }
 
-void TMainForm::AnalyzeNode(QTreeWidgetItem* node)
+void MainWindow::analyzeNode(QTreeWidgetItem* node)
 {
-    ShowMemorySummary();
+    showMemorySummary();
     const bool stopped = m_job->cancel(); // a new selection replaces the scan in progress
     const int level = node ? NodeLevel(node) : -1;
     if (level <= 0) {
         if (stopped)
             showScanCancelled();
         if (node) {
-            ChartBox->repaint();
-            Summary->SummaryBox->repaint();
+            chartBox->repaint();
+            summaryPage->diskChart->repaint();
         }
         return;
     }
@@ -155,11 +155,11 @@ void TMainForm::AnalyzeNode(QTreeWidgetItem* node)
             scanEnded();
         const QByteArray path = NodePath(node);
         if (node->childCount() == 0) {
-            LoadSubfolders(node, path);
-            TreeView->viewport()->update();
+            loadSubfolders(node, path);
+            folderTree->viewport()->update();
         }
-        ReportImportedFolder(*scan, path);
-        ChartBox->repaint();
+        reportImportedFolder(*scan, path);
+        chartBox->repaint();
         return;
     }
 
@@ -171,21 +171,21 @@ void TMainForm::AnalyzeNode(QTreeWidgetItem* node)
     input.locale = m_format.locale;
     ScanRequest& request = input.request;
     request.path = NodePath(node);
-    request.options.freeSpace = FreeFolderCheckBox->isChecked();
-    request.options.filesFolder = FilesFolderCheckBox->isChecked();
-    request.options.versionInfo = VersionCheckBox->isChecked();
+    request.options.freeSpace = freeSpaceCheckBox->isChecked();
+    request.options.filesFolder = filesRowCheckBox->isChecked();
+    request.options.versionInfo = versionCheckBox->isChecked();
     request.isDriveRoot = level == 1;
     input.unit = m_unit;
     input.sort = m_sort;
-    request.version = FileVersion;
+    request.version = fileVersion;
     input.index = m_index;
     input.fromIndex = !m_walkAfresh;
-    input.beforeWalk = WalkStarting;
+    input.beforeWalk = walkStarting;
     m_refreshing = false;
 
     m_report->clear(); // the old rows go before the scan starts
     if (level == 1)
-        StatusBar->setSimpleText(QString());
+        statusLine->setSimpleText(QString());
     m_scanNode = node;
     m_scanPath = request.path;
     m_job->start(std::move(input));
@@ -195,22 +195,22 @@ void TMainForm::AnalyzeNode(QTreeWidgetItem* node)
     }
 }
 
-void TMainForm::cancelScan()
+void MainWindow::cancelScan()
 {
     if (m_job->cancel())
         showScanCancelled();
 }
 
-void TMainForm::showScanCancelled()
+void MainWindow::showScanCancelled()
 {
     scanEnded();
     m_report->clear();
-    StatusBar->setSimpleText(tr("Scan cancelled"));
-    ChartBox->repaint();
-    Summary->SummaryBox->repaint();
+    statusLine->setSimpleText(tr("Scan cancelled"));
+    chartBox->repaint();
+    summaryPage->diskChart->repaint();
 }
 
-void TMainForm::scanEnded()
+void MainWindow::scanEnded()
 {
     m_scanNode = nullptr;
     m_refreshing = false;
@@ -220,7 +220,7 @@ void TMainForm::scanEnded()
     }
 }
 
-void TMainForm::ScanStep(const ScanJobStep& step)
+void MainWindow::takeScanStep(const ScanJobStep& step)
 {
     try {
         showScanStep(step);
@@ -237,29 +237,29 @@ void TMainForm::ScanStep(const ScanJobStep& step)
     }
 }
 
-void TMainForm::showScanStep(const ScanJobStep& step)
+void MainWindow::showScanStep(const ScanJobStep& step)
 {
     switch (step.kind) {
     case ScanJobStep::DriveQueried:
         m_geometry = step.geometry;
-        ShowDriveSummary(m_scanNode, step.available);
+        showDriveSummary(m_scanNode, step.available);
         break;
     case ScanJobStep::SubfoldersListed:
         if (m_scanNode && m_scanNode->childCount() == 0) {
             if (!step.subfolders.isEmpty())
-                SubfoldersFound = true;
+                m_subfoldersFound = true;
             AddFolderNodes(m_scanNode, step.subfolders, m_images);
-            TreeView->viewport()->update();
+            folderTree->viewport()->update();
         }
         break;
     case ScanJobStep::Indexed:
         showIndexedReport(step.result);
-        ChartBox->repaint();
+        chartBox->repaint();
         break;
     case ScanJobStep::Scanned:
         showScannedReport(step.result);
-        ChartBox->repaint();
-        Summary->SummaryBox->repaint();
+        chartBox->repaint();
+        summaryPage->diskChart->repaint();
         break;
     case ScanJobStep::Cancelled:
         showScanCancelled();
@@ -270,44 +270,44 @@ void TMainForm::showScanStep(const ScanJobStep& step)
     }
 }
 
-void TMainForm::showScanFailed(const ScanJobStep& step)
+void MainWindow::showScanFailed(const ScanJobStep& step)
 {
     const QString path = DisplayPath(m_scanPath);
     scanEnded();
     m_report->clear();
-    StatusBar->setSimpleText(QString());
-    ChartBox->repaint();
-    Summary->SummaryBox->repaint();
+    statusLine->setSimpleText(QString());
+    chartBox->repaint();
+    summaryPage->diskChart->repaint();
     const QString text = step.outOfMemory || step.error.isEmpty()
         ? tr("Not enough memory to scan %1. The scan was stopped.").arg(path)
         : tr("The scan of %1 was stopped: %2").arg(path, step.error);
     showFailure(text);
 }
 
-void TMainForm::ShowDriveSummary(QTreeWidgetItem* driveNode, bool available)
+void MainWindow::showDriveSummary(QTreeWidgetItem* driveNode, bool available)
 {
     if (!driveNode)
         return;
     const QByteArray root = NodePath(driveNode);
     m_geometryRoot = root;
-    Summary->showDrive(
+    summaryPage->showDrive(
         MakeDriveSummary(DisplayPath(root), available, NodeDriveType(driveNode), m_geometry, m_unit, m_format));
 }
 
-void TMainForm::ShowMemorySummary()
+void MainWindow::showMemorySummary()
 {
-    Summary->showMemory(MemorySummaryTexts(m_sources.memory(), m_unit, m_format));
+    summaryPage->showMemory(MemorySummaryTexts(m_sources.memory(), m_unit, m_format));
 }
 
-void TMainForm::ShowSystemSummary()
+void MainWindow::showSystemSummary()
 {
-    Summary->showSystem(m_sources.system());
+    summaryPage->showSystem(m_sources.system());
 }
 
-bool TMainForm::runBusy(const std::function<void()>& work)
+bool MainWindow::runBusy(const std::function<void()>& work)
 {
     struct Guard {
-        TMainForm* form;
+        MainWindow* form;
         bool outer;
         ~Guard()
         {
@@ -333,7 +333,7 @@ bool TMainForm::runBusy(const std::function<void()>& work)
     return false;
 }
 
-void TMainForm::showFailure(const QString& text)
+void MainWindow::showFailure(const QString& text)
 {
     // Not modal to the program: the window keeps running while it shows.
     auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);

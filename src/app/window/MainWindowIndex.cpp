@@ -2,7 +2,7 @@
 // walked shows its report at once, and the walk that follows replaces it only
 // where it differs, keeping the selected row and the scroll position.
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 
 #include "scan/index/ScanIndex.h"
 #include "app/pages/StatusLine.h"
@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-size_t TMainForm::indexBudget(int megabytes)
+size_t MainWindow::indexBudget(int megabytes)
 {
     // A damaged value keeps the default; 0 keeps no index at all.
     if (megabytes < 0 || megabytes > 1 << 20)
@@ -23,38 +23,38 @@ size_t TMainForm::indexBudget(int megabytes)
     return static_cast<size_t>(megabytes) << 20;
 }
 
-void TMainForm::showIndexedReport(const ScanResult& result)
+void MainWindow::showIndexedReport(const ScanResult& result)
 {
     m_report->setRows(ReportRows(result.rows), result.unit);
-    StatusBar->setSimpleText(tr("Refreshing report..."));
-    StatusBar->setUnread(result.unread);
+    statusLine->setSimpleText(tr("Refreshing report..."));
+    statusLine->setUnread(result.unread);
     m_refreshing = true;
 }
 
-void TMainForm::showScannedReport(const ScanResult& result)
+void MainWindow::showScannedReport(const ScanResult& result)
 {
     const bool shownEarly = m_refreshing;
     scanEnded();
     if (!shownEarly) {
         m_report->setRows(ReportRows(result.rows), result.unit);
     } else if (!(m_report->unit() == result.unit) || !SameRows(reportRows(), result.rows)) {
-        const int selected = ListView->selectedRow();
+        const int selected = reportList->selectedRow();
         const ReportRow* was = selected >= 0 && selected < reportRows().size() ? &reportRows()[selected] : nullptr;
         const QByteArray name = was ? was->rawName : QByteArray();
         const RowKind kind = was ? was->kind : RowKind::folder;
-        const int scroll = ListView->verticalScrollBar()->value();
-        const int across = ListView->horizontalScrollBar()->value();
+        const int scroll = reportList->verticalScrollBar()->value();
+        const int across = reportList->horizontalScrollBar()->value();
         m_report->setRows(ReportRows(result.rows), result.unit);
         if (was) {
             const ReportRows& rows = reportRows();
             const auto found = std::find_if(rows.begin(), rows.end(),
                                             [&](const ReportRow& r) { return r.kind == kind && r.rawName == name; });
             if (found != rows.end())
-                ListView->selectRow(static_cast<int>(found - rows.begin()));
+                reportList->selectRow(static_cast<int>(found - rows.begin()));
         }
-        ListView->verticalScrollBar()->setValue(scroll);
-        ListView->horizontalScrollBar()->setValue(across);
+        reportList->verticalScrollBar()->setValue(scroll);
+        reportList->horizontalScrollBar()->setValue(across);
     }
-    StatusBar->setSimpleText(result.summaryLine);
-    StatusBar->setUnread(result.unread);
+    statusLine->setSimpleText(result.summaryLine);
+    statusLine->setUnread(result.unread);
 }

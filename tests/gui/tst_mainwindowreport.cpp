@@ -1,6 +1,6 @@
 #include "ModalDriver.h"
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "app/window/SaveReportDialog.h"
 #include "support/Fixture.h"
 #include "support/ScanWait.h"
@@ -36,7 +36,7 @@ QStringList savedNames(const QByteArray& csv)
     return names;
 }
 
-QStringList rowNames(const TMainForm& form)
+QStringList rowNames(const MainWindow& form)
 {
     return RowNames(form.reportRows());
 }
@@ -57,7 +57,7 @@ ModalDriver::Step acceptDialog()
 } // namespace
 
 // The window's Save and Print buttons, on a drive that is a fixture folder.
-class MainFormReportTest : public QObject {
+class MainWindowReportTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -69,18 +69,18 @@ private Q_SLOTS:
     void printButtonPrintsTheSelectedFolder();
 
 private:
-    QTreeWidgetItem* driveNode() { return m_form->TreeView->topLevelItem(0)->child(0); }
+    QTreeWidgetItem* driveNode() { return m_form->folderTree->topLevelItem(0)->child(0); }
 
     std::unique_ptr<Fixture> m_fixture;
-    std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<MainWindow> m_form;
 };
 
-void MainFormReportTest::initTestCase()
+void MainWindowReportTest::initTestCase()
 {
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
 }
 
-void MainFormReportTest::init()
+void MainWindowReportTest::init()
 {
     m_fixture = std::make_unique<Fixture>();
     Fixture& f = *m_fixture;
@@ -90,29 +90,29 @@ void MainFormReportTest::init()
     f.file("a \"quoted\", name.txt", 100);
     const QVector<DriveEntry> drives{
         {f.root(), DriveNodeText(f.root().chopped(1), dtFixed, QStringLiteral("Fixture"), {}), dtFixed}};
-    MainFormSources sources;
+    MainWindowSources sources;
     sources.drives = [drives] { return drives; };
     sources.memory = [] { return MemoryFigures{}; };
     sources.system = [] { return SystemFigures{"Linux", "6.1", "GenuineIntel", "Test CPU"}; };
-    m_form = std::make_unique<TMainForm>(sources);
-    m_form->TreeView->setCurrentItem(driveNode());
+    m_form = std::make_unique<MainWindow>(sources);
+    m_form->folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(*m_form));
 }
 
-void MainFormReportTest::cleanup()
+void MainWindowReportTest::cleanup()
 {
     m_form.reset();
     m_fixture.reset();
 }
 
-void MainFormReportTest::saveButtonWritesTheListAsShown()
+void MainWindowReportTest::saveButtonWritesTheListAsShown()
 {
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("drive.csv"));
     QVERIFY(rowNames(*m_form).size() >= 3);
     {
         ModalDriver driver({ModalDriver::typeFileName(path)});
-        m_form->SaveButton->click();
+        m_form->saveButton->click();
         QVERIFY(driver.done());
     }
     QByteArray csv = readAll(path);
@@ -123,7 +123,7 @@ void MainFormReportTest::saveButtonWritesTheListAsShown()
 
     // Sorted by name now: the next Save suggests the same file and writes the new order.
     const QStringList before = rowNames(*m_form);
-    m_form->ListViewColumnClick(colName);
+    m_form->sortByColumn(colName);
     QVERIFY(rowNames(*m_form) != before);
     QString suggested;
     {
@@ -132,7 +132,7 @@ void MainFormReportTest::saveButtonWritesTheListAsShown()
                                 QMetaObject::invokeMethod(w, "accept", Qt::QueuedConnection);
                             },
                             ModalDriver::answerBox(QMessageBox::Yes)});
-        m_form->SaveButton->click();
+        m_form->saveButton->click();
         QVERIFY(driver.done());
         QCOMPARE(driver.unexpected(), 0);
     }
@@ -142,7 +142,7 @@ void MainFormReportTest::saveButtonWritesTheListAsShown()
     QVERIFY(!QApplication::overrideCursor());
 }
 
-void MainFormReportTest::printButtonPrintsTheSelectedFolder_data()
+void MainWindowReportTest::printButtonPrintsTheSelectedFolder_data()
 {
     QTest::addColumn<QString>("node"); // the selected node: "folder", "root" or "none"
     QTest::newRow("folder") << QStringLiteral("folder");
@@ -150,23 +150,23 @@ void MainFormReportTest::printButtonPrintsTheSelectedFolder_data()
     QTest::newRow("no node") << QStringLiteral("none");
 }
 
-void MainFormReportTest::printButtonPrintsTheSelectedFolder()
+void MainWindowReportTest::printButtonPrintsTheSelectedFolder()
 {
     QFETCH(QString, node);
-    QTreeWidgetItem* root = m_form->TreeView->topLevelItem(0);
+    QTreeWidgetItem* root = m_form->folderTree->topLevelItem(0);
     if (node == QLatin1String("folder"))
-        m_form->TreeView->setCurrentItem(driveNode()->child(0));
+        m_form->folderTree->setCurrentItem(driveNode()->child(0));
     else if (node == QLatin1String("root"))
-        m_form->TreeView->setCurrentItem(root);
+        m_form->folderTree->setCurrentItem(root);
     else
-        m_form->TreeView->setCurrentItem(nullptr);
+        m_form->folderTree->setCurrentItem(nullptr);
     QVERIFY(ScanDone(*m_form));
 
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("printed.pdf"));
     m_form->printer().setOutputFileName(pdf);
     ModalDriver driver({acceptDialog()});
-    m_form->PrintButton->click();
+    m_form->printButton->click();
     QVERIFY(driver.done());
     QCOMPARE(driver.unexpected(), 0);
 
@@ -188,5 +188,5 @@ void MainFormReportTest::printButtonPrintsTheSelectedFolder()
     }
 }
 
-QTEST_MAIN(MainFormReportTest)
-#include "tst_mainformreport.moc"
+QTEST_MAIN(MainWindowReportTest)
+#include "tst_mainwindowreport.moc"

@@ -2,7 +2,7 @@
 // when it closes. The values and their rules are SettingsStore's; here they
 // meet the window's controls.
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "scan/index/ScanIndex.h"
 #include "app/settings/SettingsStore.h"
 #include "report/gui/ReportListView.h"
@@ -41,7 +41,7 @@ QList<QRect> availableAreas()
 
 } // namespace
 
-void TMainForm::ReadSettingsAndShow()
+void MainWindow::readSettingsAndShow()
 {
     SettingsStore store;
     if (!store.isUsable())
@@ -49,36 +49,36 @@ void TMainForm::ReadSettingsAndShow()
                              << "is not a regular file; starting with the default settings";
     WindowSettings settings = currentSettings();
 
-    store.ReadPlacement(settings, availableAreas());
+    store.readPlacement(settings, availableAreas());
     setWindowState(stateFlags(settings.windowState));
     if (settings.windowState != 2) {
         resize(settings.windowWidth, settings.windowHeight);
         move(settings.windowLeft, settings.windowTop);
     }
 
-    store.ReadChoices(settings);
+    store.readChoices(settings);
     // Not among the values saved at close: the user sets it in the file.
-    m_index->setBudget(indexBudget(store.ReadInteger(QStringLiteral("ScanIndexMegabytes"), defaultIndexMegabytes)));
+    m_index->setBudget(indexBudget(store.readInteger(QStringLiteral("ScanIndexMegabytes"), defaultIndexMegabytes)));
     // Checking the megabyte box switches the display unit through its handler.
-    FreeFolderCheckBox->setChecked(settings.showFreeFolder);
-    FilesFolderCheckBox->setChecked(settings.showFilesFolder);
-    VersionCheckBox->setChecked(settings.showVersion);
-    MegabyteCheckBox->setChecked(settings.showMegabytes);
+    freeSpaceCheckBox->setChecked(settings.showFreeFolder);
+    filesRowCheckBox->setChecked(settings.showFilesFolder);
+    versionCheckBox->setChecked(settings.showVersion);
+    megabyteCheckBox->setChecked(settings.showMegabytes);
     // One of the two is always down: the Bar button cannot be raised directly,
     // so it stays down unless the Pie button goes down.
-    BarButton->setChecked(settings.showBarChart);
-    PieButton->setChecked(settings.showPieChart);
+    barButton->setChecked(settings.showBarChart);
+    pieButton->setChecked(settings.showPieChart);
     m_sort = SortState{settings.sortColumn, settings.sortAscending};
     m_pageIndex = settings.tabPage;
 
     show();
 
-    store.ReadColumnWidths(settings);
+    store.readColumnWidths(settings);
     for (int i = 0; i < WindowSettings::columnCount; ++i)
-        ListView->header()->resizeSection(i, settings.columnWidths[i]);
+        reportList->header()->resizeSection(i, settings.columnWidths[i]);
 }
 
-WindowSettings TMainForm::currentSettings() const
+WindowSettings MainWindow::currentSettings() const
 {
     WindowSettings settings;
     // The size without the window manager's frame and the frame's position:
@@ -88,21 +88,21 @@ WindowSettings TMainForm::currentSettings() const
     settings.windowLeft = x();
     settings.windowTop = y();
     settings.windowState = stateNumber(windowState());
-    settings.showFreeFolder = FreeFolderCheckBox->isChecked();
-    settings.showFilesFolder = FilesFolderCheckBox->isChecked();
-    settings.showVersion = VersionCheckBox->isChecked();
-    settings.showMegabytes = MegabyteCheckBox->isChecked();
-    settings.showBarChart = BarButton->isChecked();
-    settings.showPieChart = PieButton->isChecked();
+    settings.showFreeFolder = freeSpaceCheckBox->isChecked();
+    settings.showFilesFolder = filesRowCheckBox->isChecked();
+    settings.showVersion = versionCheckBox->isChecked();
+    settings.showMegabytes = megabyteCheckBox->isChecked();
+    settings.showBarChart = barButton->isChecked();
+    settings.showPieChart = pieButton->isChecked();
     settings.sortColumn = m_sort.column;
     settings.sortAscending = m_sort.ascending;
     settings.tabPage = m_pageIndex;
     for (int i = 0; i < WindowSettings::columnCount; ++i)
-        settings.columnWidths[i] = ListView->header()->sectionSize(i);
+        settings.columnWidths[i] = reportList->header()->sectionSize(i);
     return settings;
 }
 
-void TMainForm::FormClose()
+void MainWindow::saveSettings()
 {
     SettingsStore store;
     // Closing goes on either way: the settings are not worth keeping the window for.

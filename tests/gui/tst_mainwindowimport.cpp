@@ -1,6 +1,6 @@
 #include "ModalDriver.h"
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "app/pages/StatusLine.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
@@ -34,14 +34,14 @@ QTreeWidgetItem* childByText(QTreeWidgetItem* node, const QString& text)
 }
 
 // The text the report list shows in a cell.
-QString listText(const TMainForm& form, int row, int column)
+QString listText(const MainWindow& form, int row, int column)
 {
-    return form.ListView->model()->index(row, column).data().toString();
+    return form.reportList->model()->index(row, column).data().toString();
 }
 
 } // namespace
 
-class MainFormImportTest : public QObject {
+class MainWindowImportTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -53,30 +53,30 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<Fixture> m_fixture;
-    std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<MainWindow> m_form;
 };
 
-void MainFormImportTest::init()
+void MainWindowImportTest::init()
 {
     m_fixture = std::make_unique<Fixture>();
     m_fixture->write("scan.json", exportText);
-    MainFormSources sources;
+    MainWindowSources sources;
     sources.drives = [] { return QVector<DriveEntry>{}; };
     sources.memory = [] { return MemoryFigures{}; };
     sources.system = [] { return SystemFigures{"Linux", "6.1", "GenuineIntel", "Test CPU"}; };
-    m_form = std::make_unique<TMainForm>(sources);
+    m_form = std::make_unique<MainWindow>(sources);
 }
 
-void MainFormImportTest::cleanup()
+void MainWindowImportTest::cleanup()
 {
     m_form.reset();
     m_fixture.reset();
 }
 
-void MainFormImportTest::openedScanIsANodeThatBrowsesAndReports()
+void MainWindowImportTest::openedScanIsANodeThatBrowsesAndReports()
 {
-    QVERIFY(m_form->ImportScan(m_fixture->path("scan.json")));
-    QTreeWidgetItem* root = m_form->TreeView->topLevelItem(0);
+    QVERIFY(m_form->importScan(m_fixture->path("scan.json")));
+    QTreeWidgetItem* root = m_form->folderTree->topLevelItem(0);
     QCOMPARE(root->childCount(), 1);
     QTreeWidgetItem* node = root->child(0);
     QCOMPARE(node->text(0), QString("scan.json: /srv/data/"));
@@ -89,44 +89,44 @@ void MainFormImportTest::openedScanIsANodeThatBrowsesAndReports()
     // 300,032 + 200,192 bytes in 512-byte clusters
     QCOMPARE(listText(*m_form, 0, colAllocatedSize), QString("489KB"));
     QCOMPARE(listText(*m_form, 0, colAttributes), QString("d"));
-    QVERIFY(m_form->StatusBar->simpleText().startsWith("3 items in /srv/data/; actual size 489KB"));
+    QVERIFY(m_form->statusLine->simpleText().startsWith("3 items in /srv/data/; actual size 489KB"));
 
     // Its folders load into the tree from the export, and report like live ones.
     QCOMPARE(node->childCount(), 2);
-    m_form->TreeView->setCurrentItem(childByText(node, "photos"));
+    m_form->folderTree->setCurrentItem(childByText(node, "photos"));
     QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"a.jpg", "2001"}));
     QCOMPARE(m_form->selectedNodePath(), QByteArray("/srv/data/photos/"));
-    m_form->ListView->selectRow(1);
-    m_form->ListViewDblClick(); // drills into 2001
+    m_form->reportList->selectRow(1);
+    m_form->openSelectedRow(); // drills into 2001
     QCOMPARE(m_form->selectedNodePath(), QByteArray("/srv/data/photos/2001/"));
     QCOMPARE(RowNames(m_form->reportRows()), QStringList{"b.jpg"});
-    QVERIFY(m_form->StatusBar->simpleText().startsWith("1 items in /srv/data/photos/2001/"));
+    QVERIFY(m_form->statusLine->simpleText().startsWith("1 items in /srv/data/photos/2001/"));
 }
 
-void MainFormImportTest::badFileGivesAMessageBox()
+void MainWindowImportTest::badFileGivesAMessageBox()
 {
     m_fixture->write("bad.json", exportText.left(100));
     ModalDriver::Box seen;
     {
         ModalDriver driver({ModalDriver::answerBox(QMessageBox::Ok, &seen)});
-        QVERIFY(!m_form->ImportScan(m_fixture->path("bad.json")));
+        QVERIFY(!m_form->importScan(m_fixture->path("bad.json")));
         QVERIFY(driver.done());
     }
     QCOMPARE(seen.title, QString("Open Scan"));
     QVERIFY2(seen.text.contains("at byte 100: the file ends early"), qPrintable(seen.text));
-    QCOMPARE(m_form->TreeView->topLevelItem(0)->childCount(), 0);
+    QCOMPARE(m_form->folderTree->topLevelItem(0)->childCount(), 0);
 }
 
-void MainFormImportTest::openScanButton()
+void MainWindowImportTest::openScanButton()
 {
-    QCOMPARE(m_form->OpenScanButton->toolTip(), QString("Open Scan"));
-    QCOMPARE(m_form->OpenScanButton->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
-    QVERIFY(m_form->OpenScanButton->x() > m_form->refreshButton->x());
+    QCOMPARE(m_form->openScanButton->toolTip(), QString("Open Scan"));
+    QCOMPARE(m_form->openScanButton->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    QVERIFY(m_form->openScanButton->x() > m_form->refreshButton->x());
     ModalDriver driver({ModalDriver::typeFileName(QFile::decodeName(m_fixture->path("scan.json")))});
-    m_form->OpenScanButton->click();
+    m_form->openScanButton->click();
     QVERIFY(driver.done());
     QCOMPARE(m_form->selectedNodeText(), QString("scan.json: /srv/data/"));
 }
 
-QTEST_MAIN(MainFormImportTest)
-#include "tst_mainformimport.moc"
+QTEST_MAIN(MainWindowImportTest)
+#include "tst_mainwindowimport.moc"

@@ -1,7 +1,7 @@
 #include "scan/FolderScan.h"
 #include "app/pages/AboutSheet.h"
 #include "widgets/ClickableLabel.h"
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "app/pages/StatusLine.h"
 #include "app/pages/TreePane.h"
 #include "navigation/gui/SummarySheet.h"
@@ -39,7 +39,7 @@ QStringList childTexts(const QTreeWidgetItem* node)
     return texts;
 }
 
-QStringList rowNames(const TMainForm& form)
+QStringList rowNames(const MainWindow& form)
 {
     return RowNames(form.reportRows());
 }
@@ -52,20 +52,20 @@ QTreeWidgetItem* childNamed(QTreeWidgetItem* node, const QString& text)
     return nullptr;
 }
 
-int rowIndex(const TMainForm& form, const QString& name)
+int rowIndex(const MainWindow& form, const QString& name)
 {
     return static_cast<int>(rowNames(form).indexOf(name));
 }
 
 // The text the report list shows in a cell.
-QString listText(const TMainForm& form, int row, int column)
+QString listText(const MainWindow& form, int row, int column)
 {
-    return form.ListView->model()->index(row, column).data().toString();
+    return form.reportList->model()->index(row, column).data().toString();
 }
 
 } // namespace
 
-class MainFormTest : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -90,19 +90,19 @@ private Q_SLOTS:
     void versionColumnShowsProductVersions();
 
 private:
-    TMainForm& openWindow();
-    QTreeWidgetItem* driveNode() { return m_form->TreeView->topLevelItem(0)->child(0); }
+    MainWindow& openWindow();
+    QTreeWidgetItem* driveNode() { return m_form->folderTree->topLevelItem(0)->child(0); }
     void selectDrive();
     void doubleClickRow(int row);
 
     std::unique_ptr<TemporarySettings> m_settings; // each test starts as a first run
     std::unique_ptr<Fixture> m_fixture;
-    std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<MainWindow> m_form;
     QVector<DriveEntry> m_drives;
     double m_physical = 33554432; // bytes the memory source reports
 };
 
-void MainFormTest::init()
+void MainWindowTest::init()
 {
     m_settings = std::make_unique<TemporarySettings>();
     m_fixture = std::make_unique<Fixture>();
@@ -120,16 +120,16 @@ void MainFormTest::init()
     m_physical = 33554432;
 }
 
-void MainFormTest::cleanup()
+void MainWindowTest::cleanup()
 {
     m_form.reset();
     m_fixture.reset();
     m_settings.reset();
 }
 
-TMainForm& MainFormTest::openWindow()
+MainWindow& MainWindowTest::openWindow()
 {
-    MainFormSources sources;
+    MainWindowSources sources;
     sources.drives = [this] { return m_drives; };
     sources.memory = [this] {
         MemoryFigures figures;
@@ -138,20 +138,20 @@ TMainForm& MainFormTest::openWindow()
         return figures;
     };
     sources.system = [] { return SystemFigures{"Linux", "6.1", "GenuineIntel", "Test CPU"}; };
-    m_form = std::make_unique<TMainForm>(sources);
+    m_form = std::make_unique<MainWindow>(sources);
     return *m_form;
 }
 
-void MainFormTest::selectDrive()
+void MainWindowTest::selectDrive()
 {
-    m_form->TreeView->setCurrentItem(driveNode());
+    m_form->folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(*m_form));
 }
 
-void MainFormTest::doubleClickRow(int row)
+void MainWindowTest::doubleClickRow(int row)
 {
-    ReportListView* list = m_form->ListView;
-    m_form->PageControl->setCurrentIndex(0);
+    ReportListView* list = m_form->reportList;
+    m_form->pages->setCurrentIndex(0);
     const QModelIndex index = list->model()->index(row, 0);
     list->scrollTo(index);
     const QPoint centre = list->visualRect(index).center();
@@ -160,27 +160,27 @@ void MainFormTest::doubleClickRow(int row)
     QVERIFY(ScanDone(*m_form));
 }
 
-void MainFormTest::startsWithDefaults()
+void MainWindowTest::startsWithDefaults()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     QCOMPARE(form.windowTitle(), QStringLiteral("Trovalix"));
     QVERIFY(form.isVisible());
-    QCOMPARE(form.PageControl->currentIndex(), 4);
+    QCOMPARE(form.pages->currentIndex(), 4);
     QCOMPARE(form.pageIndex(), 4);
     QStringList pages;
-    for (int i = 0; i < form.PageControl->count(); ++i)
-        pages << form.PageControl->tabText(i);
+    for (int i = 0; i < form.pages->count(); ++i)
+        pages << form.pages->tabText(i);
     QCOMPARE(pages, (QStringList{"Report", "Chart", "Summary", "Options", "About"}));
-    QVERIFY(form.BarButton->isChecked());
-    QVERIFY(!form.PieButton->isChecked());
-    QCOMPARE(form.ListStatus->text(), QStringLiteral(" Items sorted by Allocated Size (descending)"));
+    QVERIFY(form.barButton->isChecked());
+    QVERIFY(!form.pieButton->isChecked());
+    QCOMPARE(form.sortStatus->text(), QStringLiteral(" Items sorted by Allocated Size (descending)"));
     QCOMPARE(form.sortState(), (SortState{2, false}));
     QCOMPARE(form.displayUnit(), DisplayUnit::kilobytes());
     QCOMPARE(form.driveGeometry().clusterSize, 0.0L);
-    QVERIFY(form.Timer->isActive());
-    QCOMPARE(form.Timer->interval(), 5000);
+    QVERIFY(form.memoryTimer->isActive());
+    QCOMPARE(form.memoryTimer->interval(), 5000);
 
-    const QList<QToolButton*> buttons = {form.SaveButton, form.PrintButton, form.BarButton, form.PieButton,
+    const QList<QToolButton*> buttons = {form.saveButton, form.printButton, form.barButton, form.pieButton,
                                          form.refreshButton};
     QStringList hints;
     QList<int> lefts;
@@ -193,8 +193,8 @@ void MainFormTest::startsWithDefaults()
     QCOMPARE(lefts, (QList<int>{1, 23, 55, 77, 108}));
 
     // The tree: "My Computer" selected and expanded, drives without expand buttons.
-    QCOMPARE(form.TreeView->topLevelItemCount(), 1);
-    QTreeWidgetItem* root = form.TreeView->topLevelItem(0);
+    QCOMPARE(form.folderTree->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = form.folderTree->topLevelItem(0);
     QCOMPARE(root->text(0), QStringLiteral("My Computer"));
     QCOMPARE(form.selectedNode(), root);
     QVERIFY(root->isExpanded());
@@ -204,59 +204,59 @@ void MainFormTest::startsWithDefaults()
     QVERIFY(form.reportRows().isEmpty());
 
     // The summaries are filled; the disk summary waits for a drive.
-    QCOMPARE(form.Summary->TotalPhysicalLabel->text(), QStringLiteral("32,768KB"));
-    QCOMPARE(form.Summary->AvailPhysicalLabel->text(), QStringLiteral("16,384KB"));
-    QCOMPARE(form.Summary->OsPlatformLabel->text(), QStringLiteral("Linux"));
-    QCOMPARE(form.Summary->ProcessorLevelLabel->text(), QStringLiteral("Test CPU"));
-    QVERIFY(form.Summary->DriveTypeLabel->text().isEmpty());
+    QCOMPARE(form.summaryPage->totalPhysicalValue->text(), QStringLiteral("32,768KB"));
+    QCOMPARE(form.summaryPage->availablePhysicalValue->text(), QStringLiteral("16,384KB"));
+    QCOMPARE(form.summaryPage->osPlatformValue->text(), QStringLiteral("Linux"));
+    QCOMPARE(form.summaryPage->processorLevelValue->text(), QStringLiteral("Test CPU"));
+    QVERIFY(form.summaryPage->driveTypeValue->text().isEmpty());
 
     // The report list's columns.
-    QHeaderView* header = form.ListView->header();
+    QHeaderView* header = form.reportList->header();
     QStringList captions;
     for (int c = 0; c < 8; ++c) {
-        captions << form.ListView->model()->headerData(c, Qt::Horizontal).toString();
+        captions << form.reportList->model()->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(header->sectionSize(c), 100);
     }
     QCOMPARE(captions, (QStringList{"Name", "Actual size", "Allocated Size", "Efficiency", "Slice", "Version",
                                     "Modified", "Attributes"}));
     auto alignment = [&](int c) {
-        return form.ListView->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>()
+        return form.reportList->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>()
             & Qt::AlignHorizontal_Mask;
     };
     QCOMPARE(alignment(0), Qt::AlignLeft);
     QCOMPARE(alignment(2), Qt::AlignRight);
     QCOMPARE(alignment(7), Qt::AlignHCenter);
 
-    QVERIFY(!form.FreeFolderCheckBox->isChecked());
-    QVERIFY(!form.MegabyteCheckBox->isChecked());
-    QCOMPARE(form.MegabyteCheckBox->text(), QStringLiteral("Show sizes in megabytes (MB)"));
+    QVERIFY(!form.freeSpaceCheckBox->isChecked());
+    QVERIFY(!form.megabyteCheckBox->isChecked());
+    QCOMPARE(form.megabyteCheckBox->text(), QStringLiteral("Show sizes in megabytes (MB)"));
 }
 
-void MainFormTest::layoutFollowsWindowAndTreePane()
+void MainWindowTest::layoutFollowsWindowAndTreePane()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     form.resize(700, 500);
     QCoreApplication::processEvents();
     const int clientWidth = form.centralWidget()->width();
-    QCOMPARE(form.ToolPanel->geometry(), QRect(0, 0, clientWidth, 22));
-    QCOMPARE(form.TreePanel->width(), 217);
-    QCOMPARE(form.TreeView->width(), 214);
-    QCOMPARE(form.PageControl->x(), 217);
-    QCOMPARE(form.PageControl->width(), clientWidth - 214); // 3 pixels past the edge, clipped
-    QCOMPARE(form.ListStatus->height(), 17);
-    QCOMPARE(form.ListStatus->geometry().bottom(), form.centralWidget()->height() - 1);
-    QCOMPARE(form.StatusBar->height(), 19);
+    QCOMPARE(form.toolPanel->geometry(), QRect(0, 0, clientWidth, 22));
+    QCOMPARE(form.treePane->width(), 217);
+    QCOMPARE(form.folderTree->width(), 214);
+    QCOMPARE(form.pages->x(), 217);
+    QCOMPARE(form.pages->width(), clientWidth - 214); // 3 pixels past the edge, clipped
+    QCOMPARE(form.sortStatus->height(), 17);
+    QCOMPARE(form.sortStatus->geometry().bottom(), form.centralWidget()->height() - 1);
+    QCOMPARE(form.statusLine->height(), 19);
 
     // What the splitter does: the pane grows, the pages follow.
-    form.TreePanel->resize(form.TreePanel->width() + 50, form.TreePanel->height());
-    QCOMPARE(form.TreeView->width(), 264);
-    QCOMPARE(form.PageControl->x(), 267);
-    QCOMPARE(form.PageControl->width(), clientWidth - 264);
+    form.treePane->resize(form.treePane->width() + 50, form.treePane->height());
+    QCOMPARE(form.folderTree->width(), 264);
+    QCOMPARE(form.pages->x(), 267);
+    QCOMPARE(form.pages->width(), clientWidth - 264);
 }
 
-void MainFormTest::selectingDriveLoadsFoldersAndScans()
+void MainWindowTest::selectingDriveLoadsFoldersAndScans()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     selectDrive();
     QTreeWidgetItem* drive = driveNode();
     QCOMPARE(childTexts(drive), (QStringList{".hidden", "Alpha", "beta", "gamma"}));
@@ -264,69 +264,69 @@ void MainFormTest::selectingDriveLoadsFoldersAndScans()
     QCOMPARE(form.selectedNodePath(), m_fixture->root());
 
     const QString root = QString::fromUtf8(m_fixture->root());
-    QCOMPARE(form.Summary->DrivePathLabel->text(), root);
-    QCOMPARE(form.Summary->DriveTypeLabel->text(), QStringLiteral("Fixed drive"));
-    QVERIFY(form.Summary->BytesPerClusterLabel->text().endsWith(QStringLiteral(" bytes")));
-    QVERIFY(form.Summary->TotalNumberOfBytesLabel->text().endsWith(QStringLiteral("KB")));
+    QCOMPARE(form.summaryPage->drivePathValue->text(), root);
+    QCOMPARE(form.summaryPage->driveTypeValue->text(), QStringLiteral("Fixed drive"));
+    QVERIFY(form.summaryPage->clusterSizeValue->text().endsWith(QStringLiteral(" bytes")));
+    QVERIFY(form.summaryPage->totalBytesValue->text().endsWith(QStringLiteral("KB")));
     QVERIFY(form.driveGeometry().clusterSize > 0);
 
     QCOMPARE(form.reportRows().size(), 5);
-    QVERIFY(form.StatusBar->simpleText().startsWith(QStringLiteral("5 items in ") + root + "; actual size 18KB"));
+    QVERIFY(form.statusLine->simpleText().startsWith(QStringLiteral("5 items in ") + root + "; actual size 18KB"));
     // Display order: allocated size, largest first.
     QCOMPARE(form.reportRows().front().name(), QStringLiteral("gamma"));
-    QCOMPARE(form.ListView->model()->rowCount(), 5);
+    QCOMPARE(form.reportList->model()->rowCount(), 5);
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(!form.isBusy());
 
     // Selecting the drive again rescans but adds no nodes.
-    form.TreeView->setCurrentItem(form.TreeView->topLevelItem(0));
+    form.folderTree->setCurrentItem(form.folderTree->topLevelItem(0));
     QVERIFY(ScanDone(form));
     QCOMPARE(form.reportRows().size(), 5); // the root keeps what was shown
     selectDrive();
     QCOMPARE(drive->childCount(), 4);
 }
 
-void MainFormTest::selectingFolderKeepsDiskSummary()
+void MainWindowTest::selectingFolderKeepsDiskSummary()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     selectDrive();
-    form.Summary->DriveTypeLabel->setText(QStringLiteral("marker"));
+    form.summaryPage->driveTypeValue->setText(QStringLiteral("marker"));
     QTreeWidgetItem* gamma = childNamed(driveNode(), "gamma");
-    form.TreeView->setCurrentItem(gamma);
+    form.folderTree->setCurrentItem(gamma);
     QVERIFY(ScanDone(form));
-    QCOMPARE(form.Summary->DriveTypeLabel->text(), QStringLiteral("marker"));
+    QCOMPARE(form.summaryPage->driveTypeValue->text(), QStringLiteral("marker"));
     QCOMPARE(form.selectedNodePath(), m_fixture->root() + "gamma/");
     QCOMPARE(rowNames(form), QStringList{"inner"});
-    QCOMPARE(form.StatusBar->simpleText(),
+    QCOMPARE(form.statusLine->simpleText(),
              QStringLiteral("1 items in %1gamma/; actual size 10KB; allocated size 12KB; efficiency 81%")
                  .arg(QString::fromUtf8(m_fixture->root())));
     QCOMPARE(childTexts(gamma), QStringList{"inner"});
 }
 
-void MainFormTest::expandingLoadsOneLevelAhead()
+void MainWindowTest::expandingLoadsOneLevelAhead()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     selectDrive();
-    form.StatusBar->setSimpleText(QStringLiteral("before"));
+    form.statusLine->setSimpleText(QStringLiteral("before"));
     QTreeWidgetItem* drive = driveNode();
     QCOMPARE(childNamed(drive, "gamma")->childCount(), 0);
     drive->setExpanded(true);
     QCOMPARE(childTexts(childNamed(drive, "gamma")), QStringList{"inner"});
     QCOMPARE(childNamed(drive, "Alpha")->childCount(), 0); // no subfolders: no expand button
     QCOMPARE(childNamed(drive, "beta")->childCount(), 0);
-    QCOMPARE(form.StatusBar->simpleText(), QStringLiteral("before"));
+    QCOMPARE(form.statusLine->simpleText(), QStringLiteral("before"));
     // Expanding again adds nothing twice.
     drive->setExpanded(false);
     drive->setExpanded(true);
     QCOMPARE(childNamed(drive, "gamma")->childCount(), 1);
 }
 
-void MainFormTest::columnClickSortsAndWritesStatus()
+void MainWindowTest::columnClickSortsAndWritesStatus()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     selectDrive();
-    form.PageControl->setCurrentIndex(0);
-    QHeaderView* header = form.ListView->header();
+    form.pages->setCurrentIndex(0);
+    QHeaderView* header = form.reportList->header();
     auto clickHeading = [&](int column) {
         const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
@@ -334,30 +334,30 @@ void MainFormTest::columnClickSortsAndWritesStatus()
     form.selectReportRow(rowIndex(form, "top.txt"));
 
     clickHeading(0);
-    QCOMPARE(form.ListStatus->text(), QStringLiteral(" Items sorted by Name (ascending)"));
+    QCOMPARE(form.sortStatus->text(), QStringLiteral(" Items sorted by Name (ascending)"));
     QCOMPARE(form.sortState(), (SortState{0, true}));
     QCOMPARE(rowNames(form), (QStringList{".hidden", "Alpha", "beta", "gamma", "top.txt"}));
-    QCOMPARE(form.ListView->selectedRow(), 4); // the selected row stays selected
+    QCOMPARE(form.reportList->selectedRow(), 4); // the selected row stays selected
 
     clickHeading(0);
-    QCOMPARE(form.ListStatus->text(), QStringLiteral(" Items sorted by Name (descending)"));
+    QCOMPARE(form.sortStatus->text(), QStringLiteral(" Items sorted by Name (descending)"));
     QCOMPARE(rowNames(form), (QStringList{"top.txt", "gamma", "beta", "Alpha", ".hidden"}));
 
     clickHeading(1); // another column: ascending, whatever the direction was
-    QCOMPARE(form.ListStatus->text(), QStringLiteral(" Items sorted by Actual size (ascending)"));
+    QCOMPARE(form.sortStatus->text(), QStringLiteral(" Items sorted by Actual size (ascending)"));
     QCOMPARE(form.reportRows().back().name(), QStringLiteral("gamma"));
 
     // An empty report can be sorted too: only the status changes.
-    form.TreeView->setCurrentItem(childNamed(driveNode(), "Alpha"));
+    form.folderTree->setCurrentItem(childNamed(driveNode(), "Alpha"));
     QVERIFY(ScanDone(form));
     QVERIFY(form.reportRows().isEmpty());
     clickHeading(6);
-    QCOMPARE(form.ListStatus->text(), QStringLiteral(" Items sorted by Modified (ascending)"));
+    QCOMPARE(form.sortStatus->text(), QStringLiteral(" Items sorted by Modified (ascending)"));
 }
 
-void MainFormTest::doubleClickDrillsDown()
+void MainWindowTest::doubleClickDrillsDown()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     selectDrive();
     doubleClickRow(rowIndex(form, "gamma"));
     QTreeWidgetItem* gamma = childNamed(driveNode(), "gamma");
@@ -371,11 +371,11 @@ void MainFormTest::doubleClickDrillsDown()
     QCOMPARE(rowNames(form), (QStringList{"data.bin", "deep"}));
 }
 
-void MainFormTest::doubleClickIgnoresFilesAndSummaryRows()
+void MainWindowTest::doubleClickIgnoresFilesAndSummaryRows()
 {
     m_fixture->mkdir("(Files)"); // a real folder with a summary row's name
-    TMainForm& form = openWindow();
-    form.FilesFolderCheckBox->setChecked(true);
+    MainWindow& form = openWindow();
+    form.filesRowCheckBox->setChecked(true);
     selectDrive();
     // The files are gathered in the summary row; the real folder has a row of its own.
     QCOMPARE(rowNames(form).count(QStringLiteral("(Files)")), 2);
@@ -387,7 +387,7 @@ void MainFormTest::doubleClickIgnoresFilesAndSummaryRows()
     doubleClickRow(summaryRow);
     QCOMPARE(form.selectedNode(), driveNode());
 
-    form.FilesFolderCheckBox->setChecked(false);
+    form.filesRowCheckBox->setChecked(false);
     form.refreshButton->click();
     QVERIFY(ScanDone(form));
     doubleClickRow(rowIndex(form, "top.txt"));
@@ -402,96 +402,96 @@ void MainFormTest::doubleClickIgnoresFilesAndSummaryRows()
     QCOMPARE(form.selectedNode(), driveNode());
 }
 
-void MainFormTest::refreshWithoutNodeOnlyRefreshesMemory()
+void MainWindowTest::refreshWithoutNodeOnlyRefreshesMemory()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     selectDrive();
-    const QString status = form.StatusBar->simpleText();
+    const QString status = form.statusLine->simpleText();
     const int rows = static_cast<int>(form.reportRows().size());
-    form.TreeView->setCurrentItem(nullptr);
+    form.folderTree->setCurrentItem(nullptr);
     QVERIFY(ScanDone(form));
     QCOMPARE(form.selectedNode(), nullptr);
     m_physical = 67108864;
     form.refreshButton->click();
     QVERIFY(ScanDone(form));
-    QCOMPARE(form.Summary->TotalPhysicalLabel->text(), QStringLiteral("65,536KB"));
-    QCOMPARE(form.StatusBar->simpleText(), status);
+    QCOMPARE(form.summaryPage->totalPhysicalValue->text(), QStringLiteral("65,536KB"));
+    QCOMPARE(form.statusLine->simpleText(), status);
     QCOMPARE(form.reportRows().size(), rows);
 }
 
-void MainFormTest::megabyteSwitchTakesEffectOnRefresh()
+void MainWindowTest::megabyteSwitchTakesEffectOnRefresh()
 {
     m_fixture->file("big.bin", 3 * 1048576);
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     selectDrive();
     const QString before = listText(form, 0, colActualSize);
     QCOMPARE(before, QStringLiteral("3,072KB"));
 
-    form.MegabyteCheckBox->click();
+    form.megabyteCheckBox->click();
     QCOMPARE(form.displayUnit(), DisplayUnit::megabytes());
     QCOMPARE(listText(form, 0, colActualSize), before); // nothing redrawn yet
-    QCOMPARE(form.Summary->TotalPhysicalLabel->text(), QStringLiteral("32,768KB"));
-    form.TimerTimer(); // the next tick
-    QCOMPARE(form.Summary->TotalPhysicalLabel->text(), QStringLiteral("32MB"));
+    QCOMPARE(form.summaryPage->totalPhysicalValue->text(), QStringLiteral("32,768KB"));
+    form.refreshMemoryFigures(); // the next tick
+    QCOMPARE(form.summaryPage->totalPhysicalValue->text(), QStringLiteral("32MB"));
 
     form.refreshButton->click();
     QVERIFY(ScanDone(form));
     QCOMPARE(listText(form, 0, colActualSize), QStringLiteral("3MB"));
-    QVERIFY(form.Summary->TotalNumberOfBytesLabel->text().endsWith(QStringLiteral("MB")));
+    QVERIFY(form.summaryPage->totalBytesValue->text().endsWith(QStringLiteral("MB")));
 
     // Set by the program, the state switches the unit as well.
-    form.MegabyteCheckBox->setChecked(false);
+    form.megabyteCheckBox->setChecked(false);
     QCOMPARE(form.displayUnit(), DisplayUnit::kilobytes());
 }
 
-void MainFormTest::unreadableFolderGivesEmptyReport()
+void MainWindowTest::unreadableFolderGivesEmptyReport()
 {
     if (!DropPermissionOverride())
         QSKIP("cannot make folders unreadable here");
     m_fixture->mkdir("locked");
     m_fixture->mkdir("locked/inside");
     m_fixture->chmod("locked", 0);
-    TMainForm& form = openWindow();
-    form.FilesFolderCheckBox->setChecked(true);
+    MainWindow& form = openWindow();
+    form.filesRowCheckBox->setChecked(true);
     selectDrive();
     QTreeWidgetItem* locked = childNamed(driveNode(), "locked");
     QVERIFY(locked);
-    form.TreeView->setCurrentItem(locked);
+    form.folderTree->setCurrentItem(locked);
     QVERIFY(ScanDone(form));
     m_fixture->chmod("locked", 0755);
     QCOMPARE(locked->childCount(), 0);
     QVERIFY(form.reportRows().isEmpty()); // not even "(Files)"
-    QCOMPARE(form.StatusBar->simpleText(),
+    QCOMPARE(form.statusLine->simpleText(),
              QStringLiteral("0 items in %1locked/; actual size 0KB; allocated size 0KB; efficiency 100%")
                  .arg(QString::fromUtf8(m_fixture->root())));
 }
 
-void MainFormTest::unavailableDriveShowsUnavailable()
+void MainWindowTest::unavailableDriveShowsUnavailable()
 {
     const QByteArray gone = m_fixture->root() + "no-such-mount/";
     m_drives.push_back({gone, QStringLiteral("gone"), dtRemote});
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     selectDrive();
     QVERIFY(form.driveGeometry().clusterSize > 0);
-    form.TreeView->setCurrentItem(form.TreeView->topLevelItem(0)->child(1));
+    form.folderTree->setCurrentItem(form.folderTree->topLevelItem(0)->child(1));
     QVERIFY(ScanDone(form));
     QCOMPARE(form.driveGeometry().clusterSize, 0.0L);
-    QCOMPARE(form.Summary->DrivePathLabel->text(), QString::fromUtf8(gone));
-    QCOMPARE(form.Summary->DriveTypeLabel->text(), QStringLiteral("Unavailable"));
-    for (QLabel* label : {form.Summary->BytesPerClusterLabel, form.Summary->TotalNumberOfBytesLabel,
-                          form.Summary->NumberOfUsedBytesLabel, form.Summary->NumberOfFreeBytesLabel})
+    QCOMPARE(form.summaryPage->drivePathValue->text(), QString::fromUtf8(gone));
+    QCOMPARE(form.summaryPage->driveTypeValue->text(), QStringLiteral("Unavailable"));
+    for (QLabel* label : {form.summaryPage->clusterSizeValue, form.summaryPage->totalBytesValue,
+                          form.summaryPage->usedBytesValue, form.summaryPage->freeBytesValue})
         QVERIFY(label->text().isEmpty());
     QVERIFY(form.reportRows().isEmpty());
-    QVERIFY(form.StatusBar->simpleText().startsWith(QStringLiteral("0 items in ")));
+    QVERIFY(form.statusLine->simpleText().startsWith(QStringLiteral("0 items in ")));
 }
 
-void MainFormTest::folderWithInvalidUtf8Name()
+void MainWindowTest::folderWithInvalidUtf8Name()
 {
     const QByteArray name("caf\xe9");
     m_fixture->mkdir(name);
     m_fixture->mkdir(name + "/sub");
     m_fixture->file(name + "/sub/x.bin", 2048);
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     selectDrive();
     int row = -1;
     for (int i = 0; i < form.reportRows().size(); ++i)
@@ -504,27 +504,27 @@ void MainFormTest::folderWithInvalidUtf8Name()
     QCOMPARE(listText(form, 0, colActualSize), QStringLiteral("2KB"));
 }
 
-void MainFormTest::chartButtonsAreExclusive()
+void MainWindowTest::chartButtonsAreExclusive()
 {
-    TMainForm& form = openWindow();
-    QTest::mouseClick(form.PieButton, Qt::LeftButton);
-    QVERIFY(form.PieButton->isChecked());
-    QVERIFY(!form.BarButton->isChecked());
-    QTest::mouseClick(form.PieButton, Qt::LeftButton); // pressing the down one keeps it down
-    QVERIFY(form.PieButton->isChecked());
-    QTest::mouseClick(form.BarButton, Qt::LeftButton);
-    QVERIFY(form.BarButton->isChecked());
-    QVERIFY(!form.PieButton->isChecked());
+    MainWindow& form = openWindow();
+    QTest::mouseClick(form.pieButton, Qt::LeftButton);
+    QVERIFY(form.pieButton->isChecked());
+    QVERIFY(!form.barButton->isChecked());
+    QTest::mouseClick(form.pieButton, Qt::LeftButton); // pressing the down one keeps it down
+    QVERIFY(form.pieButton->isChecked());
+    QTest::mouseClick(form.barButton, Qt::LeftButton);
+    QVERIFY(form.barButton->isChecked());
+    QVERIFY(!form.pieButton->isChecked());
 }
 
-void MainFormTest::linksOpenTheMakersPages()
+void MainWindowTest::linksOpenTheMakersPages()
 {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-    TMainForm& form = openWindow();
-    form.PageControl->setCurrentIndex(4);
-    for (ClickableLabel* link : {form.About->Label25, form.About->Label27, form.About->Image2, form.About->Image3,
-                                 form.About->Image4})
+    MainWindow& form = openWindow();
+    form.pages->setCurrentIndex(4);
+    for (ClickableLabel* link : {form.aboutPage->productPageLink, form.aboutPage->makerSiteLink, form.aboutPage->makerNamePicture, form.aboutPage->softwareToolsPicture,
+                                 form.aboutPage->servicesPicture})
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(2, 2));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QCOMPARE(catcher.urls.size(), 5);
@@ -532,22 +532,22 @@ void MainFormTest::linksOpenTheMakersPages()
     QVERIFY(catcher.urls[0].path().endsWith(QStringLiteral("/trovalix/")));
     for (int i = 1; i < 5; ++i)
         QCOMPARE(catcher.urls[i].toString(), AboutSheet::makerSiteAddress());
-    QCOMPARE(form.About->Label25->toolTip(), QStringLiteral("Click to visit the web site"));
+    QCOMPARE(form.aboutPage->productPageLink->toolTip(), QStringLiteral("Click to visit the web site"));
 }
 
-void MainFormTest::versionColumnShowsProductVersions()
+void MainWindowTest::versionColumnShowsProductVersions()
 {
     m_fixture->write("app.exe", BuildVersionedPe(PeFormat::Pe32Plus, "040904E4", {{"ProductVersion", "4.00.950"}}));
     m_fixture->write("lib.dll", BuildVersionedPe(PeFormat::Pe32, "040904B0", {{"ProductVersion", "7.7"}}));
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     auto versionCell = [&form](const QString& name) {
         const int row = rowIndex(form, name);
-        return form.ListView->model()->index(row, colVersion).data().toString();
+        return form.reportList->model()->index(row, colVersion).data().toString();
     };
     selectDrive();
     QCOMPARE(versionCell("app.exe"), QString()); // the option is off by default
 
-    form.VersionCheckBox->setChecked(true);
+    form.versionCheckBox->setChecked(true);
     form.refreshButton->click();
     QVERIFY(ScanDone(form));
     QCOMPARE(versionCell("app.exe"), QStringLiteral("4.00.950"));
@@ -555,11 +555,11 @@ void MainFormTest::versionColumnShowsProductVersions()
     QCOMPARE(versionCell("top.txt"), QString());
     QCOMPARE(versionCell("gamma"), QString());
 
-    form.VersionCheckBox->setChecked(false);
+    form.versionCheckBox->setChecked(false);
     form.refreshButton->click();
     QVERIFY(ScanDone(form));
     QCOMPARE(versionCell("app.exe"), QString());
 }
 
-QTEST_MAIN(MainFormTest)
-#include "tst_mainform.moc"
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

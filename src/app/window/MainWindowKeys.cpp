@@ -3,7 +3,7 @@
 // chart (open, open the containing folder, copy the path). Nothing here
 // deletes or changes a file.
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 
 #include "app/window/RowActions.h"
 #include "app/pages/StatusLine.h"
@@ -25,65 +25,65 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-void TMainForm::buildKeyboard()
+void MainWindow::buildKeyboard()
 {
     auto shortcut = [this](const QKeySequence& keys, QWidget* where, Qt::ShortcutContext context, auto handler) {
         return new QShortcut(keys, where, this, handler, context);
     };
     // Enter on a row opens its folder, as a double click does.
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
-        shortcut(QKeySequence(key), ListView, Qt::WidgetShortcut, [this] { ListViewDblClick(); });
+        shortcut(QKeySequence(key), reportList, Qt::WidgetShortcut, [this] { openSelectedRow(); });
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::ALT | Qt::Key_Up)})
         shortcut(keys, this, Qt::WindowShortcut, [this] { selectParentNode(); });
-    shortcut(QKeySequence(Qt::Key_F5), this, Qt::WindowShortcut, [this] { refreshButtonClick(); });
+    shortcut(QKeySequence(Qt::Key_F5), this, Qt::WindowShortcut, [this] { refreshSelection(); });
     shortcut(QKeySequence(Qt::Key_Escape), this, Qt::WindowShortcut, [this] { cancelScan(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this, Qt::WindowShortcut, [this] { SaveButtonClick(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this, Qt::WindowShortcut, [this] { PrintButtonClick(); });
-    for (int page = 0; page < PageControl->count(); ++page)
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this, Qt::WindowShortcut, [this] { saveReport(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this, Qt::WindowShortcut, [this] { printReport(); });
+    for (int page = 0; page < pages->count(); ++page)
         shortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + page)), this, Qt::WindowShortcut,
-                 [this, page] { PageControl->setCurrentIndex(page); });
+                 [this, page] { pages->setCurrentIndex(page); });
 
     // Tab runs from the tree to the pages to the report list.
-    setTabOrder(TreeView, PageControl->tabBar());
-    setTabOrder(PageControl->tabBar(), ListView);
+    setTabOrder(folderTree, pages->tabBar());
+    setTabOrder(pages->tabBar(), reportList);
 
-    SaveButton->setAccessibleName(tr("Save Report"));
-    PrintButton->setAccessibleName(tr("Print Report"));
-    BarButton->setAccessibleName(tr("Bar Chart"));
-    PieButton->setAccessibleName(tr("Pie Chart"));
+    saveButton->setAccessibleName(tr("Save Report"));
+    printButton->setAccessibleName(tr("Print Report"));
+    barButton->setAccessibleName(tr("Bar Chart"));
+    pieButton->setAccessibleName(tr("Pie Chart"));
     refreshButton->setAccessibleName(tr("Refresh Display"));
-    TreeView->setAccessibleName(tr("Drives and folders"));
-    PageControl->setAccessibleName(tr("Pages"));
-    ListView->setAccessibleName(tr("Report"));
-    ChartBox->setAccessibleName(tr("Chart"));
-    ListStatus->setAccessibleName(tr("Sort order"));
-    StatusBar->setAccessibleName(tr("Status"));
+    folderTree->setAccessibleName(tr("Drives and folders"));
+    pages->setAccessibleName(tr("Pages"));
+    reportList->setAccessibleName(tr("Report"));
+    chartBox->setAccessibleName(tr("Chart"));
+    sortStatus->setAccessibleName(tr("Sort order"));
+    statusLine->setAccessibleName(tr("Status"));
 
-    ListView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListView, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        const QModelIndex index = ListView->indexAt(position);
+    reportList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(reportList, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        const QModelIndex index = reportList->indexAt(position);
         if (!index.isValid())
             return;
         selectReportRow(index.row());
-        popUpRowMenu(index.row(), ListView->viewport()->mapToGlobal(position));
+        popUpRowMenu(index.row(), reportList->viewport()->mapToGlobal(position));
     });
-    ChartBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ChartBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        if (!BarButton->isChecked())
+    chartBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(chartBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        if (!barButton->isChecked())
             return;
-        const int row = BarChartHitRow(LayoutBarChart(chartSource(), ChartBox->width(), ChartMetrics()), position.y());
-        popUpRowMenu(row, ChartBox->mapToGlobal(position));
+        const int row = BarChartHitRow(LayoutBarChart(chartSource(), chartBox->width(), ChartMetrics()), position.y());
+        popUpRowMenu(row, chartBox->mapToGlobal(position));
     });
 }
 
-void TMainForm::selectParentNode()
+void MainWindow::selectParentNode()
 {
-    QTreeWidgetItem* node = TreeView->currentItem();
+    QTreeWidgetItem* node = folderTree->currentItem();
     if (node && node->parent())
-        TreeView->setCurrentItem(node->parent());
+        folderTree->setCurrentItem(node->parent());
 }
 
-QByteArray TMainForm::reportRowPath(int row) const
+QByteArray MainWindow::reportRowPath(int row) const
 {
     if (row < 0 || row >= reportRows().size() || selectedNodeLevel() < 1)
         return {};
@@ -94,7 +94,7 @@ QByteArray TMainForm::reportRowPath(int row) const
     return selectedNodePath() + item.rawName;
 }
 
-QMenu* TMainForm::rowMenu(int row)
+QMenu* MainWindow::rowMenu(int row)
 {
     const QByteArray path = reportRowPath(row);
     if (path.isEmpty())
@@ -110,7 +110,7 @@ QMenu* TMainForm::rowMenu(int row)
     return menu;
 }
 
-void TMainForm::popUpRowMenu(int row, const QPoint& globalPosition)
+void MainWindow::popUpRowMenu(int row, const QPoint& globalPosition)
 {
     if (QMenu* menu = rowMenu(row))
         menu->popup(globalPosition);

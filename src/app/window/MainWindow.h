@@ -45,14 +45,14 @@ class SaveReportDialog;
 class StatusLine;
 class StatusRelay;
 class SummarySheet;
-class TPaintBox;
-class TSplitBar;
+class PaintBox;
+class SplitBar;
 class TreePane;
 struct WindowSettings;
 
 // Where the window reads the machine from. Each source left empty reads the real
 // one; tests give their own drives (a fixture folder as a drive) and figures.
-struct MainFormSources {
+struct MainWindowSources {
     std::function<QVector<DriveEntry>()> drives;
     std::function<MemoryFigures()> memory;
     std::function<SystemFigures()> system;
@@ -61,12 +61,12 @@ struct MainFormSources {
 // The one window of the program. It owns every control and the program-wide
 // state (display unit, sort state, drive geometry, page index); its handlers
 // are short and call into the scan, the sort, the drive list and the summaries.
-class TMainForm : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // Builds the controls and runs FormCreate: the window shows itself.
-    explicit TMainForm(MainFormSources sources = {}, QWidget* parent = nullptr);
-    ~TMainForm() override;
+    // Builds the controls and runs startUp: the window shows itself.
+    explicit MainWindow(MainWindowSources sources = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // What other parts of the program read.
     const ReportRows& reportRows() const;   // the last scan's rows, in display order
@@ -99,84 +99,84 @@ public:
     QMenu* rowMenu(int row);
 
     // The window's operations and event handlers (the tree, the selection
-    // pipeline and the summaries in MainFormNavigation.cpp).
-    void FormCreate();
-    void FormClose(); // saves the settings
-    void FormResize();
-    void TreePanelResize();
-    void PageControlChange(int index);
-    void BarButtonClick();
-    void PieButtonClick();
-    void SaveButtonClick();
-    void PrintButtonClick();
-    void refreshButtonClick();
-    void TimerTimer();
-    void MegabyteCheckBoxClick();
-    void ListViewColumnClick(int column);
-    void ListViewDblClick();
-    void TreeViewChange(QTreeWidgetItem* node);
-    void TreeViewExpanding(QTreeWidgetItem* node);
-    void BuildDriveTree();
+    // pipeline and the summaries in MainWindowNavigation.cpp).
+    void startUp();
+    void saveSettings();
+    void placeControls();
+    void placePages();
+    void rememberPage(int index);
+    void showBarChart();
+    void showPieChart();
+    void saveReport();
+    void printReport();
+    void refreshSelection();
+    void refreshMemoryFigures();
+    void applyUnitChoice();
+    void sortByColumn(int column);
+    void openSelectedRow();
+    void analyzeSelection(QTreeWidgetItem* node);
+    void loadLevelBelow(QTreeWidgetItem* node);
+    void buildDriveTree();
     // Adds the node's sub-folders, loaded while the window keeps painting.
-    void LoadSubfolders(QTreeWidgetItem* node, const QByteArray& path);
+    void loadSubfolders(QTreeWidgetItem* node, const QByteArray& path);
     // Starts the work of a selection as a job (drive query, sub-folders, scan)
-    // and returns; ScanStep shows what the job delivers. The running job of an
+    // and returns; takeScanStep shows what the job delivers. The running job of an
     // earlier selection is cancelled.
-    void AnalyzeNode(QTreeWidgetItem* node);
-    void ScanStep(const ScanJobStep& step);
+    void analyzeNode(QTreeWidgetItem* node);
+    void takeScanStep(const ScanJobStep& step);
     // Esc: stops the scan in progress; the report stays empty.
     void cancelScan();
-    void ShowDriveSummary(QTreeWidgetItem* driveNode, bool available);
-    void ShowMemorySummary();
-    void ShowSystemSummary();
-    void OpenLink(const QString& address);
+    void showDriveSummary(QTreeWidgetItem* driveNode, bool available);
+    void showMemorySummary();
+    void showSystemSummary();
+    void openLink(const QString& address);
 
-    // Opened scan exports (MainFormImports.cpp): each is a node under "My
+    // Opened scan exports (MainWindowImports.cpp): each is a node under "My
     // Computer" whose folders browse, report and chart like live ones.
-    void OpenScanButtonClick();
+    void openScanFile();
     // Reads `file` and adds its node (selected); a bad file gives a message box
     // and false.
-    bool ImportScan(const QByteArray& file);
+    bool importScan(const QByteArray& file);
     // The opened export `node` belongs to; null for real drives and the root.
     const ImportedScan* importOf(const QTreeWidgetItem* node) const;
 
-    // The charts (MainFormCharts.cpp): the Chart page's bar or pie chart, the
+    // The charts (MainWindowCharts.cpp): the Chart page's bar or pie chart, the
     // Summary page's disk chart, the About page's ramp, and a bar's drill-down.
-    void ChartBoxPaint(QPainter& painter);
-    void DrawBarChart(QPainter& painter);
-    void DrawPieChart(QPainter& painter);
-    void ChartBoxMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
-    void ChartBoxDblClick();
-    void SummaryBoxPaint(QPainter& painter);
-    void DrawDiskSummary(QPainter& painter);
-    void ABoutPaintBoxPaint(QPainter& painter);
+    void paintChart(QPainter& painter);
+    void drawBarChart(QPainter& painter);
+    void drawPieChart(QPainter& painter);
+    void rememberChartPress(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
+    void openChartRow();
+    void paintDiskChart(QPainter& painter);
+    void drawDiskSummary(QPainter& painter);
+    void paintAboutPage(QPainter& painter);
 
     // Controls, named by role and kind (non-owning: the window owns them).
-    QWidget* ToolPanel;
-    QToolButton* SaveButton;
-    QToolButton* PrintButton;
-    QToolButton* BarButton;
-    QToolButton* PieButton;
+    QWidget* toolPanel;
+    QToolButton* saveButton;
+    QToolButton* printButton;
+    QToolButton* barButton;
+    QToolButton* pieButton;
     QToolButton* refreshButton;
-    QToolButton* OpenScanButton;
-    TreePane* TreePanel;
-    QTreeWidget* TreeView;
-    TSplitBar* SplitBar;
-    QTabWidget* PageControl;
-    ReportListView* ListView;
-    ChartScrollArea* ChartScrollBox;
-    TPaintBox* ChartBox;
-    SummarySheet* Summary;
-    OptionsSheet* Options;
-    AboutSheet* About;
-    QCheckBox* FreeFolderCheckBox;
-    QCheckBox* FilesFolderCheckBox;
-    QCheckBox* VersionCheckBox;
-    QCheckBox* MegabyteCheckBox;
-    QLabel* ListStatus;
-    StatusLine* StatusBar;
-    QTimer* Timer;
-    SaveReportDialog* SaveDialog;
+    QToolButton* openScanButton;
+    TreePane* treePane;
+    QTreeWidget* folderTree;
+    SplitBar* splitBar;
+    QTabWidget* pages;
+    ReportListView* reportList;
+    ChartScrollArea* chartScrollArea;
+    PaintBox* chartBox;
+    SummarySheet* summaryPage;
+    OptionsSheet* optionsPage;
+    AboutSheet* aboutPage;
+    QCheckBox* freeSpaceCheckBox;
+    QCheckBox* filesRowCheckBox;
+    QCheckBox* versionCheckBox;
+    QCheckBox* megabyteCheckBox;
+    QLabel* sortStatus;
+    StatusLine* statusLine;
+    QTimer* memoryTimer;
+    SaveReportDialog* saveDialog;
 
     // The printer of this run, made when first asked for; the print dialog's
     // choices stay with it until the program ends.
@@ -186,12 +186,12 @@ public:
     // the scanning thread (by two scans at once when one is being cancelled).
     // Empty: each scan reads product versions with a reader of its own
     // (ProductVersionCallback).
-    std::function<QString(int folderFd, const QByteArray& name)> FileVersion;
+    std::function<QString(int folderFd, const QByteArray& name)> fileVersion;
     // Called on the scanning thread just before a walk of the selected folder
     // starts; empty: nothing. Tests hold walks with it.
-    std::function<void()> WalkStarting;
+    std::function<void()> walkStarting;
 
-    // The folder sums of this session's scans (MainFormIndex.cpp): selecting a
+    // The folder sums of this session's scans (MainWindowIndex.cpp): selecting a
     // folder they know shows its report at once, then walks it to refresh it.
     ScanIndex& scanIndex() { return *m_index; }
     // The report on show came from the index and its walk has not ended yet.
@@ -210,12 +210,12 @@ private:
     void buildToolPanel();
     void buildPages();
     void connectHandlers();
-    // Shortcuts, tab order, accessible names and the row menus (MainFormKeys.cpp).
+    // Shortcuts, tab order, accessible names and the row menus (MainWindowKeys.cpp).
     void buildKeyboard();
     void popUpRowMenu(int row, const QPoint& globalPosition);
     // Reads the settings and shows the window: what is applied before it
     // shows, then the column widths.
-    void ReadSettingsAndShow();
+    void readSettingsAndShow();
     // What the settings remember, as the window has it now.
     WindowSettings currentSettings() const;
     void scanEnded();
@@ -231,11 +231,11 @@ private:
     // The rows, sort column and node text that the Chart page charts.
     ChartSource chartSource() const;
     // The report of a folder of an opened export, as a scan of it would give.
-    void ReportImportedFolder(const ImportedScan& scan, const QByteArray& path);
+    void reportImportedFolder(const ImportedScan& scan, const QByteArray& path);
     // The chart box takes the height a chart asks for once the paint is over.
     void setChartBoxHeight(int height);
 
-    MainFormSources m_sources;
+    MainWindowSources m_sources;
     std::vector<std::shared_ptr<const ImportedScan>> m_imports; // by the nodes' importId
     std::unique_ptr<QPrinter> m_printer;
     ImageList m_images;
@@ -256,8 +256,8 @@ private:
     DriveGeometry m_geometry;
     QByteArray m_geometryRoot; // the drive whose geometry m_geometry holds
     int m_pageIndex = 4;
-    bool SubfoldersFound = false;
-    int ChartHitRow = -1; // the report row (display order) under the last press on the bar chart
+    bool m_subfoldersFound = false;
+    int m_chartHitRow = -1; // the report row (display order) under the last press on the bar chart
 
     bool m_busy = false; // loading sub-folders of an expanded node
     bool m_closeWhileBusy = false;

@@ -1,7 +1,7 @@
 // Selecting a folder given by its path (the window's command line): the drive
 // that holds it, then its folders down to it, each opened as the user would.
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 
 #include "navigation/gui/TreeNodes.h"
 
@@ -26,9 +26,9 @@ QTreeWidgetItem* driveHolding(QTreeWidgetItem* root, const QByteArray& path)
 
 } // namespace
 
-bool TMainForm::selectFolderPath(const QByteArray& path)
+bool MainWindow::selectFolderPath(const QByteArray& path)
 {
-    QTreeWidgetItem* node = driveHolding(TreeView->topLevelItem(0), path);
+    QTreeWidgetItem* node = driveHolding(folderTree->topLevelItem(0), path);
     if (!node)
         return false;
     const QByteArray rest = path.mid(NodePath(node).size());
@@ -36,7 +36,7 @@ bool TMainForm::selectFolderPath(const QByteArray& path)
         if (name.isEmpty())
             continue;
         if (node->childCount() == 0)
-            LoadSubfolders(node, NodePath(node));
+            loadSubfolders(node, NodePath(node));
         QTreeWidgetItem* child = ChildNamed(node, name);
         if (!child)
             break; // the deepest folder the tree has: it is scanned instead
@@ -44,7 +44,7 @@ bool TMainForm::selectFolderPath(const QByteArray& path)
         node = child;
     }
     node->parent()->setExpanded(true);
-    TreeView->setCurrentItem(node); // runs the scan
-    TreeView->scrollToItem(node);
+    folderTree->setCurrentItem(node); // runs the scan
+    folderTree->scrollToItem(node);
     return NodePath(node) == path;
 }

@@ -4,7 +4,7 @@
 // answer for, and Refresh, wait for the walk.
 
 #include "scan/index/ScanIndex.h"
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "jobs/ScanJob.h"
 #include "app/pages/StatusLine.h"
 #include "report/gui/ReportListView.h"
@@ -61,7 +61,7 @@ int rowNamed(const ReportRows& rows, const QByteArray& name)
 
 } // namespace
 
-class MainFormIndexTest : public QObject {
+class MainWindowIndexTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -81,15 +81,15 @@ private:
     // Nothing shows while the held walk waits; its report of `rows` rows once
     // it is let go.
     void walkShowsNothingBefore(qsizetype rows);
-    QTreeWidgetItem* driveNode() { return m_form->TreeView->topLevelItem(0)->child(0); }
+    QTreeWidgetItem* driveNode() { return m_form->folderTree->topLevelItem(0)->child(0); }
 
     std::unique_ptr<TemporarySettings> m_settings;
     std::unique_ptr<Fixture> m_fixture;
     std::unique_ptr<WalkGate> m_gate;
-    std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<MainWindow> m_form;
 };
 
-void MainFormIndexTest::init()
+void MainWindowIndexTest::init()
 {
     m_settings = std::make_unique<TemporarySettings>();
     m_fixture = std::make_unique<Fixture>();
@@ -108,7 +108,7 @@ void MainFormIndexTest::init()
         f.file("a/list" + QByteArray::number(i), 10 + i);
 }
 
-void MainFormIndexTest::cleanup()
+void MainWindowIndexTest::cleanup()
 {
     QVERIFY(m_gate->finish());
     m_form.reset();
@@ -117,24 +117,24 @@ void MainFormIndexTest::cleanup()
     m_settings.reset();
 }
 
-bool MainFormIndexTest::scanDrive()
+bool MainWindowIndexTest::scanDrive()
 {
     const Fixture& f = *m_fixture;
     const QVector<DriveEntry> drives{
         {f.root(), DriveNodeText(f.root().chopped(1), dtFixed, QStringLiteral("Fixture"), {}), dtFixed}};
-    MainFormSources sources;
+    MainWindowSources sources;
     sources.drives = [drives] { return drives; };
     sources.memory = [] { return MemoryFigures{}; };
     sources.system = [] { return SystemFigures{}; };
-    m_form = std::make_unique<TMainForm>(sources);
+    m_form = std::make_unique<MainWindow>(sources);
     m_form->resize(600, 445);
-    m_form->TreeView->setCurrentItem(driveNode());
+    m_form->folderTree->setCurrentItem(driveNode());
     return ScanDone(*m_form) && m_form->reportRows().size() == 2 && childNamed(driveNode(), QStringLiteral("a"));
 }
 
-void MainFormIndexTest::walkShowsNothingBefore(qsizetype rows)
+void MainWindowIndexTest::walkShowsNothingBefore(qsizetype rows)
 {
-    TMainForm& form = *m_form;
+    MainWindow& form = *m_form;
     QVERIFY(m_gate->waitEntered());
     QCoreApplication::processEvents();
     QVERIFY(form.reportRows().isEmpty());
@@ -144,26 +144,26 @@ void MainFormIndexTest::walkShowsNothingBefore(qsizetype rows)
     QCOMPARE(form.reportRows().size(), rows);
 }
 
-void MainFormIndexTest::subfolderShowsBeforeItsWalk_data()
+void MainWindowIndexTest::subfolderShowsBeforeItsWalk_data()
 {
     QTest::addColumn<bool>("changeMeanwhile");
     QTest::newRow("unchanged") << false;
     QTest::newRow("changed while shown") << true;
 }
 
-void MainFormIndexTest::subfolderShowsBeforeItsWalk()
+void MainWindowIndexTest::subfolderShowsBeforeItsWalk()
 {
     QFETCH(bool, changeMeanwhile);
     QVERIFY(scanDrive());
-    TMainForm& form = *m_form;
-    form.WalkStarting = m_gate->hook();
+    MainWindow& form = *m_form;
+    form.walkStarting = m_gate->hook();
 
-    form.TreeView->setCurrentItem(childNamed(driveNode(), QStringLiteral("a")));
+    form.folderTree->setCurrentItem(childNamed(driveNode(), QStringLiteral("a")));
     QVERIFY(m_gate->waitEntered()); // the walk of "a" is held at its start
     QVERIFY(QTest::qWaitFor([&form] { return form.reportRows().size() == 43; }, 30000));
     QVERIFY(form.isBusy());
     QVERIFY(form.isRefreshing());
-    QCOMPARE(form.StatusBar->simpleText(), QStringLiteral("Refreshing report..."));
+    QCOMPARE(form.statusLine->simpleText(), QStringLiteral("Refreshing report..."));
     const int b = rowNamed(form.reportRows(), "b");
     QVERIFY(b >= 0);
     QCOMPARE(form.reportRows()[b].actualBytes(), 8000.0L);
@@ -173,31 +173,31 @@ void MainFormIndexTest::subfolderShowsBeforeItsWalk()
     if (changeMeanwhile)
         m_fixture->file("a/b/deeper/more", 4000);
     form.selectReportRow(b);
-    QScrollBar* scroll = form.ListView->verticalScrollBar();
+    QScrollBar* scroll = form.reportList->verticalScrollBar();
     QVERIFY(scroll->maximum() > 2);
     scroll->setValue(scroll->maximum() / 2);
     const int scrolled = scroll->value();
-    QSignalSpy resets(form.ListView->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy resets(form.reportList->model(), &QAbstractItemModel::modelReset);
     m_gate->released.release();
     QVERIFY(ScanDone(form));
     QVERIFY(!form.isRefreshing());
     QCOMPARE(resets.count(), changeMeanwhile ? 1 : 0);
     const int after = rowNamed(form.reportRows(), "b");
     QCOMPARE(form.reportRows()[after].actualBytes(), changeMeanwhile ? 12000.0L : 8000.0L);
-    QCOMPARE(form.ListView->selectedRow(), after);
+    QCOMPARE(form.reportList->selectedRow(), after);
     QCOMPARE(scroll->value(), scrolled);
-    QVERIFY(form.StatusBar->simpleText().startsWith(QStringLiteral("43 items in ")));
+    QVERIFY(form.statusLine->simpleText().startsWith(QStringLiteral("43 items in ")));
 }
 
-void MainFormIndexTest::unknownFolderAndRefreshWaitForTheWalk()
+void MainWindowIndexTest::unknownFolderAndRefreshWaitForTheWalk()
 {
     QVERIFY(scanDrive());
-    TMainForm& form = *m_form;
-    form.WalkStarting = m_gate->hook();
+    MainWindow& form = *m_form;
+    form.walkStarting = m_gate->hook();
 
     // "a" holds a folder no scan has walked.
     m_fixture->mkdir("a/fresh");
-    form.TreeView->setCurrentItem(childNamed(driveNode(), QStringLiteral("a")));
+    form.folderTree->setCurrentItem(childNamed(driveNode(), QStringLiteral("a")));
     walkShowsNothingBefore(44);
     if (QTest::currentTestFailed())
         return;
@@ -208,25 +208,25 @@ void MainFormIndexTest::unknownFolderAndRefreshWaitForTheWalk()
 
 // "a/c" holds one file and no folder: the index knows it, but listing it from
 // there would cost what its walk costs, so nothing shows before the walk.
-void MainFormIndexTest::folderWithoutSubfoldersWaitsForItsWalk()
+void MainWindowIndexTest::folderWithoutSubfoldersWaitsForItsWalk()
 {
     QVERIFY(scanDrive());
-    TMainForm& form = *m_form;
-    form.WalkStarting = m_gate->hook();
+    MainWindow& form = *m_form;
+    form.walkStarting = m_gate->hook();
     QTreeWidgetItem* a = childNamed(driveNode(), QStringLiteral("a"));
-    form.TreeView->setCurrentItem(a);
+    form.folderTree->setCurrentItem(a);
     QVERIFY(m_gate->waitEntered());
     m_gate->released.release();
     QVERIFY(ScanDone(form));
 
-    form.TreeView->setCurrentItem(childNamed(a, QStringLiteral("c")));
+    form.folderTree->setCurrentItem(childNamed(a, QStringLiteral("c")));
     walkShowsNothingBefore(1);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(form.reportRows().front().rawName, QByteArray("three"));
 }
 
-void MainFormIndexTest::budgetFromTheSettings_data()
+void MainWindowIndexTest::budgetFromTheSettings_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<qulonglong>("budget");
@@ -238,7 +238,7 @@ void MainFormIndexTest::budgetFromTheSettings_data()
     QTest::newRow("not a number") << QByteArray("ScanIndexMegabytes=lots\n") << 64 * mb;
 }
 
-void MainFormIndexTest::budgetFromTheSettings()
+void MainWindowIndexTest::budgetFromTheSettings()
 {
     QFETCH(QByteArray, line);
     QFETCH(qulonglong, budget);
@@ -255,5 +255,5 @@ void MainFormIndexTest::budgetFromTheSettings()
     QVERIFY(m_settings->text().contains(line.trimmed()));
 }
 
-QTEST_MAIN(MainFormIndexTest)
-#include "tst_mainformindex.moc"
+QTEST_MAIN(MainWindowIndexTest)
+#include "tst_mainwindowindex.moc"

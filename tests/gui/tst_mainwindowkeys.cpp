@@ -2,7 +2,7 @@
 // names) and the row actions of the report and the bar chart.
 
 #include "ModalDriver.h"
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "app/window/RowActions.h"
 #include "charts/BarChartLayout.h"
 #include "widgets/PaintBox.h"
@@ -28,7 +28,7 @@
 
 #include <memory>
 
-class MainFormKeysTest : public QObject {
+class MainWindowKeysTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -46,7 +46,7 @@ private Q_SLOTS:
     void chartBarsHaveTheRowsActions();
 
 private:
-    QTreeWidgetItem* driveNode() { return m_form->TreeView->topLevelItem(0)->child(0); }
+    QTreeWidgetItem* driveNode() { return m_form->folderTree->topLevelItem(0)->child(0); }
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_form.get(),
@@ -64,10 +64,10 @@ private:
 
     std::unique_ptr<TemporarySettings> m_settings;
     std::unique_ptr<Fixture> m_fixture;
-    std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<MainWindow> m_form;
 };
 
-void MainFormKeysTest::init()
+void MainWindowKeysTest::init()
 {
     m_settings = std::make_unique<TemporarySettings>();
     m_fixture = std::make_unique<Fixture>();
@@ -77,45 +77,45 @@ void MainFormKeysTest::init()
     f.file("gamma/inner/data.bin", 10000);
     f.file("top.txt", 3000);
     f.file("caf\xe9.txt", 10); // not valid UTF-8
-    MainFormSources sources;
+    MainWindowSources sources;
     const QVector<DriveEntry> drives{
         {f.root(), DriveNodeText(f.root().chopped(1), dtFixed, QStringLiteral("Fixture"), {}), dtFixed}};
     sources.drives = [drives] { return drives; };
-    m_form = std::make_unique<TMainForm>(sources);
+    m_form = std::make_unique<MainWindow>(sources);
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_form->TreeView->setCurrentItem(driveNode());
+    m_form->folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(*m_form));
-    m_form->TreeView->setFocus();
+    m_form->folderTree->setFocus();
 }
 
-void MainFormKeysTest::cleanup()
+void MainWindowKeysTest::cleanup()
 {
     m_form.reset();
     m_fixture.reset();
     m_settings.reset();
 }
 
-void MainFormKeysTest::pageShortcuts()
+void MainWindowKeysTest::pageShortcuts()
 {
     for (int page : {2, 0, 4, 1, 3}) {
         key(Qt::Key_1 + page, Qt::ControlModifier);
-        QCOMPARE(m_form->PageControl->currentIndex(), page);
+        QCOMPARE(m_form->pages->currentIndex(), page);
         QCOMPARE(m_form->pageIndex(), page);
     }
 }
 
-void MainFormKeysTest::parentAndEnterAndRefresh()
+void MainWindowKeysTest::parentAndEnterAndRefresh()
 {
     // Enter on a folder's row opens it in the tree.
-    m_form->PageControl->setCurrentIndex(0);
-    m_form->ListView->setFocus();
+    m_form->pages->setCurrentIndex(0);
+    m_form->reportList->setFocus();
     m_form->selectReportRow(rowOf("gamma"));
     key(Qt::Key_Return);
     QCOMPARE(m_form->selectedNodePath(), m_fixture->path("gamma/"));
     QCOMPARE(RowNames(m_form->reportRows()), QStringList{"inner"});
     // Enter on a file's row does nothing.
-    m_form->ListView->setFocus();
+    m_form->reportList->setFocus();
     m_form->selectReportRow(0);
     key(Qt::Key_Enter);
     QCOMPARE(m_form->selectedNodePath(), m_fixture->path("gamma/inner/"));
@@ -128,7 +128,7 @@ void MainFormKeysTest::parentAndEnterAndRefresh()
     // Backspace and Alt+Up go up a level each, from wherever the focus is.
     key(Qt::Key_Backspace);
     QCOMPARE(m_form->selectedNodePath(), m_fixture->path("gamma/"));
-    m_form->TreeView->setFocus();
+    m_form->folderTree->setFocus();
     key(Qt::Key_Up, Qt::AltModifier);
     QCOMPARE(m_form->selectedNodeLevel(), 1);
     key(Qt::Key_Backspace);
@@ -137,7 +137,7 @@ void MainFormKeysTest::parentAndEnterAndRefresh()
     QCOMPARE(m_form->selectedNodeLevel(), 0);
 }
 
-void MainFormKeysTest::saveAndPrintShortcuts_data()
+void MainWindowKeysTest::saveAndPrintShortcuts_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<QByteArray>("dialogClass");
@@ -145,7 +145,7 @@ void MainFormKeysTest::saveAndPrintShortcuts_data()
     QTest::newRow("Ctrl+P prints") << int(Qt::Key_P) << QByteArray("QPrintDialog");
 }
 
-void MainFormKeysTest::saveAndPrintShortcuts()
+void MainWindowKeysTest::saveAndPrintShortcuts()
 {
     QFETCH(int, key);
     QFETCH(QByteArray, dialogClass);
@@ -160,22 +160,22 @@ void MainFormKeysTest::saveAndPrintShortcuts()
     QCOMPARE(driver.unexpected(), 0);
 }
 
-void MainFormKeysTest::tabOrderAndNames()
+void MainWindowKeysTest::tabOrderAndNames()
 {
-    m_form->PageControl->setCurrentIndex(0);
-    m_form->TreeView->setFocus();
-    QTest::keyClick(m_form->TreeView, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m_form->PageControl->tabBar());
+    m_form->pages->setCurrentIndex(0);
+    m_form->folderTree->setFocus();
+    QTest::keyClick(m_form->folderTree, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_form->pages->tabBar());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m_form->ListView);
+    QCOMPARE(QApplication::focusWidget(), m_form->reportList);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{m_form->SaveButton, m_form->PrintButton, m_form->BarButton,
-                                                      m_form->PieButton, m_form->refreshButton, m_form->TreeView,
-                                                      m_form->PageControl, m_form->ListView})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_form->saveButton, m_form->printButton, m_form->barButton,
+                                                      m_form->pieButton, m_form->refreshButton, m_form->folderTree,
+                                                      m_form->pages, m_form->reportList})
         QVERIFY2(!w->accessibleName().isEmpty(), w->metaObject()->className());
 }
 
-void MainFormKeysTest::rowActions_data()
+void MainWindowKeysTest::rowActions_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::newRow("folder") << QByteArray("gamma");
@@ -183,7 +183,7 @@ void MainFormKeysTest::rowActions_data()
     QTest::newRow("name not UTF-8") << QByteArray("caf\xe9.txt");
 }
 
-void MainFormKeysTest::rowActions()
+void MainWindowKeysTest::rowActions()
 {
     QFETCH(QByteArray, name);
     const QByteArray path = m_fixture->path(name);
@@ -222,10 +222,10 @@ void MainFormKeysTest::rowActions()
         QCOMPARE(copied->text().toUtf8(), path);
 }
 
-void MainFormKeysTest::summaryRowsHaveNoActions()
+void MainWindowKeysTest::summaryRowsHaveNoActions()
 {
-    m_form->FilesFolderCheckBox->setChecked(true);
-    m_form->refreshButtonClick();
+    m_form->filesRowCheckBox->setChecked(true);
+    m_form->refreshSelection();
     QVERIFY(ScanDone(*m_form));
     const int files = rowOf("(Files)");
     QVERIFY(files >= 0);
@@ -235,11 +235,11 @@ void MainFormKeysTest::summaryRowsHaveNoActions()
     QVERIFY(!m_form->rowMenu(m_form->reportRows().size()));
 }
 
-void MainFormKeysTest::chartBarsHaveTheRowsActions()
+void MainWindowKeysTest::chartBarsHaveTheRowsActions()
 {
     // A right click on a bar opens the menu of that bar's row.
-    m_form->PageControl->setCurrentIndex(1);
-    m_form->BarButton->click();
+    m_form->pages->setCurrentIndex(1);
+    m_form->barButton->click();
     QApplication::processEvents();
     const int row = rowOf("top.txt");
     QVERIFY(row >= 0);
@@ -254,7 +254,7 @@ void MainFormKeysTest::chartBarsHaveTheRowsActions()
             menu->close();
         }
     });
-    QWidget* box = m_form->ChartBox;
+    QWidget* box = m_form->chartBox;
     const QPoint onBar(60, BarChartTop + row * BarRowPitch + BarHeight / 2);
     QContextMenuEvent event(QContextMenuEvent::Mouse, onBar, box->mapToGlobal(onBar));
     QApplication::sendEvent(box, &event);
@@ -263,5 +263,5 @@ void MainFormKeysTest::chartBarsHaveTheRowsActions()
     QCOMPARE(catcher.urls, QList<QUrl>{UrlOfPath(m_fixture->path("top.txt"))});
 }
 
-QTEST_MAIN(MainFormKeysTest)
-#include "tst_mainformkeys.moc"
+QTEST_MAIN(MainWindowKeysTest)
+#include "tst_mainwindowkeys.moc"

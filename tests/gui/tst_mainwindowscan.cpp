@@ -4,7 +4,7 @@
 // at the first file keeps a scan in progress for as long as a test needs.
 
 #include "scan/walk/FolderWalker.h"
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "jobs/ScanJob.h"
 #include "app/pages/StatusLine.h"
 #include "navigation/gui/SummarySheet.h"
@@ -68,7 +68,7 @@ QTreeWidgetItem* childNamed(QTreeWidgetItem* node, const QString& text)
 
 } // namespace
 
-class MainFormScanTest : public QObject {
+class MainWindowScanTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -82,19 +82,19 @@ private Q_SLOTS:
     void outOfMemoryShowsAMessage();
 
 private:
-    TMainForm& openWindow();
+    MainWindow& openWindow();
     // Selects the drive with a held scan; false when the scan never got there.
     bool startHeldScan();
-    QTreeWidgetItem* driveNode() { return m_form->TreeView->topLevelItem(0)->child(0); }
+    QTreeWidgetItem* driveNode() { return m_form->folderTree->topLevelItem(0)->child(0); }
 
     std::unique_ptr<TemporarySettings> m_settings;
     std::unique_ptr<Fixture> m_fixture;
     std::unique_ptr<Gate> m_gate;
-    std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<MainWindow> m_form;
     double m_physical = 33554432;
 };
 
-void MainFormScanTest::init()
+void MainWindowScanTest::init()
 {
     m_settings = std::make_unique<TemporarySettings>();
     m_fixture = std::make_unique<Fixture>();
@@ -109,7 +109,7 @@ void MainFormScanTest::init()
     m_physical = 33554432;
 }
 
-void MainFormScanTest::cleanup()
+void MainWindowScanTest::cleanup()
 {
     QVERIFY(m_gate->finish()); // no job may outlive the gate it waits on
     m_form.reset();
@@ -118,12 +118,12 @@ void MainFormScanTest::cleanup()
     m_settings.reset();
 }
 
-TMainForm& MainFormScanTest::openWindow()
+MainWindow& MainWindowScanTest::openWindow()
 {
     const Fixture& f = *m_fixture;
     const QVector<DriveEntry> drives{
         {f.root(), DriveNodeText(f.root().chopped(1), dtFixed, QStringLiteral("Fixture"), {}), dtFixed}};
-    MainFormSources sources;
+    MainWindowSources sources;
     sources.drives = [drives] { return drives; };
     sources.memory = [this] {
         MemoryFigures figures;
@@ -131,30 +131,30 @@ TMainForm& MainFormScanTest::openWindow()
         return figures;
     };
     sources.system = [] { return SystemFigures{}; };
-    m_form = std::make_unique<TMainForm>(sources);
-    m_form->VersionCheckBox->setChecked(true);
-    m_form->FileVersion = m_gate->reader();
+    m_form = std::make_unique<MainWindow>(sources);
+    m_form->versionCheckBox->setChecked(true);
+    m_form->fileVersion = m_gate->reader();
     return *m_form;
 }
 
-bool MainFormScanTest::startHeldScan()
+bool MainWindowScanTest::startHeldScan()
 {
-    m_form->TreeView->setCurrentItem(driveNode());
+    m_form->folderTree->setCurrentItem(driveNode());
     // The drive's folders come in before its scan starts.
     return m_gate->waitEntered() && QTest::qWaitFor([this] { return driveNode()->childCount() == 2; }, 30000);
 }
 
-void MainFormScanTest::escapeCancelsTheScan()
+void MainWindowScanTest::escapeCancelsTheScan()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     QVERIFY(startHeldScan());
     QVERIFY(form.isBusy());
     QVERIFY(QApplication::overrideCursor() != nullptr);
 
-    QTest::keyClick(form.TreeView, Qt::Key_Escape);
+    QTest::keyClick(form.folderTree, Qt::Key_Escape);
     // At once, while the scanning thread is still held.
     QVERIFY(!form.isBusy());
-    QCOMPARE(form.StatusBar->simpleText(), QStringLiteral("Scan cancelled"));
+    QCOMPARE(form.statusLine->simpleText(), QStringLiteral("Scan cancelled"));
     QVERIFY(form.reportRows().isEmpty());
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QCOMPARE(ScanJob::runningJobs(), 1);
@@ -165,52 +165,52 @@ void MainFormScanTest::escapeCancelsTheScan()
     QCOMPARE(FolderWalker::runningHelpers(), 0);
     QCOMPARE(m_gate->calls.load(), 1);
     QCoreApplication::processEvents();
-    QCOMPARE(form.StatusBar->simpleText(), QStringLiteral("Scan cancelled"));
+    QCOMPARE(form.statusLine->simpleText(), QStringLiteral("Scan cancelled"));
     QVERIFY(form.reportRows().isEmpty());
 
     // Refresh scans again.
     form.refreshButton->click();
     QVERIFY(ScanDone(form));
     QCOMPARE(form.reportRows().size(), 10);
-    QVERIFY(form.StatusBar->simpleText().startsWith(QStringLiteral("10 items in ")));
+    QVERIFY(form.statusLine->simpleText().startsWith(QStringLiteral("10 items in ")));
 }
 
-void MainFormScanTest::newSelectionReplacesTheScan()
+void MainWindowScanTest::newSelectionReplacesTheScan()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     QVERIFY(startHeldScan());
     QTreeWidgetItem* beta = childNamed(driveNode(), QStringLiteral("beta"));
     QVERIFY(beta);
-    form.TreeView->setCurrentItem(beta);
+    form.folderTree->setCurrentItem(beta);
     QVERIFY(ScanDone(form)); // beta's scan ends while the drive's is still held
     QCOMPARE(RowNames(form.reportRows()), QStringList{"one.txt"});
-    const QString summary = form.StatusBar->simpleText();
+    const QString summary = form.statusLine->simpleText();
     QVERIFY(summary.startsWith(QStringLiteral("1 items in ")));
 
     QVERIFY(m_gate->finish());
     QCoreApplication::processEvents();
     QCOMPARE(RowNames(form.reportRows()), QStringList{"one.txt"});
-    QCOMPARE(form.StatusBar->simpleText(), summary);
+    QCOMPARE(form.statusLine->simpleText(), summary);
     QCOMPARE(form.selectedNode(), beta);
 }
 
-void MainFormScanTest::inputDuringScanIsHandledAtOnce()
+void MainWindowScanTest::inputDuringScanIsHandledAtOnce()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     QVERIFY(startHeldScan());
-    QSignalSpy changes(form.TreeView, &QTreeWidget::currentItemChanged);
+    QSignalSpy changes(form.folderTree, &QTreeWidget::currentItemChanged);
 
     // The memory refresh keeps its pace during the scan.
     m_physical = 67108864;
-    form.Timer->start(1);
-    QTRY_COMPARE(form.Summary->TotalPhysicalLabel->text(), QStringLiteral("65,536KB"));
+    form.memoryTimer->start(1);
+    QTRY_COMPARE(form.summaryPage->totalPhysicalValue->text(), QStringLiteral("65,536KB"));
     QVERIFY(form.isBusy());
 
     // A click on another node selects it there and then.
     QTreeWidgetItem* gamma = childNamed(driveNode(), QStringLiteral("gamma"));
     QVERIFY(gamma);
-    form.TreeView->scrollToItem(gamma);
-    QTest::mouseClick(form.TreeView->viewport(), Qt::LeftButton, {}, form.TreeView->visualItemRect(gamma).center());
+    form.folderTree->scrollToItem(gamma);
+    QTest::mouseClick(form.folderTree->viewport(), Qt::LeftButton, {}, form.folderTree->visualItemRect(gamma).center());
     QCOMPARE(form.selectedNode(), gamma);
     QCOMPARE(changes.count(), 1);
     QVERIFY(ScanDone(form));
@@ -224,9 +224,9 @@ void MainFormScanTest::inputDuringScanIsHandledAtOnce()
     QCOMPARE(RowNames(form.reportRows()), QStringList{"inner"});
 }
 
-void MainFormScanTest::closingDuringScanDoesNotWait()
+void MainWindowScanTest::closingDuringScanDoesNotWait()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     QVERIFY(startHeldScan());
     QVERIFY(form.close()); // accepted while the scanning thread is still held
     QVERIFY(!form.isVisible());
@@ -237,11 +237,11 @@ void MainFormScanTest::closingDuringScanDoesNotWait()
     QVERIFY(m_gate->finish());
 }
 
-void MainFormScanTest::outOfMemoryShowsAMessage()
+void MainWindowScanTest::outOfMemoryShowsAMessage()
 {
     m_gate->failWithNoMemory = true;
-    TMainForm& form = openWindow();
-    form.TreeView->setCurrentItem(driveNode());
+    MainWindow& form = openWindow();
+    form.folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(form));
     QMessageBox* box = nullptr;
     QTRY_VERIFY((box = form.findChild<QMessageBox*>()) != nullptr);
@@ -257,5 +257,5 @@ void MainFormScanTest::outOfMemoryShowsAMessage()
     QCOMPARE(form.reportRows().size(), 10);
 }
 
-QTEST_MAIN(MainFormScanTest)
-#include "tst_mainformscan.moc"
+QTEST_MAIN(MainWindowScanTest)
+#include "tst_mainwindowscan.moc"

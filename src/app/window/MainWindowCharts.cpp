@@ -1,7 +1,7 @@
 // The window's chart handlers: each lays its chart out from the window's state
 // and hands the layout to the painter that draws it.
 
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 
 #include "app/pages/AboutSheet.h"
 #include "app/pages/ChartScrollArea.h"
@@ -18,80 +18,80 @@
 #include <QPainter>
 #include <QToolButton>
 
-ChartSource TMainForm::chartSource() const
+ChartSource MainWindow::chartSource() const
 {
     // An opened export brings its own cluster size.
     return ChartSource{reportRows(), m_sort.column, selectedNodeText(),
                        m_geometry.clusterSize != 0 || importOf(selectedNode()) != nullptr, m_report->unit(), &m_format};
 }
 
-void TMainForm::setChartBoxHeight(int height)
+void MainWindow::setChartBoxHeight(int height)
 {
     // Not during the paint itself: the box repaints once more at its new height,
     // and that paint asks for the same height.
     QMetaObject::invokeMethod(
         this,
         [this, height] {
-            if (ChartBox->height() != height)
-                ChartBox->resize(ChartBox->width(), height);
+            if (chartBox->height() != height)
+                chartBox->resize(chartBox->width(), height);
         },
         Qt::QueuedConnection);
 }
 
-void TMainForm::ChartBoxPaint(QPainter& painter)
+void MainWindow::paintChart(QPainter& painter)
 {
-    if (BarButton->isChecked())
-        DrawBarChart(painter);
-    else if (PieButton->isChecked())
-        DrawPieChart(painter);
+    if (barButton->isChecked())
+        drawBarChart(painter);
+    else if (pieButton->isChecked())
+        drawPieChart(painter);
 }
 
-void TMainForm::DrawBarChart(QPainter& painter)
+void MainWindow::drawBarChart(QPainter& painter)
 {
-    const BarChart chart = LayoutBarChart(chartSource(), ChartBox->width(), ChartMetrics());
+    const BarChart chart = LayoutBarChart(chartSource(), chartBox->width(), ChartMetrics());
     PaintBarChart(painter, chart);
     if (chart.boxHeight)
         setChartBoxHeight(*chart.boxHeight);
 }
 
-void TMainForm::DrawPieChart(QPainter& painter)
+void MainWindow::drawPieChart(QPainter& painter)
 {
     // The pie never scrolls: the box is as high as the visible part of the page.
-    const int visibleHeight = ChartScrollBox->viewport()->height();
+    const int visibleHeight = chartScrollArea->viewport()->height();
     setChartBoxHeight(visibleHeight);
-    PaintPieChart(painter, LayoutPieChart(chartSource(), ChartBox->width(), visibleHeight, ChartMetrics()));
+    PaintPieChart(painter, LayoutPieChart(chartSource(), chartBox->width(), visibleHeight, ChartMetrics()));
 }
 
-void TMainForm::ChartBoxMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint position)
+void MainWindow::rememberChartPress(Qt::MouseButton, Qt::KeyboardModifiers, QPoint position)
 {
-    if (!BarButton->isChecked()) {
-        ChartHitRow = -1;
+    if (!barButton->isChecked()) {
+        m_chartHitRow = -1;
         return;
     }
-    ChartHitRow = BarChartHitRow(LayoutBarChart(chartSource(), ChartBox->width(), ChartMetrics()), position.y());
+    m_chartHitRow = BarChartHitRow(LayoutBarChart(chartSource(), chartBox->width(), ChartMetrics()), position.y());
 }
 
-void TMainForm::ChartBoxDblClick()
+void MainWindow::openChartRow()
 {
     // The row under the first click's press; the rows may have been rebuilt since.
-    if (ChartHitRow < 0 || ChartHitRow >= reportRows().size())
+    if (m_chartHitRow < 0 || m_chartHitRow >= reportRows().size())
         return;
-    selectReportRow(ChartHitRow);
-    ListViewDblClick();
+    selectReportRow(m_chartHitRow);
+    openSelectedRow();
 }
 
-void TMainForm::SummaryBoxPaint(QPainter& painter)
+void MainWindow::paintDiskChart(QPainter& painter)
 {
-    DrawDiskSummary(painter);
+    drawDiskSummary(painter);
 }
 
-void TMainForm::DrawDiskSummary(QPainter& painter)
+void MainWindow::drawDiskSummary(QPainter& painter)
 {
-    const TPaintBox* box = Summary->SummaryBox;
+    const PaintBox* box = summaryPage->diskChart;
     PaintDiskSummary(painter, LayoutDiskSummary(box->width(), box->height(), m_geometry, m_unit.divisor));
 }
 
-void TMainForm::ABoutPaintBoxPaint(QPainter& painter)
+void MainWindow::paintAboutPage(QPainter& painter)
 {
     // Each stripe runs as high as the window, so always the box's full height.
     PaintAboutRamp(painter, LayoutAboutRamp(height()));

@@ -1,4 +1,4 @@
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
 #include "support/ScanWait.h"
@@ -35,17 +35,17 @@ QMap<QString, QString> storedValues(const TemporarySettings& temporary)
     return values;
 }
 
-QList<int> columnWidths(const TMainForm& form)
+QList<int> columnWidths(const MainWindow& form)
 {
     QList<int> widths;
     for (int i = 0; i < 8; ++i)
-        widths << form.ListView->header()->sectionSize(i);
+        widths << form.reportList->header()->sectionSize(i);
     return widths;
 }
 
 } // namespace
 
-class MainFormSettingsTest : public QObject {
+class MainWindowSettingsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -66,16 +66,16 @@ private Q_SLOTS:
     void fifoInPlaceOfTheSettings();
 
 private:
-    TMainForm& openWindow();
+    MainWindow& openWindow();
     // Closes the window as the user does, which saves the settings.
     void closeWindow();
 
     std::unique_ptr<TemporarySettings> m_settings;
     std::unique_ptr<Fixture> m_fixture;
-    std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<MainWindow> m_form;
 };
 
-void MainFormSettingsTest::init()
+void MainWindowSettingsTest::init()
 {
     m_settings = std::make_unique<TemporarySettings>();
     m_fixture = std::make_unique<Fixture>();
@@ -83,47 +83,47 @@ void MainFormSettingsTest::init()
     m_fixture->file("small.txt", 3000);
 }
 
-void MainFormSettingsTest::cleanup()
+void MainWindowSettingsTest::cleanup()
 {
     m_form.reset();
     m_fixture.reset();
     m_settings.reset();
 }
 
-TMainForm& MainFormSettingsTest::openWindow()
+MainWindow& MainWindowSettingsTest::openWindow()
 {
     m_form.reset();
-    MainFormSources sources;
+    MainWindowSources sources;
     const QByteArray root = m_fixture->root();
     sources.drives = [root] {
         return QVector<DriveEntry>{{root, DriveNodeText(root.chopped(1), dtFixed, QStringLiteral("Fixture"), {}), dtFixed}};
     };
     sources.memory = [] { return MemoryFigures{}; };
     sources.system = [] { return SystemFigures{"Linux", "6.1", "GenuineIntel", "Test CPU"}; };
-    m_form = std::make_unique<TMainForm>(sources);
+    m_form = std::make_unique<MainWindow>(sources);
     return *m_form;
 }
 
-void MainFormSettingsTest::closeWindow()
+void MainWindowSettingsTest::closeWindow()
 {
     QVERIFY(m_form->close());
     QVERIFY(!m_form->isVisible());
 }
 
-void MainFormSettingsTest::firstStartAndFirstExit()
+void MainWindowSettingsTest::firstStartAndFirstExit()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     QCOMPARE(form.windowState(), Qt::WindowNoState);
     QCOMPARE(form.size(), QSize(600, 445));
     QCOMPARE(form.pos(), QPoint(20, 20));
-    for (QCheckBox* box : {form.FreeFolderCheckBox, form.FilesFolderCheckBox, form.VersionCheckBox,
-                           form.MegabyteCheckBox})
+    for (QCheckBox* box : {form.freeSpaceCheckBox, form.filesRowCheckBox, form.versionCheckBox,
+                           form.megabyteCheckBox})
         QVERIFY(!box->isChecked());
-    QVERIFY(form.BarButton->isChecked());
-    QVERIFY(!form.PieButton->isChecked());
+    QVERIFY(form.barButton->isChecked());
+    QVERIFY(!form.pieButton->isChecked());
     QCOMPARE(form.sortState(), (SortState{2, false}));
-    QCOMPARE(form.ListStatus->text(), QStringLiteral(" Items sorted by Allocated Size (descending)"));
-    QCOMPARE(form.PageControl->currentIndex(), 4);
+    QCOMPARE(form.sortStatus->text(), QStringLiteral(" Items sorted by Allocated Size (descending)"));
+    QCOMPARE(form.pages->currentIndex(), 4);
     QCOMPARE(columnWidths(form), QList<int>(8, 100));
     QVERIFY(!m_settings->exists()); // nothing is written before the window closes
 
@@ -138,10 +138,10 @@ void MainFormSettingsTest::firstStartAndFirstExit()
     QCOMPARE(storedValues(*m_settings), expected);
 }
 
-void MainFormSettingsTest::maximisedIgnoresTheStoredBounds()
+void MainWindowSettingsTest::maximisedIgnoresTheStoredBounds()
 {
     m_settings->setValues("WindowState=2\nWindowHeight=300\nWindowWidth=400\nWindowLeft=60\nWindowTop=70\n");
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     QVERIFY(form.isMaximized());
     // The normal placement is the one the window started with.
     form.showNormal();
@@ -149,20 +149,20 @@ void MainFormSettingsTest::maximisedIgnoresTheStoredBounds()
     QCOMPARE(form.pos(), QPoint(20, 20));
 }
 
-void MainFormSettingsTest::storedMegabytesGiveTheFirstReportInMB()
+void MainWindowSettingsTest::storedMegabytesGiveTheFirstReportInMB()
 {
     m_settings->setValues("ShowMegabytes=1\n");
-    TMainForm& form = openWindow();
-    QVERIFY(form.MegabyteCheckBox->isChecked());
+    MainWindow& form = openWindow();
+    QVERIFY(form.megabyteCheckBox->isChecked());
     QCOMPARE(form.displayUnit(), DisplayUnit::megabytes());
-    form.TreeView->setCurrentItem(form.TreeView->topLevelItem(0)->child(0));
+    form.folderTree->setCurrentItem(form.folderTree->topLevelItem(0)->child(0));
     QVERIFY(ScanDone(form));
     QCOMPARE(form.reportRows().size(), 2);
     QCOMPARE(form.reportRows()[0].name(), QStringLiteral("big.bin"));
-    QCOMPARE(form.ListView->model()->index(0, colActualSize).data().toString(), QStringLiteral("3MB"));
+    QCOMPARE(form.reportList->model()->index(0, colActualSize).data().toString(), QStringLiteral("3MB"));
 }
 
-void MainFormSettingsTest::chartButtons_data()
+void MainWindowSettingsTest::chartButtons_data()
 {
     QTest::addColumn<QByteArray>("lines");
     QTest::addColumn<bool>("pie");
@@ -174,39 +174,39 @@ void MainFormSettingsTest::chartButtons_data()
     QTest::newRow("bar only") << QByteArray("ShowBarChart=1\nShowPieChart=0\n") << false;
 }
 
-void MainFormSettingsTest::chartButtons()
+void MainWindowSettingsTest::chartButtons()
 {
     QFETCH(QByteArray, lines);
     QFETCH(bool, pie);
     m_settings->setValues(lines);
-    TMainForm& form = openWindow();
-    QCOMPARE(form.PieButton->isChecked(), pie);
-    QCOMPARE(form.BarButton->isChecked(), !pie);
+    MainWindow& form = openWindow();
+    QCOMPARE(form.pieButton->isChecked(), pie);
+    QCOMPARE(form.barButton->isChecked(), !pie);
 }
 
-void MainFormSettingsTest::columnWidthThatIsNotANumber()
+void MainWindowSettingsTest::columnWidthThatIsNotANumber()
 {
     m_settings->setValues("Column0Width=180\nColumn1Width=wide\nColumn2Width=0\nColumn7Width=64\n");
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     QCOMPARE(columnWidths(form), (QList<int>{180, 100, 0, 100, 100, 100, 100, 64}));
 }
 
-void MainFormSettingsTest::damagedSettingsStartCleanly()
+void MainWindowSettingsTest::damagedSettingsStartCleanly()
 {
     m_settings->setValues("WindowState=7\nWindowLeft=-9000\nWindowTop=-9000\nSortColumn=8\nSortAscending=x\n"
                           "TabPage=5\nColumn3Width=-40\nShowVersion=\nShowFreeFolder=1,1\n");
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     QCOMPARE(form.windowState(), Qt::WindowNoState);
     // Off every screen: the default bounds.
     QCOMPARE(form.pos(), QPoint(20, 20));
     QCOMPARE(form.size(), QSize(600, 445));
     QCOMPARE(form.sortState(), (SortState{2, false}));
-    QCOMPARE(form.ListStatus->text(), QStringLiteral(" Items sorted by Allocated Size (descending)"));
-    QCOMPARE(form.PageControl->currentIndex(), 4);
+    QCOMPARE(form.sortStatus->text(), QStringLiteral(" Items sorted by Allocated Size (descending)"));
+    QCOMPARE(form.pages->currentIndex(), 4);
     QCOMPARE(form.pageIndex(), 4);
     QCOMPARE(columnWidths(form), QList<int>(8, 100));
-    QVERIFY(!form.VersionCheckBox->isChecked());
-    QVERIFY(!form.FreeFolderCheckBox->isChecked());
+    QVERIFY(!form.versionCheckBox->isChecked());
+    QVERIFY(!form.freeSpaceCheckBox->isChecked());
 
     // The exit replaces the damage with what the window holds.
     closeWindow();
@@ -219,55 +219,55 @@ void MainFormSettingsTest::damagedSettingsStartCleanly()
     QCOMPARE(stored.value("Column3Width"), QStringLiteral("100"));
 }
 
-void MainFormSettingsTest::roundTrip()
+void MainWindowSettingsTest::roundTrip()
 {
     m_fixture->mkdir("alpha");
     m_fixture->file("alpha/large.bin", 5 * 1048576);
     m_fixture->mkdir("zeta");
     {
-        TMainForm& form = openWindow();
+        MainWindow& form = openWindow();
         form.setGeometry(35, 45, 640, 480);
-        form.FilesFolderCheckBox->click();
-        form.MegabyteCheckBox->click();
-        QTest::mouseClick(form.PieButton, Qt::LeftButton);
-        form.ListViewColumnClick(0); // by name, ascending
-        form.PageControl->setCurrentIndex(1);
-        form.ListView->header()->resizeSection(0, 230);
-        form.ListView->header()->resizeSection(6, 42);
+        form.filesRowCheckBox->click();
+        form.megabyteCheckBox->click();
+        QTest::mouseClick(form.pieButton, Qt::LeftButton);
+        form.sortByColumn(0); // by name, ascending
+        form.pages->setCurrentIndex(1);
+        form.reportList->header()->resizeSection(0, 230);
+        form.reportList->header()->resizeSection(6, 42);
         QCOMPARE(form.sortState(), (SortState{0, true}));
         closeWindow();
     }
     QCOMPARE(storedValues(*m_settings).value("ShowPieChart"), QStringLiteral("1"));
 
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     QCOMPARE(form.geometry(), QRect(35, 45, 640, 480));
-    QVERIFY(!form.FreeFolderCheckBox->isChecked());
-    QVERIFY(form.FilesFolderCheckBox->isChecked());
-    QVERIFY(!form.VersionCheckBox->isChecked());
-    QVERIFY(form.MegabyteCheckBox->isChecked());
+    QVERIFY(!form.freeSpaceCheckBox->isChecked());
+    QVERIFY(form.filesRowCheckBox->isChecked());
+    QVERIFY(!form.versionCheckBox->isChecked());
+    QVERIFY(form.megabyteCheckBox->isChecked());
     QCOMPARE(form.displayUnit(), DisplayUnit::megabytes());
-    QVERIFY(form.PieButton->isChecked());
-    QVERIFY(!form.BarButton->isChecked());
+    QVERIFY(form.pieButton->isChecked());
+    QVERIFY(!form.barButton->isChecked());
     QCOMPARE(form.sortState(), (SortState{0, true}));
-    QCOMPARE(form.ListStatus->text(), QStringLiteral(" Items sorted by Name (ascending)"));
-    QCOMPARE(form.PageControl->currentIndex(), 1);
+    QCOMPARE(form.sortStatus->text(), QStringLiteral(" Items sorted by Name (ascending)"));
+    QCOMPARE(form.pages->currentIndex(), 1);
     QCOMPARE(columnWidths(form), (QList<int>{230, 100, 100, 100, 100, 100, 42, 100}));
 
     // The first scan follows the restored sort and options.
-    form.TreeView->setCurrentItem(form.TreeView->topLevelItem(0)->child(0));
+    form.folderTree->setCurrentItem(form.folderTree->topLevelItem(0)->child(0));
     QVERIFY(ScanDone(form));
     QStringList names;
     for (const ReportRow& row : form.reportRows())
         names << row.name();
     QCOMPARE(names, (QStringList{"(Files)", "alpha", "zeta"}));
-    QCOMPARE(form.ListView->model()->index(1, colActualSize).data().toString(), QStringLiteral("5MB"));
+    QCOMPARE(form.reportList->model()->index(1, colActualSize).data().toString(), QStringLiteral("5MB"));
 }
 
-void MainFormSettingsTest::unwritableStoreDoesNotBlockClosing()
+void MainWindowSettingsTest::unwritableStoreDoesNotBlockClosing()
 {
     m_settings->setValues("TabPage=2\n");
-    TMainForm& form = openWindow();
-    QCOMPARE(form.PageControl->currentIndex(), 2);
+    MainWindow& form = openWindow();
+    QCOMPARE(form.pages->currentIndex(), 2);
     m_settings->makeUnwritable();
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^Trovalix: the settings could not be saved to .*/not-a-folder/"
@@ -275,7 +275,7 @@ void MainFormSettingsTest::unwritableStoreDoesNotBlockClosing()
     closeWindow();
 }
 
-void MainFormSettingsTest::hugeOrMinimalBoundsFitTheScreen_data()
+void MainWindowSettingsTest::hugeOrMinimalBoundsFitTheScreen_data()
 {
     QTest::addColumn<QByteArray>("lines");
     QTest::newRow("huge") << QByteArray("WindowLeft=0\nWindowTop=0\nWindowWidth=2147483647\nWindowHeight=2147483647\n");
@@ -285,11 +285,11 @@ void MainFormSettingsTest::hugeOrMinimalBoundsFitTheScreen_data()
         << QByteArray("WindowLeft=-2147483648\nWindowTop=-2147483648\nWindowWidth=2147483647\nWindowHeight=2147483647\n");
 }
 
-void MainFormSettingsTest::hugeOrMinimalBoundsFitTheScreen()
+void MainWindowSettingsTest::hugeOrMinimalBoundsFitTheScreen()
 {
     QFETCH(QByteArray, lines);
     m_settings->setValues(lines);
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     QVERIFY(form.isVisible());
     const QRect area = form.screen()->availableGeometry();
     // The frame's position and the window's size: what the settings hold.
@@ -305,7 +305,7 @@ void MainFormSettingsTest::hugeOrMinimalBoundsFitTheScreen()
              shown);
 }
 
-void MainFormSettingsTest::fifoInPlaceOfTheSettings()
+void MainWindowSettingsTest::fifoInPlaceOfTheSettings()
 {
     m_settings->setValues("TabPage=2\n");
     const QByteArray name = QFile::encodeName(m_settings->fileName());
@@ -313,9 +313,9 @@ void MainFormSettingsTest::fifoInPlaceOfTheSettings()
     QCOMPARE(::mkfifo(name.constData(), 0600), 0);
     ::alarm(60); // a start that waits for the FIFO ends the test instead of hanging it
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Trovalix: the settings file .* is not a regular file")));
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     QVERIFY(form.isVisible());
-    QCOMPARE(form.PageControl->currentIndex(), 4); // the defaults
+    QCOMPARE(form.pages->currentIndex(), 4); // the defaults
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Trovalix: the settings could not be saved")));
     closeWindow();
     ::alarm(0);
@@ -324,5 +324,5 @@ void MainFormSettingsTest::fifoInPlaceOfTheSettings()
     QVERIFY(S_ISFIFO(st.st_mode));
 }
 
-QTEST_MAIN(MainFormSettingsTest)
-#include "tst_mainformsettings.moc"
+QTEST_MAIN(MainWindowSettingsTest)
+#include "tst_mainwindowsettings.moc"

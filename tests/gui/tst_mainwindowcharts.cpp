@@ -1,6 +1,6 @@
 #include "app/pages/AboutSheet.h"
 #include "app/pages/ChartScrollArea.h"
-#include "app/window/MainForm.h"
+#include "app/window/MainWindow.h"
 #include "charts/BarChartLayout.h"
 #include "charts/DiskSummaryLayout.h"
 #include "charts/PieChartLayout.h"
@@ -22,7 +22,7 @@
 
 #include <memory>
 
-class MainFormChartsTest : public QObject {
+class MainWindowChartsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -41,20 +41,20 @@ private Q_SLOTS:
     void aboutRamp();
 
 private:
-    TMainForm& openWindow();
+    MainWindow& openWindow();
     void selectDrive();
     void showChartPage();
     // The chart as the window lays it out now.
     ChartSource source() const;
     // Presses at y on the chart box (with `button`), then double-clicks with the left button.
     void pressAndDoubleClick(int y, Qt::MouseButton button = Qt::LeftButton);
-    QTreeWidgetItem* driveNode() { return m_form->TreeView->topLevelItem(0)->child(0); }
+    QTreeWidgetItem* driveNode() { return m_form->folderTree->topLevelItem(0)->child(0); }
 
     std::unique_ptr<Fixture> m_fixture;
-    std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<MainWindow> m_form;
 };
 
-void MainFormChartsTest::init()
+void MainWindowChartsTest::init()
 {
     // Display order by allocated size: two files, then three folders.
     m_fixture = std::make_unique<Fixture>();
@@ -71,62 +71,62 @@ void MainFormChartsTest::init()
     f.file("small/a", 100 * 1024);
 }
 
-void MainFormChartsTest::cleanup()
+void MainWindowChartsTest::cleanup()
 {
     m_form.reset();
     m_fixture.reset();
 }
 
-TMainForm& MainFormChartsTest::openWindow()
+MainWindow& MainWindowChartsTest::openWindow()
 {
     const QVector<DriveEntry> drives{{m_fixture->root(),
                                       DriveNodeText(m_fixture->root().chopped(1), dtFixed, QStringLiteral("Charts"), {}),
                                       dtFixed}};
-    MainFormSources sources;
+    MainWindowSources sources;
     sources.drives = [drives] { return drives; };
     sources.memory = [] { return MemoryFigures{}; };
     sources.system = [] { return SystemFigures{"Linux", "6.1", "GenuineIntel", "Test CPU"}; };
-    m_form = std::make_unique<TMainForm>(sources);
+    m_form = std::make_unique<MainWindow>(sources);
     m_form->resize(600, 445);
     return *m_form;
 }
 
-void MainFormChartsTest::selectDrive()
+void MainWindowChartsTest::selectDrive()
 {
-    m_form->TreeView->setCurrentItem(driveNode());
+    m_form->folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(*m_form));
     QCOMPARE(m_form->reportRows().size(), 5);
 }
 
-void MainFormChartsTest::showChartPage()
+void MainWindowChartsTest::showChartPage()
 {
-    m_form->PageControl->setCurrentIndex(1);
+    m_form->pages->setCurrentIndex(1);
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
 
-ChartSource MainFormChartsTest::source() const
+ChartSource MainWindowChartsTest::source() const
 {
     return ChartSource{m_form->reportRows(), m_form->sortState().column, m_form->selectedNodeText(),
                        m_form->driveGeometry().clusterSize != 0};
 }
 
-void MainFormChartsTest::pressAndDoubleClick(int y, Qt::MouseButton button)
+void MainWindowChartsTest::pressAndDoubleClick(int y, Qt::MouseButton button)
 {
-    TPaintBox* box = m_form->ChartBox;
+    PaintBox* box = m_form->chartBox;
     QTest::mousePress(box, button, {}, QPoint(200, y));
     QTest::mouseRelease(box, button, {}, QPoint(200, y));
     QTest::mouseDClick(box, Qt::LeftButton, {}, QPoint(200, y));
     QVERIFY(ScanDone(*m_form));
 }
 
-void MainFormChartsTest::noDriveMessage()
+void MainWindowChartsTest::noDriveMessage()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     showChartPage();
     // "My Computer" is selected and no drive chosen: the message alone, and the
     // box keeps its height.
-    const QImage image = form.ChartBox->grab().toImage();
-    const BarChart chart = LayoutBarChart(source(), form.ChartBox->width(), ChartMetrics());
+    const QImage image = form.chartBox->grab().toImage();
+    const BarChart chart = LayoutBarChart(source(), form.chartBox->width(), ChartMetrics());
     QVERIFY(chart.message);
     QVERIFY(!chart.boxHeight);
     QCOMPARE(image.height(), 44);
@@ -137,17 +137,17 @@ void MainFormChartsTest::noDriveMessage()
     QVERIFY(AllPixelsOf(image, QRect(message.right() + 1, 0, image.width() - message.right() - 1, image.height()), Qt::black));
 }
 
-void MainFormChartsTest::barChartOfTheReport()
+void MainWindowChartsTest::barChartOfTheReport()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     selectDrive();
     showChartPage();
-    QTRY_COMPARE(form.ChartBox->height(), 15 * 5 + 44);
-    QCOMPARE(form.ChartBox->width(), form.ChartScrollBox->viewport()->width());
+    QTRY_COMPARE(form.chartBox->height(), 15 * 5 + 44);
+    QCOMPARE(form.chartBox->width(), form.chartScrollArea->viewport()->width());
 
-    const BarChart chart = LayoutBarChart(source(), form.ChartBox->width(), ChartMetrics());
+    const BarChart chart = LayoutBarChart(source(), form.chartBox->width(), ChartMetrics());
     QCOMPARE(chart.title->text, QStringLiteral("Allocated size of ") + driveNode()->text(0));
-    const QImage image = form.ChartBox->grab().toImage();
+    const QImage image = form.chartBox->grab().toImage();
     QCOMPARE(image.pixelColor(chart.rows.at(0).bar.topLeft()), QColor(178, 36, 121));
     for (const BarChartRow& row : chart.rows) {
         QCOMPARE(image.pixelColor(row.bar.topLeft()), ToQColor(row.colour));
@@ -157,65 +157,65 @@ void MainFormChartsTest::barChartOfTheReport()
 
     // A box too short for the page scrolls: a smaller window.
     form.resize(600, 200);
-    QTRY_VERIFY(form.ChartScrollBox->verticalScrollBar()->maximum() > 0);
-    QCOMPARE(form.ChartScrollBox->verticalScrollBar()->maximum(),
-             form.ChartBox->height() - form.ChartScrollBox->viewport()->height());
+    QTRY_VERIFY(form.chartScrollArea->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(form.chartScrollArea->verticalScrollBar()->maximum(),
+             form.chartBox->height() - form.chartScrollArea->viewport()->height());
 }
 
-void MainFormChartsTest::columnClickRedrawsTheChart()
+void MainWindowChartsTest::columnClickRedrawsTheChart()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     selectDrive();
     showChartPage();
-    QTRY_COMPARE(form.ChartBox->height(), 15 * 5 + 44);
+    QTRY_COMPARE(form.chartBox->height(), 15 * 5 + 44);
     // Actual size, ascending: the smallest first, under the title of actual sizes.
-    form.ListView->header()->sectionClicked(colActualSize);
+    form.reportList->header()->sectionClicked(colActualSize);
     QCOMPARE(form.sortState(), (SortState{colActualSize, true}));
-    const BarChart chart = LayoutBarChart(source(), form.ChartBox->width(), ChartMetrics());
+    const BarChart chart = LayoutBarChart(source(), form.chartBox->width(), ChartMetrics());
     QVERIFY(chart.title->text.startsWith(QStringLiteral("Actual size of ")));
     QCOMPARE(chart.rows.first().name.text, QStringLiteral("small"));
-    const QImage image = form.ChartBox->grab().toImage();
+    const QImage image = form.chartBox->grab().toImage();
     QCOMPARE(image.pixelColor(chart.rows.last().bar.topLeft()), QColor(178, 36, 121));
     QCOMPARE(image.pixelColor(chart.rows.first().bar.topLeft()), ToQColor(chart.rows.first().colour));
     QVERIFY(chart.rows.first().bar.width() < chart.rows.last().bar.width() / 4);
 }
 
-void MainFormChartsTest::pieButtonRedrawsAsPie()
+void MainWindowChartsTest::pieButtonRedrawsAsPie()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     selectDrive();
     showChartPage();
     form.resize(600, 200); // the bar chart is taller than the page and scrolls
-    QTRY_VERIFY(form.ChartScrollBox->verticalScrollBar()->maximum() > 0);
+    QTRY_VERIFY(form.chartScrollArea->verticalScrollBar()->maximum() > 0);
 
     // The pie takes the visible height, and nothing scrolls.
-    QTest::mouseClick(form.PieButton, Qt::LeftButton);
-    QTRY_COMPARE(form.ChartBox->height(), form.ChartScrollBox->viewport()->height());
-    QTRY_COMPARE(form.ChartScrollBox->verticalScrollBar()->maximum(), 0);
-    QTRY_COMPARE(form.ChartBox->width(), form.ChartScrollBox->viewport()->width());
-    QVERIFY(LayoutPieChart(source(), form.ChartBox->width(), form.ChartBox->height(), ChartMetrics()).message);
+    QTest::mouseClick(form.pieButton, Qt::LeftButton);
+    QTRY_COMPARE(form.chartBox->height(), form.chartScrollArea->viewport()->height());
+    QTRY_COMPARE(form.chartScrollArea->verticalScrollBar()->maximum(), 0);
+    QTRY_COMPARE(form.chartBox->width(), form.chartScrollArea->viewport()->width());
+    QVERIFY(LayoutPieChart(source(), form.chartBox->width(), form.chartBox->height(), ChartMetrics()).message);
 
     // A taller window: the pie follows.
     form.resize(600, 445);
-    QTRY_COMPARE(form.ChartBox->height(), form.ChartScrollBox->viewport()->height());
-    QVERIFY(form.ChartBox->height() >= 170);
+    QTRY_COMPARE(form.chartBox->height(), form.chartScrollArea->viewport()->height());
+    QVERIFY(form.chartBox->height() >= 170);
 
     const PieChart chart =
-        LayoutPieChart(source(), form.ChartBox->width(), form.ChartBox->height(), ChartMetrics());
+        LayoutPieChart(source(), form.chartBox->width(), form.chartBox->height(), ChartMetrics());
     QVERIFY(chart.square);
     QCOMPARE(chart.segments.size(), 5);
-    const QImage image = form.ChartBox->grab().toImage();
+    const QImage image = form.chartBox->grab().toImage();
     for (const PieSegment& s : chart.segments)
         QCOMPARE(image.pixelColor(PointInPie(s.square, (s.startAngle + s.endAngle) / 2, 0.6)), ToQColor(s.colour));
     QCOMPARE(image.pixelColor(PointInPie(*chart.square, chart.segments.first().endAngle / 2, 0.6)),
              QColor(178, 36, 121));
 
     // And back to bars.
-    QTest::mouseClick(form.BarButton, Qt::LeftButton);
-    QTRY_COMPARE(form.ChartBox->height(), 15 * 5 + 44);
+    QTest::mouseClick(form.barButton, Qt::LeftButton);
+    QTRY_COMPARE(form.chartBox->height(), 15 * 5 + 44);
 }
 
-void MainFormChartsTest::hitTestBoundaries_data()
+void MainWindowChartsTest::hitTestBoundaries_data()
 {
     QTest::addColumn<int>("y");
     QTest::addColumn<int>("row");
@@ -226,56 +226,56 @@ void MainFormChartsTest::hitTestBoundaries_data()
     QTest::newRow("below the last row") << 15 * 5 + 30 << -1;
 }
 
-void MainFormChartsTest::hitTestBoundaries()
+void MainWindowChartsTest::hitTestBoundaries()
 {
     QFETCH(int, y);
     QFETCH(int, row);
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     selectDrive();
     showChartPage();
-    QTRY_COMPARE(form.ChartBox->height(), 15 * 5 + 44);
+    QTRY_COMPARE(form.chartBox->height(), 15 * 5 + 44);
     // Rows 0 and 1 are files: a double click selects them and opens nothing.
     form.selectReportRow(-1);
     pressAndDoubleClick(y);
-    QCOMPARE(form.ListView->selectedRow(), row);
+    QCOMPARE(form.reportList->selectedRow(), row);
     QCOMPARE(form.selectedNode(), driveNode());
 }
 
-void MainFormChartsTest::doubleClickOnAFolderBarOpensIt()
+void MainWindowChartsTest::doubleClickOnAFolderBarOpensIt()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     selectDrive();
     showChartPage();
-    QTRY_COMPARE(form.ChartBox->height(), 15 * 5 + 44);
+    QTRY_COMPARE(form.chartBox->height(), 15 * 5 + 44);
     // The press of a right click counts as well; the left double click opens.
     pressAndDoubleClick(15 * 2 + 37, Qt::RightButton);
     QCOMPARE(form.selectedNodeText(), QStringLiteral("big"));
     QCOMPARE(form.reportRows().size(), 2);
-    QTRY_COMPARE(form.ChartBox->height(), 15 * 2 + 44);
-    const BarChart chart = LayoutBarChart(source(), form.ChartBox->width(), ChartMetrics());
+    QTRY_COMPARE(form.chartBox->height(), 15 * 2 + 44);
+    const BarChart chart = LayoutBarChart(source(), form.chartBox->width(), ChartMetrics());
     QCOMPARE(chart.title->text, QStringLiteral("Allocated size of big"));
 }
 
-void MainFormChartsTest::pieChartHasNoHits()
+void MainWindowChartsTest::pieChartHasNoHits()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     selectDrive();
     showChartPage();
-    QTest::mouseClick(form.PieButton, Qt::LeftButton);
+    QTest::mouseClick(form.pieButton, Qt::LeftButton);
     form.selectReportRow(-1);
     for (int y : {40, 67, 100, 200}) {
         pressAndDoubleClick(y);
-        QCOMPARE(form.ListView->selectedRow(), -1);
+        QCOMPARE(form.reportList->selectedRow(), -1);
         QCOMPARE(form.selectedNode(), driveNode());
     }
 }
 
-void MainFormChartsTest::summaryBoxDrawsDiskChart()
+void MainWindowChartsTest::summaryBoxDrawsDiskChart()
 {
-    TMainForm& form = openWindow();
-    form.PageControl->setCurrentIndex(2);
+    MainWindow& form = openWindow();
+    form.pages->setCurrentIndex(2);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    TPaintBox* box = form.Summary->SummaryBox;
+    PaintBox* box = form.summaryPage->diskChart;
     QCOMPARE(box->size(), QSize(150, 150));
     // No drive yet: the button face alone.
     QImage image = box->grab().toImage();
@@ -296,11 +296,11 @@ void MainFormChartsTest::summaryBoxDrawsDiskChart()
     QCOMPARE(image.pixelColor(2, 2), face);
 }
 
-void MainFormChartsTest::aboutRamp()
+void MainWindowChartsTest::aboutRamp()
 {
-    TMainForm& form = openWindow();
+    MainWindow& form = openWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    TPaintBox* box = form.About->ABoutPaintBox;
+    PaintBox* box = form.aboutPage->artwork;
     const QImage image = box->grab().toImage();
     QVERIFY(image.width() > 100);
     const int bottom = image.height() - 1;
@@ -313,5 +313,5 @@ void MainFormChartsTest::aboutRamp()
     }
 }
 
-QTEST_MAIN(MainFormChartsTest)
-#include "tst_mainformcharts.moc"
+QTEST_MAIN(MainWindowChartsTest)
+#include "tst_mainwindowcharts.moc"

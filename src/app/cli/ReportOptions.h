@@ -21,7 +21,7 @@ struct ReportCommandOptions {
     SortState sort;                       // allocated size, descending unless asked otherwise
     std::optional<uint64_t> clusterSize;  // overrides the file system's
     int threads = 0;                      // walking threads; 0: one per core (one on a rotating disk)
-    QByteArray outputFile;                // empty: standard output
+    QByteArray outputFile;                // empty or "-": standard output
     ChartKind chart = ChartKind::none;
     QSize chartSize{367, 326};            // the chart box's width, the pie's visible height
     bool chartSizeGiven = false;

@@ -197,15 +197,16 @@ FolderSums FolderWalker::sumFolder(int parentFd, const char* name, ino_t inode)
     }
     const int fd = ::openat(parentFd, name, dirOpenFlags);
     if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) {
-            m_unread.add(QByteArray(name), errno);
+        const int openError = errno;
+        if (openError != ENOENT && openError != ENOTDIR) {
+            m_unread.add(QByteArray(name), openError);
             if (m_recording && ::fstatat(parentFd, name, &st, statFlags) == 0) {
                 FolderRecords& records = m_recording->records(0);
                 records.addUnread(records.open(inode, m_rootRecord, 1, st));
             }
         }
         if (m_visitor && ::fstatat(parentFd, name, &st, statFlags) == 0)
-            m_visitor->unreadFolder(name, st);
+            TellUnopenedFolder(*m_visitor, name, st, openError);
         return {};
     }
     WalkTask task;

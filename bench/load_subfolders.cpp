@@ -3,6 +3,7 @@
 // the folder's node loads, one level ahead). Prints the median of ROUNDS runs.
 //
 //   load_subfolders FOLDER [ROUNDS]
+#include "navigation/ScanProgressText.h"
 #include "navigation/Subfolders.h"
 
 #include <QCollator>
@@ -43,7 +44,9 @@ int main(int argc, char** argv)
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const QCollator order = CaseInsensitive(QCollator(QLocale::system()));
     size_t texts = 0;
-    const auto status = [&texts](const QString&) { ++texts; };
+    // The status texts the window makes of the names found.
+    const ScanProgressText shown(folder);
+    const auto status = [&texts, &shown](const QByteArray& name) { texts += shown.subfolder(name).isEmpty() ? 0 : 1; };
 
     QVector<QByteArray> names;
     const double select = medianSeconds(rounds, [&] { names = ListSubfolders(folder, order, status); });

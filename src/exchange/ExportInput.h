@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-// The bytes of an export file, read in large blocks through zlib, so that a
-// gzip-compressed file and a plain one read alike; "-" is standard input.
-// Offsets count the (uncompressed) bytes handed out so far.
+// The bytes of an export file, read in large blocks, so that a gzip-compressed
+// file (one or more members, as the first two bytes say) and a plain one read
+// alike; "-" is standard input. Offsets count the (uncompressed) bytes handed
+// out so far; a failure of the compressed data shows at the offset it is met.
 class ExportInput {
 public:
     ExportInput() = default;
@@ -46,7 +47,15 @@ public:
     const QString& error() const { return m_error; }
 
 private:
-    void* m_file = nullptr; // gzFile
+    bool readRaw();
+
+    int m_fd = -1;
+    void* m_stream = nullptr; // z_stream, for a compressed file
+    bool m_memberEnded = false;
+    std::vector<char> m_raw; // bytes read from the file, [m_rawStart, m_rawEnd) not used yet
+    size_t m_rawStart = 0;
+    size_t m_rawEnd = 0;
+    QString m_pendingError; // met after the bytes now handed out
     std::vector<char> m_buffer;
     const char* m_pos = nullptr;
     const char* m_end = nullptr;

@@ -188,6 +188,18 @@ private:
         }
     }
 
+    // A code point of a \\u escape. A lone surrogate is what writers emit for a
+    // name that is not UTF-8: U+DC80 to U+DCFF stand for the bytes 0x80 to 0xFF
+    // they could not decode and become those bytes again; any other is kept
+    // in the three bytes UTF-8 would give it.
+    void appendCodePoint(std::string& out, uint32_t code)
+    {
+        if (code >= 0xDC80 && code <= 0xDCFF)
+            out += static_cast<char>(code - 0xDC00);
+        else
+            appendUtf8(out, code);
+    }
+
     uint32_t hex4()
     {
         uint32_t code = 0;
@@ -237,7 +249,32 @@ private:
             if (c != '\\')
                 fail(m_in.offset() - 1, QStringLiteral("a control character (%1) inside a string").arg(describe(c)));
             const uint64_t escapeAt = m_in.offset() - 1;
-            const int e = m_in.get();
+            int e = m_in.get();
+            if (e == 'u') {
+                uint32_t code = hex4();
+                e = -2; // nothing more
+                if (code >= 0xD800 && code < 0xDC00 && m_in.peek() == '\\') {
+                    m_in.advance(1);
+                    e = m_in.get();
+                    if (e == 'u') {
+                        const uint32_t low = hex4();
+                        e = -2;
+                        if (low >= 0xDC00 && low < 0xE000) {
+                            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                        } else {
+                            appendCodePoint(out, code);
+                            code = low;
+                        }
+                    }
+                    // else a lone high surrogate followed by another escape, read below
+                }
+                appendCodePoint(out, code);
+                if (e == -2) {
+                    if (out.size() > ExportReader::maxString)
+                        fail(start, QStringLiteral("a string longer than %1 bytes").arg(ExportReader::maxString));
+                    continue;
+                }
+            }
             switch (e) {
             case '"': out += '"'; break;
             case '\\': out += '\\'; break;
@@ -247,23 +284,6 @@ private:
             case 'n': out += '\n'; break;
             case 'r': out += '\r'; break;
             case 't': out += '\t'; break;
-            case 'u': {
-                uint32_t code = hex4();
-                if (code >= 0xD800 && code < 0xDC00 && m_in.peek() == '\\') {
-                    m_in.advance(1);
-                    if (m_in.get() != 'u')
-                        fail(escapeAt, QStringLiteral("a bad escape in a string"));
-                    const uint32_t low = hex4();
-                    if (low >= 0xDC00 && low < 0xE000) {
-                        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                    } else {
-                        appendUtf8(out, code);
-                        code = low;
-                    }
-                }
-                appendUtf8(out, code);
-                break;
-            }
             default:
                 if (e < 0)
                     unexpected("an escape");
@@ -498,8 +518,10 @@ private:
     void folders()
     {
         std::vector<uint32_t> open; // the folders whose arrays are open, outermost first
+        std::vector<uint64_t> widths; // how many direct entries each of them has so far
         info(true, nullptr);
         open.push_back(m_archive.size() - 1);
+        widths.push_back(0);
         while (!open.empty()) {
             skipSpace();
             const int c = m_in.peek();
@@ -507,12 +529,14 @@ private:
                 m_in.advance(1);
                 m_archive.node(open.back()).end = m_archive.size();
                 open.pop_back();
+                widths.pop_back();
                 continue;
             }
             if (c != ',')
                 unexpected("',' or ']'");
             m_in.advance(1);
             skipSpace();
+            m_archive.noteFolderWidth(++widths.back());
             const ArchiveNode parent = m_archive.node(open.back());
             if (m_in.peek() == '[') {
                 if (open.size() >= static_cast<size_t>(ExportReader::maxDepth))
@@ -520,6 +544,7 @@ private:
                 m_in.advance(1);
                 info(true, &parent);
                 open.push_back(m_archive.size() - 1);
+                widths.push_back(0);
             } else if (m_in.peek() == '{') {
                 info(false, &parent);
             } else {

@@ -3,7 +3,8 @@
 #include <string>
 
 ExportWriter::ExportWriter(int fd, const Header& header)
-    : m_sink(fd, header.compressed), m_splicer(m_sink, header.memoryBudget), m_first(m_splicer, m_splicer.root())
+    : ThreadVisitors(m_first), m_sink(fd, header.compressed), m_splicer(m_sink, header.memoryBudget),
+      m_first(m_splicer, m_splicer.root())
 {
     const std::string metadata = std::string("[1,2,{\"progname\":\"trovalix-report\",\"progver\":\"")
         + header.programVersion + "\",\"timestamp\":" + std::to_string(header.timestamp)
@@ -13,14 +14,9 @@ ExportWriter::ExportWriter(int fd, const Header& header)
 
 ExportWriter::~ExportWriter() = default;
 
-WalkVisitor* ExportWriter::threadVisitor(int thread)
+std::unique_ptr<WalkVisitor> ExportWriter::newThreadVisitor()
 {
-    if (thread < 1)
-        return this;
-    const std::lock_guard<std::mutex> lock(m_threadsMutex);
-    while (m_threads.size() < static_cast<size_t>(thread))
-        m_threads.push_back(std::make_unique<ExportEntries>(m_splicer, nullptr));
-    return m_threads[static_cast<size_t>(thread) - 1].get();
+    return std::make_unique<ExportEntries>(m_splicer, nullptr);
 }
 
 int ExportWriter::finish()

@@ -3,12 +3,10 @@
 #include "exchange/ExportEntries.h"
 #include "exchange/ExportSink.h"
 #include "exchange/ExportSplicer.h"
-#include "scan/walk/WalkVisitor.h"
+#include "scan/walk/ThreadVisitors.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 // Writes the entries a walk tells it as a scan export, the JSON array
 // [1, 2, {metadata}, [folder ...]] that other disk-usage tools read too, with
@@ -18,7 +16,7 @@
 // Each walking thread writes the parts of the tree it walks through a visitor
 // of its own (threadVisitor()); the splicer streams them out in tree order.
 // Memory does not grow with the tree: what waits too long goes to a temporary file.
-class ExportWriter : public WalkVisitor {
+class ExportWriter : public ThreadVisitors {
 public:
     struct Header {
         const char* programVersion = "";
@@ -32,22 +30,6 @@ public:
     ExportWriter(int fd, const Header& header);
     ~ExportWriter() override;
 
-    // Thread 0's visits, the export's top folder first.
-    void file(const char* name, const struct stat& st) override { m_first.file(name, st); }
-    void enterFolder(const char* name, const struct stat& st) override { m_first.enterFolder(name, st); }
-    void listed(bool complete) override { m_first.listed(complete); }
-    void leaveFolder() override { m_first.leaveFolder(); }
-    void unreadFolder(const char* name, const struct stat& st) override { m_first.unreadFolder(name, st); }
-    void skippedFolder(const char* name, const struct stat& st, Skipped why) override
-    {
-        m_first.skippedFolder(name, st, why);
-    }
-    WalkPart* handOff() override { return m_first.handOff(); }
-    void placePart(WalkPart* part) override { m_first.placePart(part); }
-    void beginPart(WalkPart* part) override { m_first.beginPart(part); }
-    void endPart() override { m_first.endPart(); }
-    WalkVisitor* threadVisitor(int thread) override;
-
     // Ends the export (after the top folder has been left and every walking
     // thread is done) and writes out the rest. Returns 0 or the errno of the
     // first failure.
@@ -56,9 +38,9 @@ public:
     uint64_t spilled() const { return m_splicer.spilled(); }
 
 private:
+    std::unique_ptr<WalkVisitor> newThreadVisitor() override;
+
     ExportSink m_sink;
     ExportSplicer m_splicer;
-    ExportEntries m_first;
-    std::mutex m_threadsMutex;
-    std::vector<std::unique_ptr<ExportEntries>> m_threads; // [i - 1]: thread i's
+    ExportEntries m_first; // thread 0's, the export's top folder first
 };

@@ -51,9 +51,20 @@ std::optional<uint32_t> ImportedScan::folderAt(const QByteArray& path) const
     return m_archive.findFolder(path.startsWith('/') ? path.mid(std::min(path.size(), top.size())) : path);
 }
 
+// A path as absolutePath() makes it: under the top whatever the top's name,
+// even a relative one (an export written where the current folder was deeper
+// than PATH_MAX), so that "sub/" of a top named "sub" is the top itself.
+std::optional<uint32_t> ImportedScan::folderAtAbsolute(const QByteArray& path) const
+{
+    const QByteArray top = topPath();
+    if ((path.endsWith('/') ? path : path + '/').startsWith(top))
+        return m_archive.findFolder(path.mid(top.size()));
+    return folderAt(path);
+}
+
 FolderListing ImportedScan::list(const QByteArray& path) const
 {
-    const std::optional<uint32_t> node = folderAt(path);
+    const std::optional<uint32_t> node = folderAtAbsolute(path);
     if (!node) {
         FolderListing listing;
         listing.listError = ENOENT;
@@ -65,7 +76,7 @@ FolderListing ImportedScan::list(const QByteArray& path) const
 QVector<QByteArray> ImportedScan::subfolders(const QByteArray& path) const
 {
     QVector<QByteArray> names;
-    const std::optional<uint32_t> node = folderAt(path);
+    const std::optional<uint32_t> node = folderAtAbsolute(path);
     if (!node)
         return names;
     for (uint32_t child : m_archive.subFolders(*node))

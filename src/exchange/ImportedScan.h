@@ -47,6 +47,8 @@ public:
     const ScanArchive& archive() const { return m_archive; }
 
 private:
+    std::optional<uint32_t> folderAtAbsolute(const QByteArray& path) const;
+
     QByteArray m_file;
     ScanArchive m_archive;
     uint64_t m_clusterSize = defaultClusterSize;

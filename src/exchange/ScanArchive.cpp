@@ -85,8 +85,14 @@ FolderSums ScanArchive::subtreeSums(uint32_t folder, uint16_t device, uint64_t c
     FolderSums sums;
     std::unordered_set<DeviceInode, DeviceInodeHash> seen;
     // The folders entered on the way down, to name an unread one by its path.
+    // Only the first few are named: the others are counted, so that a chain of
+    // unread folders costs no more than its length.
     std::vector<uint32_t> open{folder};
     auto noteUnread = [&] {
+        if (unread.first.size() >= UnreadFolders::keptPaths) {
+            ++unread.count;
+            return;
+        }
         QByteArray path;
         for (const uint32_t f : open)
             path += name(f) + '/';
@@ -187,7 +193,16 @@ uint16_t ScanArchive::deviceIndex(uint64_t device)
     return index;
 }
 
+void ScanArchive::noteFolderWidth(uint64_t entries)
+{
+    if (entries <= m_widestFolder)
+        return;
+    m_widestFolder = entries;
+    if (memoryUsed() > m_memoryLimit)
+        throw std::length_error("the export needs more memory than is to spare");
+}
+
 size_t ScanArchive::memoryUsed() const
 {
-    return m_chunks.size() * (sizeof(ArchiveNode) << chunkBits) + m_names.capacity();
+    return m_chunks.size() * (sizeof(ArchiveNode) << chunkBits) + m_names.capacity() + m_widestFolder * listedEntryBytes;
 }

@@ -74,9 +74,18 @@ public:
     // Building: appends an entry and returns its index; names its device by number.
     uint32_t append(const ArchiveNode& entry, const char* name, size_t nameLength);
     uint16_t deviceIndex(uint64_t device);
+    // Notes that a folder holds `entries` direct entries: listing it for a
+    // report will hold that many entries, rows and texts at once.
+    void noteFolderWidth(uint64_t entries);
+    // What the archive holds, and what listing its widest folder will.
     size_t memoryUsed() const;
-    // Building past `bytes` of memory (entries and names) throws std::length_error.
+    // Building past `bytes` of memory (entries, names and the widest listing)
+    // throws std::length_error.
     void setMemoryLimit(size_t bytes) { m_memoryLimit = bytes; }
+
+    // What a listed entry takes while its folder is reported: the listing's
+    // entry, the report's row and its texts (measured: about 230 bytes).
+    static constexpr size_t listedEntryBytes = 256;
 
     static constexpr uint32_t maxEntries = 0xFFFFFFF0u;
 
@@ -91,6 +100,7 @@ private:
     uint32_t m_size = 0;
     std::vector<char> m_names;
     size_t m_memoryLimit = SIZE_MAX;
+    uint64_t m_widestFolder = 0; // direct entries of the widest folder so far
     std::vector<uint64_t> m_devices;
     std::unordered_map<uint64_t, uint16_t> m_deviceIndexes;
 };

@@ -27,7 +27,8 @@ public:
     static std::optional<DateTimePattern> compile(const QString& format, const QString& amText, const QString& pmText,
                                                   const QString& zeroDigit = QStringLiteral("0"));
 
-    // Appends `fields` in this pattern.
+    // Appends `fields` in this pattern; years from 1 on (a sign is not
+    // written: earlier years are for the locale's own routine).
     void write(QString& out, const DateTimeFields& fields) const;
     // The same, appended as UTF-8.
     void write(std::string& out, const DateTimeFields& fields) const;

@@ -29,6 +29,28 @@ QString withoutTimeZone(QString format)
     return format.replace(zone, QString()).trimmed();
 }
 
+// Qt writes the day-period field "B" of a CLDR pattern (zh_TW's "Bh:mm:ss")
+// as a literal letter. Qt knows no day periods but AM and PM, so the field
+// becomes the AM/PM field ("AP"), which also makes "h" count hours from 1 to
+// 12 as the day period does. Quoted text stays as it is.
+QString withDayPeriodAsAmPm(const QString& format)
+{
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        if (format[i] == QLatin1Char('\'')) {
+            quoted = !quoted; // '' inside or outside quotes flips twice
+        } else if (!quoted && format[i] == QLatin1Char('B')) {
+            while (i < format.size() && format[i] == QLatin1Char('B'))
+                ++i;
+            out += QLatin1String("AP");
+            continue;
+        }
+        out += format[i++];
+    }
+    return out;
+}
+
 // Whether the collator's keys order texts as their UTF-8 bytes. The C locale
 // has no collation rules: its keys are said to be the texts' UTF-8 bytes, and
 // these pairs (upper case before lower, code points beyond 16 bits after the
@@ -55,7 +77,7 @@ LocaleFormat::LocaleFormat(const QLocale& loc)
     , thousandsSeparatorUtf8(QString(thousandsSeparator).toUtf8())
     , decimalSeparatorUtf8(QString(decimalSeparator).toUtf8())
     , dateFormat(withFullYear(loc.dateFormat(QLocale::ShortFormat)))
-    , timeFormat(withoutTimeZone(loc.timeFormat(QLocale::LongFormat)))
+    , timeFormat(withDayPeriodAsAmPm(withoutTimeZone(loc.timeFormat(QLocale::LongFormat))))
     , collator(loc)
 {
     collator.setCaseSensitivity(Qt::CaseSensitive);

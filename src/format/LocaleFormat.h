@@ -22,7 +22,7 @@ struct LocaleFormat {
     QByteArray thousandsSeparatorUtf8; // the two as UTF-8, for texts written as bytes
     QByteArray decimalSeparatorUtf8;
     QString dateFormat;   // short date, always with a four-digit year
-    QString timeFormat;   // long time, without a time-zone name
+    QString timeFormat;   // long time, without a time-zone name, a day period as AM/PM
     QCollator collator;   // locale-aware, case-sensitive
     // True when the collator's keys order texts as their UTF-8 bytes (the C
     // locale): the sort then compares the bytes without making keys.

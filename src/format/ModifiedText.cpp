@@ -20,13 +20,20 @@ std::optional<int64_t> momentOf(const QDate& date, const QTime& time)
     return date.toJulianDay() * secondsPerDay + time.msecsSinceStartOfDay() / 1000;
 }
 
+// The date of `f` in Qt's calendar. The fields count years as the C library
+// does, 0 for the year before 1 (1 BC); Qt has no year 0 and calls it -1.
+QDate qtDate(const DateTimeFields& f)
+{
+    return QDate(f.year > 0 ? f.year : f.year - 1, f.month, f.day);
+}
+
 std::optional<int64_t> momentOf(DateTimeFields f)
 {
     if (f.pm == 0 && f.hour == 12)
         f.hour = 0;
     else if (f.pm == 1 && f.hour < 12)
         f.hour += 12;
-    return momentOf(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second));
+    return momentOf(qtDate(f), QTime(f.hour, f.minute, f.second));
 }
 
 constexpr int64_t secondsPerHour = 3600;
@@ -71,12 +78,14 @@ bool systemFields(time_t t, DateTimeFields& fields)
     return true;
 }
 
-// The date part: the locale's pattern, or its own routine.
+// The date part: the locale's pattern, or its own routine. The pattern writes
+// years from 1 on; an earlier year goes to the routine, which writes its sign
+// as the locale does (its own minus sign, digits padded its own way).
 void appendDate(std::string& out, const DateTimeFields& fields, const LocaleFormat& format)
 {
-    if (format.datePattern)
+    if (format.datePattern && fields.year > 0)
         return format.datePattern->write(out, fields);
-    AppendUtf8(out, format.locale.toString(QDate(fields.year, fields.month, fields.day), format.dateFormat));
+    AppendUtf8(out, format.locale.toString(qtDate(fields), format.dateFormat));
 }
 
 // The blank and the time, left out at exactly midnight. `time` is a buffer.

@@ -4,60 +4,19 @@
 #include "format/LocaleFormat.h"
 #include "scan/index/ScanIndex.h"
 #include "version/Version.h"
-#include "jobs/StatusRelay.h"
+#include "jobs/JobThread.h"
+#include "navigation/ScanProgressText.h"
 #include "navigation/Subfolders.h"
 
 #include <QCollator>
-#include <QMutex>
 #include <QPromise>
-#include <QThread>
-#include <QTimer>
 
 #include <sys/stat.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <new>
 
-// What a job shares with the window: the cancel flag and the latest status text.
-struct ScanJobState {
-    std::atomic<bool> cancel{false};
-    QMutex mutex;
-    QString status;
-    bool fresh = false;
-
-    void post(const QString& text)
-    {
-        QMutexLocker lock(&mutex);
-        status = text;
-        fresh = true;
-    }
-    bool take(QString& text)
-    {
-        QMutexLocker lock(&mutex);
-        if (!fresh)
-            return false;
-        text = std::move(status);
-        status = QString();
-        fresh = false;
-        return true;
-    }
-};
-
 namespace {
-
-std::mutex jobsMutex;
-std::condition_variable jobsEnded;
-int jobsRunning = 0;
-
-void jobEnded()
-{
-    const std::lock_guard<std::mutex> lock(jobsMutex);
-    --jobsRunning;
-    jobsEnded.notify_all();
-}
 
 bool sameFileSystem(const QByteArray& a, const QByteArray& b)
 {
@@ -98,12 +57,11 @@ private:
     int m_index = 0;
 };
 
-void work(JobSteps& steps, ScanJobInput& input, ScanJobState& state)
+void work(JobSteps& steps, ScanJobInput& input, JobState& state)
 {
     const LocaleFormat format(input.locale); // this thread's own, collator included
     ScanRequest& request = input.request;
     auto cancelled = [&state] { return state.cancel.load(std::memory_order_relaxed); };
-    auto status = [&state](const QString& text) { state.post(text); };
 
     DriveGeometry geometry = input.geometry;
     if (input.level == 1) {
@@ -127,7 +85,9 @@ void work(JobSteps& steps, ScanJobInput& input, ScanJobState& state)
     if (input.loadSubfolders) {
         ScanJobStep step;
         step.kind = ScanJobStep::SubfoldersListed;
-        step.subfolders = ListSubfolders(request.path, CaseInsensitive(format.collator), status);
+        const ScanProgressText texts(request.path);
+        step.subfolders = ListSubfolders(request.path, CaseInsensitive(format.collator),
+                                         [&](const QByteArray& name) { state.post(texts.subfolder(name)); });
         noSubfolders = step.subfolders.isEmpty();
         steps.add(std::move(step));
     }
@@ -135,7 +95,8 @@ void work(JobSteps& steps, ScanJobInput& input, ScanJobState& state)
         return steps.add(ScanJobStep::Cancelled);
 
     request.geometry = geometry;
-    request.status = status;
+    const ScanProgressText texts(request.path);
+    request.progress = [&state, &texts](const ScanProgress& progress) { state.post(texts(progress)); };
     request.cancel = &state.cancel;
     if (request.options.versionInfo && !request.version)
         request.version = ProductVersionCallback(); // a reader of this job's own
@@ -164,7 +125,7 @@ void work(JobSteps& steps, ScanJobInput& input, ScanJobState& state)
 // Runs the job and turns every failure into a step: nothing is thrown out of
 // the job's thread. When even that step cannot be made, the job ends without a
 // last step, which the window takes as a failure too.
-void runJob(QPromise<ScanJobStep>& promise, quint64 generation, ScanJobInput& input, ScanJobState& state)
+void runJob(QPromise<ScanJobStep>& promise, quint64 generation, ScanJobInput& input, JobState& state)
 {
     JobSteps steps(promise, generation);
     auto fail = [&](bool outOfMemory, const char* what) {
@@ -190,11 +151,10 @@ void runJob(QPromise<ScanJobStep>& promise, quint64 generation, ScanJobInput& in
 
 } // namespace
 
-ScanJob::ScanJob(QObject* parent) : QObject(parent), m_statusTimer(new QTimer(this))
+ScanJob::ScanJob(QObject* parent)
+    : QObject(parent), m_running(this, [this](const QString& text) { Q_EMIT status(text); })
 {
     qRegisterMetaType<ScanJobStep>();
-    m_statusTimer->setInterval(StatusRelay::interval);
-    connect(m_statusTimer, &QTimer::timeout, this, &ScanJob::pollStatus);
 }
 
 ScanJob::~ScanJob()
@@ -204,110 +164,64 @@ ScanJob::~ScanJob()
 
 quint64 ScanJob::start(ScanJobInput input)
 {
-    stopCurrent();
+    m_running.stop();
     const quint64 generation = ++m_generation;
-    auto state = std::make_shared<ScanJobState>();
+    auto state = std::make_shared<JobState>();
     auto promise = std::make_shared<QPromise<ScanJobStep>>();
     auto job = std::make_shared<ScanJobInput>(std::move(input));
 
     auto* watcher = new QFutureWatcher<ScanJobStep>(this);
     connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher](int index) {
-        if (watcher == m_watcher)
-            deliver(index);
+        if (m_running.isWatching(watcher))
+            deliver(watcher, index);
     });
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        if (watcher != m_watcher)
+        if (!m_running.isWatching(watcher))
             return;
         // The job ended without its last step: it could not even say why.
         ScanJobStep failed;
         failed.kind = ScanJobStep::Failed;
         failed.outOfMemory = true;
         failed.generation = m_generation;
-        stopCurrent();
+        m_running.stop();
         Q_EMIT step(failed);
     });
     watcher->setFuture(promise->future());
-    m_watcher = watcher;
-    m_state = state;
+    m_running.watch(state, watcher);
 
-    {
-        const std::lock_guard<std::mutex> lock(jobsMutex);
-        ++jobsRunning;
-    }
     promise->start();
-    // A thread of its own, which nothing ever waits for: leaving the program
-    // does not wait for a job whose walk is stuck in the kernel (a network share
-    // that no longer answers), and the next job runs beside it.
-    QThread* thread = QThread::create([promise, job, state, generation]() mutable {
+    // Without a thread the unfinished promise goes with the work, which
+    // finishes it: the watcher reports the job as failed.
+    StartJobThread([promise, job, state, generation]() mutable {
         runJob(*promise, generation, *job, *state);
         promise->finish();
-        // Everything the job holds goes before it counts as ended.
-        promise.reset();
-        job.reset();
-        state.reset();
-        jobEnded();
     });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-    if (!thread->isRunning() && !thread->isFinished()) {
-        // No thread to be had: the unfinished promise goes with the thread's
-        // function and the watcher reports the job as failed.
-        promise.reset();
-        delete thread;
-        jobEnded();
-    }
-    m_statusTimer->start();
     return generation;
 }
 
 bool ScanJob::cancel()
 {
-    if (!m_watcher)
-        return false;
-    stopCurrent();
-    return true;
+    return m_running.stop();
 }
 
-void ScanJob::stopCurrent()
+void ScanJob::deliver(QFutureWatcher<ScanJobStep>* watcher, int index)
 {
-    if (m_state)
-        m_state->cancel.store(true);
-    m_state.reset();
-    if (m_watcher) {
-        m_watcher->disconnect(this);
-        m_watcher->deleteLater();
-        m_watcher = nullptr;
-    }
-    m_statusTimer->stop();
-}
-
-void ScanJob::deliver(int index)
-{
-    const ScanJobStep next = m_watcher->resultAt(index);
+    const ScanJobStep next = watcher->resultAt(index);
     if (next.generation != m_generation)
         return; // a late step of a job started before the current one
     const bool last = next.kind == ScanJobStep::Scanned || next.kind == ScanJobStep::Cancelled
         || next.kind == ScanJobStep::Failed;
     if (last)
-        stopCurrent();
+        m_running.stop();
     Q_EMIT step(next);
-}
-
-void ScanJob::pollStatus()
-{
-    QString text;
-    if (m_state && m_state->take(text))
-        Q_EMIT status(text);
 }
 
 int ScanJob::runningJobs()
 {
-    const std::lock_guard<std::mutex> lock(jobsMutex);
-    return jobsRunning;
+    return RunningJobThreads();
 }
 
 bool ScanJob::waitForJobs(int milliseconds)
 {
-    std::unique_lock<std::mutex> lock(jobsMutex);
-    return jobsEnded.wait_for(lock, std::chrono::milliseconds(milliseconds), [] { return jobsRunning == 0; });
+    return WaitForJobThreads(milliseconds);
 }

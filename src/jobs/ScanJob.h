@@ -2,6 +2,7 @@
 
 #include "scan/DriveGeometry.h"
 #include "report/FolderReport.h"
+#include "jobs/JobThread.h"
 
 #include <QFutureWatcher>
 #include <QLocale>
@@ -11,9 +12,7 @@
 #include <functional>
 #include <memory>
 
-class QTimer;
 class ScanIndex;
-struct ScanJobState;
 
 // What one selection asks of a job: the drive query (for a drive node), the
 // node's sub-folders (when the tree has none yet) and the scan.
@@ -67,7 +66,7 @@ public:
     // True when a job was running.
     bool cancel();
     // A job was started and has not delivered its last step nor been cancelled.
-    bool isRunning() const { return m_watcher != nullptr; }
+    bool isRunning() const { return m_running.isRunning(); }
     quint64 generation() const { return m_generation; }
 
     // Job threads of the process that have not ended, cancelled ones included.
@@ -82,14 +81,10 @@ Q_SIGNALS:
     void status(const QString& text);
 
 private:
-    void deliver(int index);
-    void pollStatus();
-    void stopCurrent();
+    void deliver(QFutureWatcher<ScanJobStep>* watcher, int index);
 
     quint64 m_generation = 0;
-    std::shared_ptr<ScanJobState> m_state;      // the current job's
-    QFutureWatcher<ScanJobStep>* m_watcher = nullptr; // the current job's
-    QTimer* m_statusTimer;
+    RunningJob m_running; // the current job
 };
 
 Q_DECLARE_METATYPE(ScanJobStep)

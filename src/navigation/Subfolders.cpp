@@ -1,10 +1,8 @@
 #include "navigation/Subfolders.h"
 
-#include "scan/FolderScan.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
-#include <QCoreApplication>
 #include <QFile>
 
 #include <dirent.h>
@@ -16,14 +14,12 @@
 #include <vector>
 
 QVector<QByteArray> ListSubfolders(const QByteArray& path, const QCollator& collator,
-                                  const std::function<void(const QString&)>& status)
+                                  const std::function<void(const QByteArray& name)>& found)
 {
     QVector<QByteArray> names;
     DIR* dir = ::opendir(path.constData());
     if (!dir)
         return names;
-    const QString shownPath = DisplayPath(path);
-    const QString scanning = status ? QCoreApplication::translate("Scan", "Scanning ") + shownPath : QString();
     const int fd = ::dirfd(dir);
     while (const struct dirent64* entry = ::readdir64(dir)) {
         const char* name = entry->d_name;
@@ -37,8 +33,8 @@ QVector<QByteArray> ListSubfolders(const QByteArray& path, const QCollator& coll
         if (!folder)
             continue;
         const QByteArray raw(name);
-        if (status)
-            status(scanning + QFile::decodeName(raw) + QLatin1Char('/'));
+        if (found)
+            found(raw);
         names.push_back(raw);
     }
     ::closedir(dir);

@@ -6,15 +6,13 @@
 
 #include "report/FileBytes.h"
 #include "report/RowText.h"
+#include "scan/walk/TwoThreads.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
-#include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -96,7 +94,8 @@ int WriteReportCsv(int fd, const ReportRows& rows, const DisplayUnit& unit, cons
     // blocks are written in order, each once the one before it is out.
     const qsizetype count = rows.size();
     const qsizetype blocks = std::max<qsizetype>(1, (count + blockRows - 1) / blockRows);
-    int threads = count >= parallelRows && std::thread::hardware_concurrency() > 1 ? 2 : 1;
+    const bool split = count >= parallelRows && HasSecondCore();
+    int threads = 2; // threads making blocks, each making every threads-th one
     std::mutex mutex;
     std::condition_variable turnTaken;
     qsizetype turn = 0; // the block to be written next
@@ -137,17 +136,10 @@ int WriteReportCsv(int fd, const ReportRows& rows, const DisplayUnit& unit, cons
         }
     };
 
-    std::optional<std::thread> helper;
-    if (threads == 2) {
-        try {
-            helper.emplace(writeBlocks, 1);
-        } catch (const std::system_error&) {
-            threads = 1; // no thread to be had: this one makes every block
-        }
+    if (!(split && RunOnTwoThreads([&] { writeBlocks(1); }, [&] { writeBlocks(0); }))) {
+        threads = 1; // one thread (or none to be had besides this one) makes every block
+        writeBlocks(0);
     }
-    writeBlocks(0);
-    if (helper)
-        helper->join();
     return error;
 }
 

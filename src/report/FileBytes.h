@@ -12,14 +12,23 @@ int WriteAllBytes(int fd, const QByteArray& bytes);
 // writing and returns 0 or the errno of its failure. Returns 0 or the errno of
 // the step that failed, a failure found only at the final flush included.
 //
-// A regular file (or a new one) is never left half written: the bytes go to a
-// temporary file beside it, which replaces it (rename) only once it is whole
-// and flushed to the device; on any failure the temporary file is removed and
-// the old file stays as it was. The replacement keeps the old file's
-// permissions; a symlink to a file stays a link and the file it points to is
-// replaced. What cannot be replaced that way (a FIFO, a device such as
-// /dev/null, standard output named as /dev/stdout) is written directly, and
-// so is a file in a folder where no new file may be made.
+// A regular file (or a new one) is never left half written: the bytes go to an
+// unnamed file (O_TMPFILE) in its folder, which gets a name and replaces it
+// (rename) only once it is whole and flushed to the device; until then no one
+// can see it, and a failure, an exception or the end of the program leaves
+// nothing behind. Where the file system has no unnamed files, a named
+// temporary is used, removed on failure, exception and the signals that end
+// the program. The replacement keeps the old file's permissions (and owner,
+// for root); a symlink to a file stays a link and the file it points to is
+// replaced. A folder that takes no new file is a failure, even when the old
+// file could be written in place: the old file stays whole. Our own
+// descriptors named as files (/dev/stdout, /proc/self/fd/N), devices and FIFOs
+// are written where they stand, truncating nothing.
+//
+// QSaveFile makes an unnamed file too, but it answers with a QFileDevice error
+// instead of the errno that every message here names, and does none of the
+// rest: owner, folder flush, descriptors, devices and FIFOs, symlinks, the
+// named temporary's removal on a signal.
 int WriteFileSafely(const QByteArray& fileName, const std::function<int(int fd)>& write);
 
 // WriteFileSafely with `bytes` as the file's whole content.

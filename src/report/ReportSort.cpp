@@ -4,15 +4,13 @@
 #include "format/ModifiedText.h"
 #include "format/NumberFormat.h"
 #include "report/RowText.h"
+#include "scan/walk/TwoThreads.h"
 
 #include <QCollatorSortKey>
 #include <QHash>
 
 #include <algorithm>
 #include <deque>
-#include <exception>
-#include <system_error>
-#include <thread>
 #include <limits>
 #include <cstring>
 #include <cstdlib>
@@ -245,8 +243,22 @@ private:
     QString m_text;
 };
 
-// Orders rows[first..last) of `order` by name: collation, then the raw bytes so
-// that no two rows tie. Each name is collated once.
+// The last word on the order of two rows whose names collate alike, the same
+// in both directions: their raw bytes, then a real entry before the summary
+// row of the same name (a folder called "(Files)"), then their places.
+bool tiedNamesBefore(const ReportRows& rows, qsizetype x, qsizetype y)
+{
+    const ReportRow& a = rows[x];
+    const ReportRow& b = rows[y];
+    if (const int c = a.rawName.compare(b.rawName); c != 0)
+        return c < 0;
+    if (a.isSummary() != b.isSummary())
+        return b.isSummary();
+    return x < y;
+}
+
+// Orders rows[first..last) of `order` by name: collation, then
+// tiedNamesBefore, so that no two rows tie. Each name is collated once.
 void sortByName(qsizetype* first, qsizetype* last, const ReportRows& rows, const LocaleFormat& format)
 {
     const size_t count = static_cast<size_t>(last - first);
@@ -268,7 +280,7 @@ void sortByName(qsizetype* first, qsizetype* last, const ReportRows& rows, const
         const int c = keys.compare(x.key, y.key);
         if (c != 0)
             return c < 0;
-        return rows[first[x.key]].rawName < rows[first[y.key]].rawName;
+        return tiedNamesBefore(rows, first[x.key], first[y.key]);
     });
     std::vector<qsizetype> sorted(count);
     for (size_t i = 0; i < count; ++i)
@@ -277,7 +289,7 @@ void sortByName(qsizetype* first, qsizetype* last, const ReportRows& rows, const
 }
 
 // The name column's order: folders before files, then names that collate alike
-// as one class in the chosen direction, then the raw bytes, always ascending.
+// as one class in the chosen direction, then tiedNamesBefore in either.
 std::vector<qsizetype> nameOrder(const ReportRows& rows, bool ascending, const LocaleFormat& format)
 {
     const qsizetype n = rows.size();
@@ -294,46 +306,13 @@ std::vector<qsizetype> nameOrder(const ReportRows& rows, bool ascending, const L
         const int c = nameKeys.compare(static_cast<size_t>(x), static_cast<size_t>(y));
         if (c != 0)
             return ascending ? c < 0 : c > 0;
-        return a.rawName < b.rawName;
+        return tiedNamesBefore(rows, x, y);
     });
     return order;
 }
 
 // From this many rows on, a sort takes a second thread.
 constexpr qsizetype twoThreadRows = 16384;
-
-// Runs `first` on a second thread and `second` on this one, and returns once
-// both are done; false, having run neither, when no thread is to be had or the
-// machine has one core. An exception of either is thrown here.
-template <typename First, typename Second>
-bool bothAtOnce(First&& first, Second&& second)
-{
-    if (std::thread::hardware_concurrency() < 2)
-        return false;
-    std::exception_ptr failed;
-    std::thread helper;
-    try {
-        helper = std::thread([&] {
-            try {
-                first();
-            } catch (...) {
-                failed = std::current_exception();
-            }
-        });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    try {
-        second();
-    } catch (...) {
-        helper.join();
-        throw;
-    }
-    helper.join();
-    if (failed)
-        std::rethrow_exception(failed);
-    return true;
-}
 
 // Moves rows into their places along the cycles of the permutation: no second
 // set of rows is ever held. order[k] == k marks a place filled.
@@ -426,7 +405,7 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
     // A large report is sorted in two halves at once, then merged.
     const qsizetype half = n / 2;
     auto sortFrom = [&](qsizetype from, qsizetype to) { std::sort(items.begin() + from, items.begin() + to, before); };
-    if (large && bothAtOnce([&] { sortFrom(0, half); }, [&] { sortFrom(half, n); }))
+    if (large && HasSecondCore() && RunOnTwoThreads([&] { sortFrom(0, half); }, [&] { sortFrom(half, n); }))
         std::inplace_merge(items.begin(), items.begin() + half, items.end(), before);
     else
         sortFrom(0, n);
@@ -456,8 +435,8 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
     size_t middle = 0;
     for (qsizetype seen = 0; middle < ties.size() && seen < tied / 2; ++middle)
         seen += ties[middle].second - ties[middle].first;
-    if (!(large && format.bytewiseCollation &&
-          bothAtOnce([&] { sortTies(0, middle); }, [&] { sortTies(middle, ties.size()); })))
+    if (!(large && format.bytewiseCollation && HasSecondCore() &&
+          RunOnTwoThreads([&] { sortTies(0, middle); }, [&] { sortTies(middle, ties.size()); })))
         sortTies(0, ties.size());
     applyOrder(rows, order);
 }

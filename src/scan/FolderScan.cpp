@@ -12,7 +12,6 @@
 #include "scan/walk/WalkThreads.h"
 #include "scan/walk/WalkVisitor.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <dirent.h>
@@ -179,11 +178,9 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
                          struct stat& folderStat)
 {
     FolderListing listing;
-    const QString displayPath = request.status ? DisplayPath(request.path) : QString();
-    // The status texts of the window: the translation is looked up once.
-    const QString scanning = request.status ? QCoreApplication::translate("Scan", "Scanning ") + displayPath : QString();
-    if (request.status)
-        request.status(QCoreApplication::translate("Scan", "Scanning items in ") + displayPath);
+    ScanProgress progress;
+    if (request.progress)
+        request.progress(progress);
     const uint64_t cluster = ClusterBytes(request.geometry.clusterSize);
     auto cancelled = [&request] { return request.cancel && request.cancel->load(std::memory_order_relaxed); };
 
@@ -281,8 +278,11 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
         fillEntry(item, st, cluster);
         item.name = ListedNames::name(*listed.block, listed.name, listed.length);
         const char* name = listed.name;
-        if (request.status)
-            request.status(scanning + QFile::decodeName(item.name));
+        if (request.progress) {
+            progress.name = item.name;
+            ++progress.reached;
+            request.progress(progress);
+        }
 
         if (item.isFolder) {
             // A folder of another file system (a mount point) adds nothing.

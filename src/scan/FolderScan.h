@@ -21,6 +21,15 @@ struct ScanOptions {
     bool versionInfo = false; // file rows carry the file's version text
 };
 
+// How far a scan has got (ScanRequest::progress); the window and the command
+// make their status texts of it.
+struct ScanProgress {
+    // Empty while the folder's listing is read; then the raw name of the entry
+    // reached.
+    QByteArray name;
+    qsizetype reached = 0; // entries reached so far, this one included
+};
+
 struct ScanRequest {
     QByteArray path;            // the folder, as bytes, ending in "/"
     // The folder when it is open already (any descriptor of it, O_PATH will
@@ -32,9 +41,9 @@ struct ScanRequest {
     // Threads that walk the sub-folders, the scanning one included; 0 picks
     // DefaultWalkThreads (one per core, one on a rotating disk).
     int walkThreads = 0;
-    // Receives each status text at once ("Scanning items in ...", "Scanning ...").
-    // Called on the scanning thread; may be empty.
-    std::function<void(const QString&)> status;
+    // Told how the scan goes, as it goes: once when the folder's listing is
+    // read, then at each entry. Called on the scanning thread; may be empty.
+    std::function<void(const ScanProgress&)> progress;
     // The product version of a file, given a descriptor of the folder and the
     // file's name in it; used for file rows when options.versionInfo is set.
     // Called on the scanning thread; may be empty.
@@ -53,7 +62,7 @@ struct ScanRequest {
 };
 
 // Lists the folder on disk and sums every sub-folder's subtree: the live source
-// of a report. Sends the status texts. A plain function: safe to run on a worker
+// of a report. Tells its progress. A plain function: safe to run on a worker
 // thread. Out of memory in any walking thread is thrown here (std::bad_alloc)
 // once every thread has stopped.
 FolderListing ListFolder(const ScanRequest& request);

@@ -134,6 +134,7 @@ private Q_SLOTS:
     void othersReadOurExport();
     void badFiles_data();
     void badFiles();
+    void deepUnreadFolders();
 };
 
 void ExchangeTest::ownExportReadsBackAsTheLiveScan()
@@ -208,6 +209,16 @@ void ExchangeTest::exportWithReportOptions()
     QVERIFY(packedFile.open(QIODevice::ReadOnly));
     QCOMPARE(packedFile.read(2), QByteArray("\x1f\x8b"));
     QCOMPARE(runReport({"--import", packed}).out, runReport({"--import", exportFile}).out);
+    // An export written inside the folder it scans lists neither itself nor
+    // a temporary file: it has no name until the walk is over.
+    const QString inside = fromBytes(tree.fx.path("inside.json"));
+    QCOMPARE(runReport({"--export", inside, fromBytes(tree.fx.root())}).exitCode, tree.wholeTreeStatus());
+    QFile insideFile(inside);
+    QVERIFY(insideFile.open(QIODevice::ReadOnly));
+    const QByteArray insideText = insideFile.readAll();
+    QVERIFY(!insideText.contains("inside.json"));
+    QVERIFY(!insideText.contains(".tmp\""));
+    QVERIFY(::unlink(tree.fx.path("inside.json").constData()) == 0);
     // Standard output as the export, and a chart of the import.
     const ProcessRun toStdout = runReport({"--export", "-", fromBytes(tree.fx.root())});
     QCOMPARE(toStdout.exitCode, tree.wholeTreeStatus());
@@ -330,6 +341,17 @@ void ExchangeTest::badFiles_data()
     QTest::newRow("folder by absolute path") << good << QStringList{"--folder", "/t/sub"} << 0 << QByteArray("0 items in /t/sub/");
     QTest::newRow("empty file name") << good << QStringList{"--folder", "sub", "--import="} << 2
                                            << QByteArray("the export file name is empty");
+    // A top named relatively (written where the current folder was deeper than
+    // PATH_MAX) is the top, not a folder of that name inside it.
+    const QByteArray relativeTop = "[1,2,{},[{\"name\":\"sub\"},{\"name\":\"big\",\"asize\":5000},"
+                                   "[{\"name\":\"sub\"},{\"name\":\"inner\",\"asize\":7}]]]";
+    QTest::newRow("relative top") << relativeTop << QStringList{} << 0 << QByteArray("2 items in sub/; actual size 5KB");
+    QTest::newRow("relative top's sub-folder") << relativeTop << QStringList{"--folder", "sub"} << 0
+                                               << QByteArray("1 items in sub/sub/; actual size 0KB");
+    // Lone surrogates (names that were not UTF-8): U+DC80 to U+DCFF are the
+    // bytes they stood for, and any escape may follow one.
+    QTest::newRow("lone surrogates") << QByteArray("[1,2,{},[{\"name\":\"/t\"},{\"name\":\"caf\\udce9\\ud800\\\"\",\"asize\":1}]]")
+                                     << QStringList{} << 0 << QByteArray("1 items in /t/");
 }
 
 void ExchangeTest::badFiles()
@@ -344,6 +366,26 @@ void ExchangeTest::badFiles()
     const ProcessRun run = runReport(QStringList{"--import", file} + extra);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message.replace("FILE", file.toUtf8())), run.err);
+    if (QTest::currentDataTag() == QByteArrayLiteral("lone surrogates"))
+        QVERIFY2(run.out.contains("\"caf\xe9\xed\xa0\x80\"\"\""), run.out);
+}
+
+// Unread folders nested 65,535 deep: counted as they are read, only the first
+// few named, so the import ends at once (it took minutes when every unread
+// folder's path was built; the run gives up after two).
+void ExchangeTest::deepUnreadFolders()
+{
+    constexpr int levels = 65535;
+    QByteArray json = "[1,2,{},[{\"name\":\"/t\"}";
+    for (int i = 0; i < levels; ++i)
+        json += ",[{\"name\":\"d\",\"read_error\":true}";
+    json += QByteArray(levels + 1, ']') + "]";
+    Fixture fx;
+    fx.write("deep.json", json);
+    const ProcessRun run = runReport({"--import", fromBytes(fx.path("deep.json"))});
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY(run.err.contains("trovalix-report: cannot read '/t/d': unread when it was exported\n"));
+    QVERIFY(run.err.contains("trovalix-report: " + QByteArray::number(levels - 20) + " more folders could not be read\n"));
 }
 
 QTEST_GUILESS_MAIN(ExchangeTest)

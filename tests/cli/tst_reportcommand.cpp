@@ -5,10 +5,19 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
 namespace {
+
+// AddressSanitizer reserves far more address space than `ulimit -v` leaves:
+// the tests of running short of memory cannot run in that build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
 
 ProcessRun runReport(const QStringList& args, const QByteArray& lang = "en_US.UTF-8", const QStringList& prefix = {})
 {
@@ -46,9 +55,14 @@ private Q_SLOTS:
     void unreadFoldersExitThree();
     void tightMemoryNeverAborts();
     void outOfMemoryEndsWithAMessage();
+    void pdfOutOfMemoryEndsWithAMessage();
     void outputFileMatchesStandardOutput();
     void usageErrors_data();
     void usageErrors();
+    void outputsOnOneFile_data();
+    void outputsOnOneFile();
+    void standardOutputKeepsWhatItHolds_data();
+    void standardOutputKeepsWhatItHolds();
     void folderErrors();
     void helpAndVersion();
     void fileSystemRoots();
@@ -157,6 +171,64 @@ void ReportCommandTest::usageErrors()
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.startsWith("trovalix-report: " + message), run.err.constData());
     QVERIFY(run.err.contains("Usage: trovalix-report [OPTIONS] PATH"));
+}
+
+// Two outputs that lead to one file, standard output included, are refused
+// before anything is written; the names are taken in the fixture's root.
+void ReportCommandTest::outputsOnOneFile_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("export and CSV to standard output") << QStringList{"--export", "-", "-o", "/dev/stdout"};
+    QTest::newRow("both as -") << QStringList{"--export", "-", "-o", "-"};
+    QTest::newRow("descriptor 1") << QStringList{"-o", "-", "--export", "/proc/self/fd/1"};
+    QTest::newRow("symlink to the export not made yet") << QStringList{"--export", "new.x", "-o", "sl"};
+    QTest::newRow("symlink to the PDF not made yet") << QStringList{"--pdf", "sl.pdf", "-o", "new.pdf"};
+}
+
+void ReportCommandTest::outputsOnOneFile()
+{
+    QFETCH(QStringList, args);
+    Fixture fx;
+    buildTree(fx);
+    fx.symlink("new.x", "sl");
+    fx.symlink("new.pdf", "sl.pdf");
+    for (QString& arg : args)
+        if (!arg.startsWith('-') && !arg.startsWith('/'))
+            arg = QString(fx.path(arg.toLatin1()));
+    const ProcessRun run = runReport(args + QStringList{QString(fx.path("docs"))});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("name the same file"), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(!QFile::exists(QString(fx.path("new.x"))));
+    QVERIFY(!QFile::exists(QString(fx.path("new.pdf"))));
+}
+
+// Standard output, named any way, is written where it stands: what the shell
+// appends to keeps what it held; "-o -" writes no file named "-".
+void ReportCommandTest::standardOutputKeepsWhatItHolds_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::newRow("-o /dev/stdout") << QStringLiteral("-o /dev/stdout");
+    QTest::newRow("-o -") << QStringLiteral("-o -");
+    QTest::newRow("--export /dev/stdout") << QStringLiteral("--export /dev/stdout");
+}
+
+void ReportCommandTest::standardOutputKeepsWhatItHolds()
+{
+    QFETCH(QString, output);
+    Fixture fx;
+    buildTree(fx);
+    fx.mkdir("out");
+    fx.write("out/log", "earlier\n");
+    const QString script = QStringLiteral("cd \"$1\" && \"$0\" %1 \"$2\" >> log").arg(output);
+    const ProcessRun run = runReport({QString(fx.path("out")), QString(fx.path("docs"))}, "en_US.UTF-8", {"sh", "-c", script});
+    QCOMPARE(run.exitCode, 0);
+    QFile log(QString(fx.path("out/log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray written = log.readAll();
+    QVERIFY2(written.startsWith("earlier\n") && written.size() > 100, written.constData());
+    QVERIFY(written.contains(output.startsWith("--export") ? "\"name\":\"a\"" : "\"a\",\"10KB\""));
+    QVERIFY(!QFile::exists(QString(fx.path("out/-"))));
 }
 
 void ReportCommandTest::folderErrors()
@@ -283,6 +355,8 @@ void ReportCommandTest::unreadFoldersExitThree()
 // (127: not even the libraries could be loaded).
 void ReportCommandTest::tightMemoryNeverAborts()
 {
+    if (addressSanitizer)
+        QSKIP("the address sanitizer needs more address space than the limits leave");
     Fixture fx;
     buildTree(fx);
     for (int limit = 60000; limit <= 110000; limit += 2000) {
@@ -297,8 +371,39 @@ void ReportCommandTest::tightMemoryNeverAborts()
 
 // A folder too large for the memory the process may have: the command says so
 // and exits 1 rather than aborting.
+// The PDF, made with too little memory at any point of its drawing, ends with
+// the message and status 1, never an abort; the old PDF stays, alone.
+void ReportCommandTest::pdfOutOfMemoryEndsWithAMessage()
+{
+    if (addressSanitizer)
+        QSKIP("the address sanitizer needs more address space than the limits leave");
+    Fixture fx;
+    fx.mkdir("many");
+    for (int i = 0; i < 300; ++i)
+        fx.file("many/file" + QByteArray::number(i), 100);
+    fx.mkdir("out");
+    fx.write("out/report.pdf", "old");
+    int outOfMemory = 0;
+    for (int limit = 80000; limit <= 200000; limit += 8000) {
+        const ProcessRun run = runReport({QString(fx.path("many")), "--pdf", QString(fx.path("out/report.pdf"))}, "en_US.UTF-8",
+                                         {"sh", "-c", QStringLiteral("ulimit -v %1; exec \"$0\" \"$@\"").arg(limit)});
+        // Fontconfig, loading its configuration at the start, may itself crash
+        // on a failed allocation (a C library, outside our reach); an
+        // exception thrown out of a destructor is ours and aborts.
+        QVERIFY2(!run.err.contains("terminate called"),
+                 qPrintable(QStringLiteral("limit %1 KB: status %2: %3").arg(limit).arg(run.exitCode).arg(QString::fromLocal8Bit(run.err))));
+        if (run.exitCode == 1 && run.err.contains("trovalix-report: out of memory\n"))
+            ++outOfMemory;
+        QCOMPARE(QDir(QString(fx.path("out"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"report.pdf"});
+    }
+    QVERIFY(outOfMemory > 0); // some limit fell inside the drawing
+}
+
 void ReportCommandTest::outOfMemoryEndsWithAMessage()
 {
+    if (addressSanitizer)
+        QSKIP("the address sanitizer needs more address space than the limits leave");
     Fixture fx;
     fx.mkdir("wide");
     const QByteArray wide = fx.path("wide") + '/';

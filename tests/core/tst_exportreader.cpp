@@ -15,6 +15,17 @@ ExportReadResult readBytes(const QByteArray& bytes)
     return ExportReader::readFile(fx.path("export.json"));
 }
 
+// Reads `bytes` with the tree's memory capped at `memoryLimit`.
+ExportReadResult readWithLimit(const QByteArray& bytes, size_t memoryLimit)
+{
+    Fixture fx;
+    fx.write("export.json", bytes);
+    ExportInput input;
+    if (!input.open(fx.path("export.json")))
+        return {};
+    return ExportReader::read(input, memoryLimit);
+}
+
 QByteArray wrap(const QByteArray& folder, const QByteArray& metadata = "{}")
 {
     return "[1,2," + metadata + "," + folder + "]";
@@ -55,9 +66,12 @@ private Q_SLOTS:
     void compressedAndPlainAlike();
     void badInput_data();
     void badInput();
+    void compressedFaults_data();
+    void compressedFaults();
     void deepNesting();
     void gigabyteString();
     void memoryLimit();
+    void wideFolderCountsItsListing();
 };
 
 void ExportReaderTest::namesAndFields()
@@ -186,6 +200,30 @@ void ExportReaderTest::badInput()
     QCOMPARE(read.archive.size(), 0u);
 }
 
+// Faults of the compressed data show where they are met, in our own words.
+void ExportReaderTest::compressedFaults_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const QByteArray json = wrap("[{\"name\":\"/t\"},{\"name\":\"f\",\"asize\":5}]"); // 47 bytes
+    const QByteArray member = gzipMember(json);
+    QByteArray damaged = member;
+    damaged[damaged.size() - 6] = char(damaged[damaged.size() - 6] ^ 0xff); // in the check sum
+    QTest::newRow("damaged check sum") << damaged << "at byte 47: cannot read the file: the compressed data is damaged";
+    QTest::newRow("bytes after the member") << member + "junk\n"
+                                            << "at byte 47: cannot read the file: data that is not compressed after the compressed data";
+    QTest::newRow("cut short") << member.left(30) << "at byte 19: cannot read the file: the compressed data ends early";
+    QTest::newRow("a second member") << member + member << "at byte 47: '[' after the end of the export";
+}
+
+void ExportReaderTest::compressedFaults()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const ExportReadResult read = readBytes(bytes);
+    QCOMPARE(read.message(), message);
+}
+
 void ExportReaderTest::deepNesting()
 {
     QByteArray json = "[1,2,{},[{\"name\":\"/d\"}";
@@ -218,20 +256,46 @@ void ExportReaderTest::gigabyteString()
 
 void ExportReaderTest::memoryLimit()
 {
-    // Many small entries: the tree stops growing at the limit, with a reason.
+    // Many small entries in folders of 250: the tree stops growing at the
+    // limit, with a reason, at the entry that needs a second block.
     QByteArray json = "[1,2,{},[{\"name\":\"/m\"}";
+    std::vector<uint64_t> entryAt{0}; // where each entry starts; the top is entry 0
+    for (int folder = 0; folder < 300; ++folder) {
+        json += ",[";
+        entryAt.push_back(uint64_t(json.size()) - 1);
+        json += "{\"name\":\"d\"}";
+        for (int i = 0; i < 250; ++i) {
+            json += ',';
+            entryAt.push_back(uint64_t(json.size()));
+            json += "{\"name\":\"f\"}";
+        }
+        json += ']';
+    }
+    json += "]]";
+    const ExportReadResult read = readWithLimit(json, 4 << 20);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error, QString("the export needs more memory than is to spare"));
+    // Past the entry (a file, or a folder's info object), where the append failed.
+    QCOMPARE(read.errorOffset, entryAt[65536] + (json[qsizetype(entryAt[65536])] == '[' ? 13 : 12));
+    QVERIFY(readBytes(json).ok());
+}
+
+// One folder of many entries: its listing, which a report holds whole, counts
+// against the limit as the tree does, and the read stops before it is made.
+void ExportReaderTest::wideFolderCountsItsListing()
+{
+    QByteArray json = "[1,2,{},[{\"name\":\"/w\"}";
     for (int i = 0; i < 70000; ++i)
         json += ",{\"name\":\"f\"}";
     json += "]]";
-    Fixture fx;
-    fx.write("many.json", json);
-    ExportInput input;
-    QVERIFY(input.open(fx.path("many.json")));
-    const ExportReadResult read = ExportReader::read(input, 4 << 20);
+    // The tree alone (two blocks of entries and the names) fits in 16 MB; its
+    // listing of 70,000 entries does not.
+    const ExportReadResult read = readWithLimit(json, 16 << 20);
     QVERIFY(!read.ok());
     QCOMPARE(read.error, QString("the export needs more memory than is to spare"));
-    QCOMPARE(read.errorOffset, uint64_t(22 + 13 * 65536)); // just past the entry that needs a second block
-    QVERIFY(ExportReader::readFile(fx.path("many.json")).ok());
+    const uint64_t entries = (read.errorOffset - 22) / 13;
+    QVERIFY2(entries > 40000 && entries < 60000, QByteArray::number(quint64(entries)));
+    QVERIFY(readBytes(json).ok());
 }
 
 QTEST_GUILESS_MAIN(ExportReaderTest)

@@ -1,3 +1,4 @@
+#include "navigation/ScanProgressText.h"
 #include "report/FolderReport.h"
 #include "scan/walk/FolderWalker.h"
 #include "format/LocaleFormat.h"
@@ -37,7 +38,9 @@ struct Scan {
         request.path = path;
         request.geometry.clusterSize = clusterSize;
         request.geometry.freeBytes = 1048576.0L * 1000;
-        request.status = [this](const QString& text) { statuses << text; };
+        request.progress = [this, texts = ScanProgressText(path)](const ScanProgress& progress) {
+            statuses << texts(progress);
+        };
     }
     ScanResult run(const char* locale = "en_US") const { return ScanFolder(request, unit, sort, LocaleFormat(QLocale(QString::fromLatin1(locale)))); }
 };
@@ -410,10 +413,10 @@ void FolderScanTest::vanishedEntry()
     QString kept;
     // The first status text removes every other entry: the listing has named them
     // already, but they are gone when the scan comes to them.
-    scan.request.status = [&](const QString& text) {
-        if (!kept.isEmpty() || !text.startsWith("Scanning " + QString(fx.root())) || text.startsWith("Scanning items"))
+    scan.request.progress = [&](const ScanProgress& progress) {
+        if (!kept.isEmpty() || progress.name.isEmpty())
             return;
-        kept = text.mid(text.lastIndexOf('/') + 1);
+        kept = QString::fromUtf8(progress.name);
         for (char c = 'a'; c <= 'e'; ++c)
             if (QString(QChar(c)) != kept)
                 ::unlink(fx.path(QByteArray(1, c)).constData());

@@ -1,3 +1,5 @@
+#include "exchange/ExportWriter.h"
+#include "navigation/ScanProgressText.h"
 #include "report/FolderReport.h"
 #include "scan/walk/FolderWalker.h"
 #include "format/LocaleFormat.h"
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 // How QCOMPARE shows sums that differ.
@@ -147,6 +150,8 @@ private Q_SLOTS:
     void bindLoopsWithManyThreads();
     void statusFromOneThreadInListingOrder();
     void cancelledWalkReadsNothing();
+    void exportAgreesOnWhatWasUnread_data();
+    void exportAgreesOnWhatWasUnread();
     void cancelStopsTheScan();
     void threadCount();
 
@@ -238,6 +243,9 @@ void FolderWalkerTest::descriptorsStayWithinTheLimit()
     // and the sums would come out short. The walk runs in a child process that
     // holds only standard input, output and error, so that descriptors this
     // test inherited neither count against the limit nor change the count.
+#if defined(__SANITIZE_THREAD__)
+    QSKIP("ThreadSanitizer cannot follow the threads a forked child starts (the normal build runs this)");
+#endif
     Fixture fx;
     fx.mkdir("tree");
     fx.mkdir("tree/one");
@@ -335,8 +343,9 @@ void FolderWalkerTest::statusFromOneThreadInListingOrder()
     QStringList statuses;
     const std::thread::id scanning = std::this_thread::get_id();
     bool otherThread = false;
-    request.status = [&](const QString& text) {
-        statuses << text;
+    const ScanProgressText texts(request.path);
+    request.progress = [&](const ScanProgress& progress) {
+        statuses << texts(progress);
         otherThread = otherThread || std::this_thread::get_id() != scanning;
     };
     const ScanResult result = ScanFolder(request, DisplayUnit(), SortState(), LocaleFormat(QLocale(QStringLiteral("en_US"))));
@@ -344,6 +353,82 @@ void FolderWalkerTest::statusFromOneThreadInListingOrder()
     QCOMPARE(statuses.value(0), "Scanning items in " + QString(fx.root()));
     QCOMPARE(statuses.mid(1), expected);
     QCOMPARE(static_cast<double>(result.grandActual), 40 * (5 * 100.0 + 10));
+}
+
+namespace {
+
+// Hands every visit on to `to`, and calls `entered` after each folder entered.
+class EnteringVisitor : public WalkVisitor {
+public:
+    EnteringVisitor(WalkVisitor& to, std::function<void(const char*)> entered) : m_to(to), m_entered(std::move(entered)) {}
+    void file(const char* name, const struct stat& st) override { m_to.file(name, st); }
+    void enterFolder(const char* name, const struct stat& st) override
+    {
+        m_to.enterFolder(name, st);
+        m_entered(name);
+    }
+    void listed(bool complete) override { m_to.listed(complete); }
+    void leaveFolder() override { m_to.leaveFolder(); }
+    void unreadFolder(const char* name, const struct stat& st) override { m_to.unreadFolder(name, st); }
+    void skippedFolder(const char* name, const struct stat& st, Skipped why) override { m_to.skippedFolder(name, st, why); }
+
+private:
+    WalkVisitor& m_to;
+    std::function<void(const char*)> m_entered;
+};
+
+} // namespace
+
+// A sub-folder replaced while the walk is on (here by a file, before the walk
+// reaches it) vanished as a folder: the scan counts no unread folder, and its
+// export, written by the same walk, marks none either.
+void FolderWalkerTest::exportAgreesOnWhatWasUnread_data()
+{
+    QTest::addColumn<QByteArray>("level"); // where the two folders lie: "" the top, else a folder below it
+    QTest::newRow("at the top") << QByteArray();
+    QTest::newRow("one level down") << QByteArray("deep/");
+}
+
+void FolderWalkerTest::exportAgreesOnWhatWasUnread()
+{
+    QFETCH(QByteArray, level);
+    Fixture fx;
+    if (!level.isEmpty())
+        fx.mkdir(level.chopped(1));
+    for (const QByteArray& name : {level + "a", level + "b"}) {
+        fx.mkdir(name);
+        fx.file(name + "/f", 10);
+        fx.mkdir(name + "/inner"); // so that each is entered with something below it
+    }
+    Fixture out;
+    const int fd = ::open(out.path("scan.json").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    ExportWriter writer(fd, ExportWriter::Header{});
+    // The first of the two the walk enters replaces the other by a file.
+    bool replaced = false;
+    EnteringVisitor visitor(writer, [&](const char* name) {
+        const QByteArray entered(name);
+        if (replaced || (entered != "a" && entered != "b"))
+            return;
+        const QByteArray other = fx.path(level + (entered == "a" ? "b" : "a"));
+        replaced = ::unlink((other + "/f").constData()) == 0 && ::rmdir((other + "/inner").constData()) == 0 &&
+                   ::rmdir(other.constData()) == 0;
+        fx.file(level + (entered == "a" ? "b" : "a"), 1);
+    });
+    ScanRequest request;
+    request.path = fx.root();
+    request.geometry.clusterSize = 4096;
+    request.walkThreads = 1;
+    request.visitor = &visitor;
+    const FolderListing listing = ListFolder(request);
+    QCOMPARE(writer.finish(), 0);
+    ::close(fd);
+    QVERIFY(replaced);
+    QVERIFY(listing.unread.empty());
+    QFile file(QString(out.path("scan.json")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY2(!text.contains("read_error"), text.constData());
 }
 
 void FolderWalkerTest::cancelledWalkReadsNothing()
@@ -383,8 +468,8 @@ void FolderWalkerTest::cancelStopsTheScan()
     std::atomic<bool> cancel{false};
     request.cancel = &cancel;
     int entries = 0;
-    request.status = [&](const QString& text) {
-        if (!text.startsWith(QStringLiteral("Scanning items in ")) && ++entries == 1)
+    request.progress = [&](const ScanProgress& progress) {
+        if (!progress.name.isEmpty() && ++entries == 1)
             cancel = true;
     };
     const int before = openDescriptors();

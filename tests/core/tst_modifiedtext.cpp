@@ -23,6 +23,8 @@ private Q_SLOTS:
     void unreadable();
     void sameTextsAsTheLocale_data();
     void sameTextsAsTheLocale();
+    void yearsBeforeTheFirst_data();
+    void yearsBeforeTheFirst();
     void keptDateFollowsLocaleAndFormat();
     void followsTheTimeZone();
     void writerOfManyRowsAgrees();
@@ -54,6 +56,17 @@ void ModifiedTextTest::texts_data()
     // The long time "H:mm:ss (t)" without its zone, brackets included.
     QTest::newRow("es_ES") << "es_ES" << qint64(utc(1999, 1, 1, 12, 0, 0)) << "1/1/1999 12:00:00";
     QTest::newRow("hr_HR") << "hr_HR" << qint64(utc(1999, 1, 1, 12, 0, 0)) << "01. 01. 1999. 12:00:00";
+    // The long time "Bh:mm:ss [t]": Qt writes the day period B as a letter;
+    // it is the AM/PM field, which makes h an hour of 1 to 12.
+    QTest::newRow("zh_TW afternoon") << "zh_TW" << qint64(utc(2001, 3, 4, 17, 17, 18)) << "2001/3/4 下午5:17:18";
+    QTest::newRow("zh_TW morning") << "zh_TW" << qint64(utc(2001, 3, 4, 0, 1, 2)) << "2001/3/4 上午12:01:02";
+    // Years before the first, with their sign, in the locale's digits (Qt's
+    // calendar has no year 0: 1 BC is -1).
+    QTest::newRow("en_US 1 BC") << "en_US" << qint64(utc(-1, 4, 5, 13, 2, 3)) << "4/5/-0001 1:02:03 PM";
+    QTest::newRow("en_US 10 BC") << "en_US" << qint64(utc(-10, 4, 5, 0, 0, 0)) << "4/5/-0010";
+    QTest::newRow("zh_TW 9 BC") << "zh_TW" << qint64(utc(-9, 4, 5, 0, 0, 0)) << "-0009/4/5";
+    QTest::newRow("ar_EG 9 BC") << "ar_EG" << qint64(utc(-9, 4, 5, 0, 0, 0)) << "٥‏/٤‏/؜-٠٠٩";
+    QTest::newRow("fa_IR 9 BC") << "fa_IR" << qint64(utc(-9, 4, 5, 0, 0, 0)) << "‎−۰۰۹/۴/۵";
 }
 
 void ModifiedTextTest::texts()
@@ -141,6 +154,39 @@ void ModifiedTextTest::sameTextsAsTheLocale()
         const std::optional<int64_t> back = ParseModified(text, format);
         QVERIFY2(back.has_value(), qPrintable(text));
         QCOMPARE(*back, moment.date().toJulianDay() * 86400 + moment.time().msecsSinceStartOfDay() / 1000);
+    }
+}
+
+void ModifiedTextTest::yearsBeforeTheFirst_data()
+{
+    readBack_data();
+}
+
+// Times before year 1 (tmpfs and btrfs keep them; exports may hold them) are
+// written as the locale's own routine writes them, sign and digits, by one row
+// and by a pass over many; and the Modified column orders them by time, the
+// year before 1 included.
+void ModifiedTextTest::yearsBeforeTheFirst()
+{
+    QFETCH(QString, locale);
+    const LocaleFormat format{QLocale(locale)};
+    const time_t moments[] = {utc(-1234, 12, 31, 23, 59, 59), utc(-9, 4, 5, 0, 0, 0), utc(-1, 1, 1, 0, 0, 0),
+                              utc(-1, 4, 5, 17, 17, 18), utc(1, 1, 1, 0, 0, 1)};
+    ModifiedWriter writer(format);
+    std::optional<int64_t> previous;
+    for (time_t t : moments) {
+        const QDateTime moment = QDateTime::fromSecsSinceEpoch(t, Qt::UTC);
+        QString expected = format.locale.toString(moment.date(), format.dateFormat);
+        if (moment.time() != QTime(0, 0))
+            expected += QLatin1Char(' ') + format.locale.toString(moment.time(), format.timeFormat);
+        QCOMPARE(FormatModified(t, format), expected);
+        std::string many;
+        writer.append(many, t);
+        QCOMPARE(QString::fromStdString(many), expected);
+        const std::optional<int64_t> now = ModifiedMoment(t);
+        QVERIFY(now.has_value());
+        QVERIFY(!previous || *previous < *now);
+        previous = now;
     }
 }
 

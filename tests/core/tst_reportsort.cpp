@@ -41,6 +41,8 @@ private Q_SLOTS:
     void orderAgreesWithComparison_data();
     void orderAgreesWithComparison();
     void sameRowsSameOrder();
+    void filesRowAfterAFolderOfItsName_data();
+    void filesRowAfterAFolderOfItsName();
     void namesOrderAsTheCollatorsKeys_data();
     void namesOrderAsTheCollatorsKeys();
     void emptyAndSingle();
@@ -166,6 +168,53 @@ void ReportSortTest::sameRowsSameOrder()
         SortReportRows(b, {column, false}, format);
         QCOMPARE(RowNames(a), RowNames(b));
     }
+}
+
+void ReportSortTest::filesRowAfterAFolderOfItsName_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<bool>("summaryFirst"); // where the summary row stands before the sort
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("others");
+    struct Set { const char* locale; int others; };
+    // C compares names as bytes; 20,000 rows take the sort's two threads.
+    for (const Set set : {Set{"en_US", 40}, Set{"C", 40}, Set{"C", 20000}})
+        for (int column = 0; column < ReportColumnCount; ++column)
+            for (const bool ascending : {true, false})
+                for (const bool summaryFirst : {false, true})
+                    QTest::addRow("%s, %d others, column %d %s%s", set.locale, set.others, column,
+                                  ascending ? "up" : "down", summaryFirst ? ", summary row first" : "")
+                        << column << ascending << summaryFirst << QString::fromLatin1(set.locale) << set.others;
+}
+
+// A real folder named "(Files)" and the "(Files)" summary row tie on their
+// names, and here on every other column too: the folder goes first whatever
+// the column, the direction and the order the rows came in.
+void ReportSortTest::filesRowAfterAFolderOfItsName()
+{
+    QFETCH(int, column);
+    QFETCH(bool, ascending);
+    QFETCH(bool, summaryFirst);
+    QFETCH(QString, locale);
+    QFETCH(int, others);
+    ReportRows rows;
+    for (int i = 0; i < others; ++i)
+        rows << row(QStringLiteral("folder %1").arg(i), imgClosedFolder,
+                    {QStringLiteral("%1KB").arg(i % 97), QStringLiteral("%1KB").arg(i % 89), "50%", "1.0%"});
+    ReportRow folder = row("(Files)", imgClosedFolder, {"30KB", "32KB", "93%", "2.0%"});
+    folder.kind = RowKind::folder; // a folder without a time or a mode: it ties on every column
+    const ReportRow summary = row("(Files)", imgClosedFolder, {"30KB", "32KB", "93%", "2.0%"});
+    QVERIFY(summary.isSummary());
+    rows.insert(others / 2, summaryFirst ? summary : folder);
+    rows.insert(others / 2 + 1, summaryFirst ? folder : summary);
+    SortReportRows(rows, {column, ascending}, LocaleFormat(QLocale(locale)));
+    const auto at = [&](bool isSummary) {
+        return std::find_if(rows.cbegin(), rows.cend(),
+                            [&](const ReportRow& r) { return r.rawName == "(Files)" && r.isSummary() == isSummary; }) -
+               rows.cbegin();
+    };
+    QVERIFY(at(false) < at(true));
 }
 
 void ReportSortTest::namesOrderAsTheCollatorsKeys_data()

@@ -13,8 +13,10 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <csignal>
 #include <cerrno>
+#include <new>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +50,10 @@ private Q_SLOTS:
     void failedSaves_data();
     void failedSaves();
     void failedWriteKeepsTheOldFile();
+    void interruptedSaveLeavesNoTemporary_data();
+    void interruptedSaveLeavesNoTemporary();
+    void folderThatTakesNoNewFileKeepsTheOldFile();
+    void descriptorsAreWrittenWithoutTruncating();
     void targets();
     void sameFile();
     void closeReportsTheFirstFailure();
@@ -143,6 +149,94 @@ void SaveErrorTest::failedWriteKeepsTheOldFile()
              QStringList{"big.csv"});
 }
 
+// A save that ends half way, by a signal that ends the program or by running
+// out of memory, leaves the old file as it was and no other name beside it.
+void SaveErrorTest::interruptedSaveLeavesNoTemporary_data()
+{
+    QTest::addColumn<int>("signal"); // 0: the writer runs out of memory
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGPIPE") << int(SIGPIPE);
+    QTest::newRow("out of memory") << 0;
+}
+
+void SaveErrorTest::interruptedSaveLeavesNoTemporary()
+{
+    QFETCH(int, signal);
+    Fixture fixture;
+    fixture.write("out.csv", "old");
+    const QByteArray path = fixture.path("out.csv");
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // As a program that handles none of them.
+        for (const int ending : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+            std::signal(ending, SIG_DFL);
+        try {
+            WriteFileSafely(path, [signal](int fd) {
+                WriteAllBytes(fd, QByteArray(200000, 'x'));
+                if (signal == 0)
+                    throw std::bad_alloc();
+                ::raise(signal);
+                return 0;
+            });
+        } catch (const std::bad_alloc&) {
+            ::_exit(42);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    if (signal != 0) {
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), signal);
+    } else {
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 42);
+    }
+    QCOMPARE(fileBytes(path), QByteArray("old"));
+    QCOMPARE(QDir(QFile::decodeName(fixture.root())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"out.csv"});
+}
+
+// A folder that takes no new file while the old file may be written: writing
+// it in place would destroy it when the disk is full, so the save fails,
+// saying why, and the old file stays.
+void SaveErrorTest::folderThatTakesNoNewFileKeepsTheOldFile()
+{
+    if (!DropPermissionOverride())
+        QSKIP("the permission override cannot be dropped here");
+    Fixture fixture;
+    fixture.mkdir("locked");
+    fixture.write("locked/report.csv", "old");
+    fixture.chmod("locked/report.csv", 0666);
+    fixture.chmod("locked", 0555);
+    const int error = SaveBytesToFile(fixture.path("locked/report.csv"), "new");
+    fixture.chmod("locked", 0755);
+    QCOMPARE(error, EACCES);
+    QCOMPARE(fileBytes(fixture.path("locked/report.csv")), QByteArray("old"));
+    QCOMPARE(QDir(QFile::decodeName(fixture.path("locked"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"report.csv"});
+}
+
+// A descriptor of ours named as a file (/dev/stdout, /proc/self/fd/N) is
+// written where it stands: a log that it appends to keeps what it holds.
+void SaveErrorTest::descriptorsAreWrittenWithoutTruncating()
+{
+    Fixture fixture;
+    fixture.write("log", "old\n");
+    const int fd = ::open(fixture.path("log").constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    const int first = SaveBytesToFile("/proc/self/fd/" + QByteArray::number(fd), "new\n");
+    const int second = SaveBytesToFile("/dev/fd/" + QByteArray::number(fd), "newer\n");
+    QCOMPARE(WriteAllBytes(fd, "last\n"), 0);
+    ::close(fd);
+    QCOMPARE(first, 0);
+    QCOMPARE(second, 0);
+    QCOMPARE(fileBytes(fixture.path("log")), QByteArray("old\nnew\nnewer\nlast\n"));
+}
+
 // What a save does to what is at the target's place.
 void SaveErrorTest::targets()
 {
@@ -208,6 +302,10 @@ void SaveErrorTest::sameFile()
     QVERIFY(NamesSameFile(fixture.path("new.pdf"), fixture.path("sub/../new.pdf")));
     QVERIFY(!NamesSameFile(fixture.path("new.pdf"), fixture.path("sub/new.pdf")));
     QVERIFY(!NamesSameFile(fixture.path("a.csv"), fixture.path("new.pdf")));
+    // A symlink to a file not made yet leads where that file will be.
+    fixture.symlink("new.x", "dangling");
+    QVERIFY(NamesSameFile(fixture.path("new.x"), fixture.path("dangling")));
+    QVERIFY(!NamesSameFile(fixture.path("other.x"), fixture.path("dangling")));
 }
 
 void SaveErrorTest::closeReportsTheFirstFailure()

@@ -1,4 +1,5 @@
 #include "format/LocaleFormat.h"
+#include "navigation/ScanProgressText.h"
 #include "navigation/Subfolders.h"
 #include "support/Fixture.h"
 
@@ -23,7 +24,9 @@ void SubfoldersTest::listsFoldersInTreeOrder()
     f.symlink("A", "link-to-folder");
     const QCollator order = CaseInsensitive(LocaleFormat(QLocale(QStringLiteral("en_US"))).collator);
     QStringList status;
-    const QVector<QByteArray> names = ListSubfolders(f.root(), order, [&](const QString& t) { status << t; });
+    const ScanProgressText texts(f.root());
+    const QVector<QByteArray> names =
+        ListSubfolders(f.root(), order, [&](const QByteArray& name) { status << texts.subfolder(name); });
 
     QCOMPARE(names.size(), 6);
     QVERIFY(names.contains(QByteArray("caf\xe9")));
@@ -43,7 +46,7 @@ void SubfoldersTest::unreadableOrMissingFolderGivesNone()
     f.mkdir("locked/inside");
     const QCollator order = CaseInsensitive(LocaleFormat(QLocale(QStringLiteral("en_US"))).collator);
     int calls = 0;
-    auto count = [&](const QString&) { ++calls; };
+    auto count = [&](const QByteArray&) { ++calls; };
     QVERIFY(ListSubfolders(f.root() + "missing/", order, count).isEmpty());
     if (DropPermissionOverride()) {
         f.chmod("locked", 0);

@@ -341,6 +341,7 @@ void MainWindowTest::expandingLoadsOneLevelAhead()
     QTreeWidgetItem* drive = driveNode();
     QCOMPARE(childNamed(drive, "gamma")->childCount(), 0);
     drive->setExpanded(true);
+    QVERIFY(ScanDone(form)); // the folders are listed by a job
     QCOMPARE(childTexts(childNamed(drive, "gamma")), QStringList{"inner"});
     QCOMPARE(childNamed(drive, "Alpha")->childCount(), 0); // no subfolders: no expand button
     QCOMPARE(childNamed(drive, "beta")->childCount(), 0);
@@ -348,6 +349,7 @@ void MainWindowTest::expandingLoadsOneLevelAhead()
     // Expanding again adds nothing twice.
     drive->setExpanded(false);
     drive->setExpanded(true);
+    QVERIFY(ScanDone(form));
     QCOMPARE(childNamed(drive, "gamma")->childCount(), 1);
 }
 

@@ -4,6 +4,7 @@
 #include "app/pages/StatusLine.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
+#include "support/ScanWait.h"
 #include "support/RowNames.h"
 
 #include <QAction>
@@ -76,6 +77,18 @@ void MainWindowImportTest::init()
     m_form = std::make_unique<MainWindow>(sources);
 }
 
+namespace {
+
+// Opens an export as the Open Scan button does and waits until the window has
+// taken it in: true when an export's node is then selected.
+bool openScan(MainWindow& window, const QByteArray& file)
+{
+    window.importScan(file);
+    return ScanDone(window) && window.importOf(window.selectedNode()) != nullptr;
+}
+
+} // namespace
+
 void MainWindowImportTest::cleanup()
 {
     m_form.reset();
@@ -84,7 +97,8 @@ void MainWindowImportTest::cleanup()
 
 void MainWindowImportTest::openedScanIsANodeThatBrowsesAndReports()
 {
-    QVERIFY(m_form->importScan(m_fixture->path("scan.json")));
+    m_form->importScan(m_fixture->path("scan.json"));
+    QVERIFY(ScanDone(*m_form));
     QTreeWidgetItem* root = m_form->folderTree->topLevelItem(0);
     QCOMPARE(root->childCount(), 1);
     QTreeWidgetItem* node = root->child(0);
@@ -103,10 +117,12 @@ void MainWindowImportTest::openedScanIsANodeThatBrowsesAndReports()
     // Its folders load into the tree from the export, and report like live ones.
     QCOMPARE(node->childCount(), 2);
     m_form->folderTree->setCurrentItem(childByText(node, "photos"));
+    QVERIFY(ScanDone(*m_form));
     QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"a.jpg", "2001"}));
     QCOMPARE(m_form->selectedNodePath(), QByteArray("/srv/data/photos/"));
     m_form->reportList->selectRow(1);
     m_form->openSelectedRow(); // drills into 2001
+    QVERIFY(ScanDone(*m_form));
     QCOMPARE(m_form->selectedNodePath(), QByteArray("/srv/data/photos/2001/"));
     QCOMPARE(RowNames(m_form->reportRows()), QStringList{"b.jpg"});
     QVERIFY(m_form->statusLine->simpleText().startsWith("1 items in /srv/data/photos/2001/"));
@@ -118,8 +134,9 @@ void MainWindowImportTest::badFileGivesAMessageBox()
     ModalDriver::Box seen;
     {
         ModalDriver driver({ModalDriver::answerBox(QMessageBox::Ok, &seen)});
-        QVERIFY(!m_form->importScan(m_fixture->path("bad.json")));
-        QVERIFY(driver.done());
+        m_form->importScan(m_fixture->path("bad.json"));
+        QVERIFY(ScanDone(*m_form));
+        QVERIFY(QTest::qWaitFor([&driver] { return driver.done(); }, 30000));
     }
     QCOMPARE(seen.title, QString("Open Scan"));
     QVERIFY2(seen.text.contains("at byte 100: the file ends early"), qPrintable(seen.text));
@@ -128,13 +145,14 @@ void MainWindowImportTest::badFileGivesAMessageBox()
 
 void MainWindowImportTest::badFileKeepsTheShownReport()
 {
-    QVERIFY(m_form->importScan(m_fixture->path("scan.json")));
+    QVERIFY(openScan(*m_form, m_fixture->path("scan.json")));
     const QString summary = m_form->statusLine->simpleText();
     m_fixture->write("bad.json", exportText.left(100));
     {
         ModalDriver driver({ModalDriver::answerBox(QMessageBox::Ok)});
-        QVERIFY(!m_form->importScan(m_fixture->path("bad.json")));
-        QVERIFY(driver.done());
+        m_form->importScan(m_fixture->path("bad.json"));
+        QVERIFY(ScanDone(*m_form));
+        QVERIFY(QTest::qWaitFor([&driver] { return driver.done(); }, 30000));
     }
     // The selection did not change: its rows and their summary stay together.
     QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"photos", "readme", "empty"}));
@@ -148,7 +166,7 @@ void MainWindowImportTest::myComputerShowsNoReport()
     QVERIFY(!m_form->saveButton->isEnabled());
     QVERIFY(!m_form->printButton->isEnabled());
 
-    QVERIFY(m_form->importScan(m_fixture->path("scan.json")));
+    QVERIFY(openScan(*m_form, m_fixture->path("scan.json")));
     QVERIFY(m_form->saveButton->isEnabled());
     QVERIFY(m_form->printButton->isEnabled());
 
@@ -161,6 +179,7 @@ void MainWindowImportTest::myComputerShowsNoReport()
     QVERIFY(!m_form->printButton->isEnabled());
 
     m_form->folderTree->setCurrentItem(root->child(0));
+    QVERIFY(ScanDone(*m_form));
     QCOMPARE(m_form->reportRows().size(), 3);
     QVERIFY(m_form->saveButton->isEnabled());
     QVERIFY(m_form->printButton->isEnabled());
@@ -168,19 +187,19 @@ void MainWindowImportTest::myComputerShowsNoReport()
 
 void MainWindowImportTest::sameFileAgainSelectsItsNode()
 {
-    QVERIFY(m_form->importScan(m_fixture->path("scan.json")));
+    QVERIFY(openScan(*m_form, m_fixture->path("scan.json")));
     QTreeWidgetItem* node = m_form->folderTree->topLevelItem(0)->child(0);
     m_form->folderTree->setCurrentItem(childByText(node, "photos"));
     // Another spelling of the same file.
     QDir(QFile::decodeName(m_fixture->root())).mkdir("sub");
-    QVERIFY(m_form->importScan(m_fixture->path("sub/../scan.json")));
+    QVERIFY(openScan(*m_form, m_fixture->path("sub/../scan.json")));
     QCOMPARE(m_form->folderTree->topLevelItem(0)->childCount(), 1);
     QCOMPARE(m_form->selectedNode(), node);
     QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"photos", "readme", "empty"}));
 
     // A copy is another file: a node of its own.
     m_fixture->write("copy.json", exportText);
-    QVERIFY(m_form->importScan(m_fixture->path("copy.json")));
+    QVERIFY(openScan(*m_form, m_fixture->path("copy.json")));
     QCOMPARE(m_form->folderTree->topLevelItem(0)->childCount(), 2);
 }
 
@@ -198,8 +217,8 @@ void MainWindowImportTest::closingANode()
     QFETCH(bool, byMenu);
     QFETCH(bool, fromSubfolder);
     m_fixture->write("other.json", exportText);
-    QVERIFY(m_form->importScan(m_fixture->path("other.json")));
-    QVERIFY(m_form->importScan(m_fixture->path("scan.json")));
+    QVERIFY(openScan(*m_form, m_fixture->path("other.json")));
+    QVERIFY(openScan(*m_form, m_fixture->path("scan.json")));
     QTreeWidgetItem* root = m_form->folderTree->topLevelItem(0);
     QTreeWidgetItem* node = root->child(1);
     m_form->show();
@@ -234,7 +253,7 @@ void MainWindowImportTest::closingANode()
     QCOMPARE(m_form->statusLine->simpleText(), QString());
 
     // Opened again, it is a node again; "My Computer" is never closed.
-    QVERIFY(m_form->importScan(m_fixture->path("scan.json")));
+    QVERIFY(openScan(*m_form, m_fixture->path("scan.json")));
     QCOMPARE(root->childCount(), 2);
     m_form->folderTree->setCurrentItem(root);
     m_form->folderTree->setFocus();
@@ -246,7 +265,7 @@ void MainWindowImportTest::closingANode()
 void MainWindowImportTest::rowMenuOpensOnlyWhatIsHere()
 {
     // The export's paths are the exporting machine's: this one has no /srv/data/photos.
-    QVERIFY(m_form->importScan(m_fixture->path("scan.json")));
+    QVERIFY(openScan(*m_form, m_fixture->path("scan.json")));
     const int photos = static_cast<int>(RowNames(m_form->reportRows()).indexOf("photos"));
     std::unique_ptr<QMenu> menu(m_form->rowMenu(photos));
     QVERIFY(menu);
@@ -262,6 +281,7 @@ void MainWindowImportTest::openScanButton()
     ModalDriver driver({ModalDriver::typeFileName(QFile::decodeName(m_fixture->path("scan.json")))});
     m_form->openScanButton->click();
     QVERIFY(driver.done());
+    QVERIFY(ScanDone(*m_form));
     QCOMPARE(m_form->selectedNodeText(), QString("scan.json: /srv/data/"));
 }
 

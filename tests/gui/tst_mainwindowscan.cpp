@@ -81,6 +81,7 @@ private Q_SLOTS:
     void inputDuringScanIsHandledAtOnce();
     void closingDuringScanDoesNotWait();
     void outOfMemoryShowsAMessage();
+    void scanEndingWhileFoldersLoadKeepsItsSummary();
 
 private:
     MainWindow& openWindow();
@@ -291,6 +292,48 @@ void MainWindowScanTest::outOfMemoryShowsAMessage()
     form.refreshButton->click();
     QVERIFY(ScanDone(form));
     QCOMPARE(form.reportRows().size(), 10);
+}
+
+void MainWindowScanTest::scanEndingWhileFoldersLoadKeepsItsSummary()
+{
+    // Expanding outer/ loads the sub-folders of its folder big/, 20,000 of
+    // them, which takes a while. Meanwhile the end of the scan of small/
+    // comes in, with a folder it could not read: the status line keeps that
+    // scan's summary and its mark, not the text shown when the expanding began.
+    if (!DropPermissionOverride())
+        QSKIP("cannot make folders unreadable here");
+    Fixture& f = *m_fixture;
+    f.mkdir("outer");
+    f.mkdir("outer/big");
+    for (int i = 0; i < 20000; ++i)
+        f.mkdir("outer/big/" + QByteArray::number(i));
+    f.mkdir("small");
+    f.mkdir("small/locked");
+    f.file("small/one.txt", 100);
+    f.chmod("small/locked", 0);
+    MainWindow& form = openWindow();
+    form.versionCheckBox->setChecked(false); // the drive's scan is not held
+    form.folderTree->setCurrentItem(driveNode());
+    QVERIFY(ScanDone(form));
+    QTreeWidgetItem* small = childNamed(driveNode(), QStringLiteral("small"));
+    QVERIFY(small);
+
+    form.versionCheckBox->setChecked(true); // small's scan is held at one.txt
+    form.folderTree->setCurrentItem(small);
+    QVERIFY(m_gate->waitEntered());
+    // The scan ends on its thread; the window learns of it only once it
+    // handles events again, which is while the folders load.
+    QVERIFY(m_gate->finish());
+    form.folderTree->expandItem(childNamed(driveNode(), QStringLiteral("outer")));
+    QVERIFY(ScanDone(form));
+    f.chmod("small/locked", 0755);
+
+    QCOMPARE(childNamed(childNamed(driveNode(), QStringLiteral("outer")), QStringLiteral("big"))->childCount(), 20000);
+    QCOMPARE(form.selectedNode(), small);
+    const QString summary = form.statusLine->simpleText();
+    QVERIFY2(summary.startsWith(QStringLiteral("2 items in %1; ").arg(QString::fromUtf8(f.path("small/")))),
+             qPrintable(summary));
+    QVERIFY(!form.statusLine->unreadMark()->isHidden());
 }
 
 QTEST_MAIN(MainWindowScanTest)

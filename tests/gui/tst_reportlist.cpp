@@ -32,6 +32,8 @@ private Q_SLOTS:
     void sortFollowsTheSelectedRow();
     void hundredThousandRows();
     void unreadFoldersAreMarked();
+    void passingTextsGiveBackTheLine_data();
+    void passingTextsGiveBackTheLine();
 };
 
 void ReportListTest::modelShowsRows()
@@ -151,6 +153,49 @@ void ReportListTest::unreadFoldersAreMarked()
     QVERIFY(status.unreadMark()->isHidden());
     status.setUnread(UnreadFolders{});
     QVERIFY(status.unreadMark()->isHidden());
+}
+
+void ReportListTest::passingTextsGiveBackTheLine_data()
+{
+    // What the line's own text and mark become while texts pass (nothing, or
+    // a scan's summary coming in), and what shows once they have passed.
+    QTest::addColumn<bool>("summaryMeanwhile");
+    QTest::addColumn<QString>("shownAfter");
+    QTest::addColumn<bool>("markAfter");
+    QTest::newRow("nothing meanwhile") << false << QStringLiteral("2 items in /x/") << true;
+    QTest::newRow("a summary meanwhile") << true << QStringLiteral("1 items in /y/") << false;
+}
+
+void ReportListTest::passingTextsGiveBackTheLine()
+{
+    QFETCH(bool, summaryMeanwhile);
+    QFETCH(QString, shownAfter);
+    QFETCH(bool, markAfter);
+    UnreadFolders unread;
+    unread.add("x/locked", EACCES);
+    StatusLine status;
+    status.setSimpleText(QStringLiteral("2 items in /x/"));
+    status.setUnread(unread);
+
+    status.showPassing(QStringLiteral("ignored")); // not passing yet
+    QCOMPARE(status.simpleText(), QStringLiteral("2 items in /x/"));
+    status.beginPassing();
+    status.beginPassing(); // two pieces of work at once
+    status.showPassing(QStringLiteral("Scanning /x/a/"));
+    QCOMPARE(status.simpleText(), QStringLiteral("Scanning /x/a/"));
+    QVERIFY(status.unreadMark()->isHidden());
+    if (summaryMeanwhile) {
+        status.setSimpleText(QStringLiteral("1 items in /y/"));
+        status.setUnread(UnreadFolders{});
+        status.showPassing(QStringLiteral("Scanning /x/b/"));
+    }
+    status.endPassing();
+    QCOMPARE(status.simpleText(), summaryMeanwhile ? QStringLiteral("Scanning /x/b/") : QStringLiteral("Scanning /x/a/"));
+    status.endPassing();
+    QCOMPARE(status.simpleText(), shownAfter);
+    QCOMPARE(!status.unreadMark()->isHidden(), markAfter);
+    status.endPassing(); // one too many changes nothing
+    QCOMPARE(status.simpleText(), shownAfter);
 }
 
 QTEST_MAIN(ReportListTest)

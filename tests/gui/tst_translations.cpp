@@ -11,9 +11,12 @@
 #include "support/TemporarySettings.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTranslator>
@@ -37,7 +40,20 @@ struct WindowTexts {
     QString sortStatus;
     QString rootNode;
     QString option;
+    QStringList saveDialog; // Qt's own texts: "Look in:", "File name:", "Cancel"
 };
+
+// Qt's texts in the file dialog `w`, without their shortcut marks.
+QStringList fileDialogTexts(QWidget* w)
+{
+    auto* lookIn = w->findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    auto* fileName = w->findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+    auto* buttons = w->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* cancel = buttons ? buttons->button(QDialogButtonBox::Cancel) : nullptr;
+    if (!lookIn || !fileName || !cancel)
+        return {};
+    return QStringList{lookIn->text(), fileName->text(), cancel->text()}.replaceInStrings(QStringLiteral("&"), QString());
+}
 
 } // namespace
 
@@ -47,6 +63,7 @@ class TranslationsTest : public QObject {
 private Q_SLOTS:
     void cleanup() { removeTranslations(); }
     void germanChangesTheWindowTexts();
+    void qtDialogsFollowTheLanguage();
     void savedFilesAreTheSameInEveryLanguage();
 
 private:
@@ -75,7 +92,11 @@ WindowTexts TranslationsTest::runWindow(Fixture& f, const QByteArray& csvPath)
     texts.rootNode = form.folderTree->topLevelItem(0)->text(0);
     texts.option = form.filesRowCheckBox->text();
 
-    ModalDriver driver({ModalDriver::typeFileName(QFile::decodeName(csvPath))});
+    const ModalDriver::Step typeName = ModalDriver::typeFileName(QFile::decodeName(csvPath));
+    ModalDriver driver({[&](QWidget* dialog) {
+        texts.saveDialog = fileDialogTexts(dialog);
+        typeName(dialog);
+    }});
     form.saveReport();
     [&] { QVERIFY(driver.done()); }();
     form.close();
@@ -98,6 +119,24 @@ void TranslationsTest::germanChangesTheWindowTexts()
     QCOMPARE(german.sortStatus, QStringLiteral(" Einträge sortiert nach Belegte Größe (absteigend)"));
     QCOMPARE(german.rootNode, QStringLiteral("Arbeitsplatz"));
     QVERIFY(german.option != english.option);
+}
+
+void TranslationsTest::qtDialogsFollowTheLanguage()
+{
+    const QString catalogues = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(catalogues + QStringLiteral("/qtbase_de.qm")))
+        QSKIP(qPrintable(QStringLiteral("Qt's German catalogue is not in %1 (Debian: qt6-translations-l10n)").arg(catalogues)));
+    const TemporarySettings settings;
+    Fixture f, out;
+    f.file("data.bin", 5000);
+    const WindowTexts english = runWindow(f, out.path("en.csv"));
+    QCOMPARE(english.saveDialog, (QStringList{"Look in:", "File name:", "Cancel"}));
+
+    QVERIFY(InstallTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
+    const WindowTexts german = runWindow(f, out.path("de.csv"));
+    QCOMPARE(german.saveDialog, (QStringList{"Suchen in:", "Dateiname:", "Abbrechen"}));
+    // The window's own catalogue is still the one that names its pages.
+    QCOMPARE(german.pages.value(0), QStringLiteral("Bericht"));
 }
 
 void TranslationsTest::savedFilesAreTheSameInEveryLanguage()

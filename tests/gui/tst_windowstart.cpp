@@ -60,8 +60,9 @@ void WindowStartTest::selectsTheFolderThroughItsDrive()
     sources.drives = [drives] { return drives; };
     MainWindow form(sources);
 
-    QCOMPARE(form.selectFolderPath(f.path(folder)), found);
+    form.selectFolderPath(f.path(folder));
     QVERIFY(ScanDone(form));
+    QCOMPARE(form.selectedNodePath() == f.path(folder), found);
     const QTreeWidgetItem* node = form.selectedNode();
     QVERIFY(node);
     QCOMPARE(NodePath(DriveNodeOf(node)), f.path(drive));

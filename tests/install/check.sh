@@ -17,9 +17,11 @@ libexec/trovalix/trovalix-report-pictures
 share/applications/$app_id.desktop
 share/metainfo/$app_id.metainfo.xml
 share/icons/hicolor/scalable/apps/trovalix.svg
-share/man/man1/trovalix.1
-share/man/man1/trovalix-report.1
+share/man/man1/trovalix.1.gz
+share/man/man1/trovalix-report.1.gz
 share/bash-completion/completions/trovalix-report
+share/doc/trovalix/copyright
+share/doc/trovalix/changelog.gz
 LIST
   for size in 16 22 24 32 48 64 128 256; do
     echo "share/icons/hicolor/${size}x${size}/apps/trovalix.png"
@@ -58,15 +60,25 @@ layout)
   [ "$(head -c 5 "$work/report.pdf")" = "%PDF-" ] || fail "installed trovalix-report wrote no PDF"
   ;;
 desktop)
-  desktop-file-validate "$source/data/$app_id.desktop"
+  # Hints fail too: one of them is a second main category, which shows the
+  # program twice in some menus.
+  validation=$(desktop-file-validate "$source/data/$app_id.desktop" 2>&1) || { echo "$validation" >&2; fail "desktop entry"; }
+  [ -z "$validation" ] || { echo "$validation" >&2; fail "the desktop entry has hints"; }
   appstreamcli validate --no-net "$build/data/$app_id.metainfo.xml"
   ;;
 manpages)
   for page in trovalix trovalix-report; do
-    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$build/data/man/$page.1" >"$work/$page.txt" 2>"$work/$page.err" \
+    # The compressed page is the one installed.
+    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$build/data/man/$page.1.gz" >"$work/$page.txt" 2>"$work/$page.err" \
       || fail "man $page failed"
     [ -s "$work/$page.err" ] && { cat "$work/$page.err" >&2; fail "man $page warned"; }
     grep -q "EXIT STATUS" "$work/$page.txt" || fail "$page has no exit statuses"
+    # Every option the program's --help lists is described (written \-\- in the page).
+    options=$("$build/src/$page" --help | grep -oE '^  (-[a-z], )?--[a-z-]+' | grep -oE -- '--[a-z-]+$') \
+      || fail "$page --help lists no options"
+    for option in $options; do
+      grep -qF -- "${option//-/\\-}" "$build/data/man/$page.1" || fail "man $page lacks $option"
+    done
   done
   ;;
 completion)
@@ -77,7 +89,8 @@ completion)
     complete_words() { COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMPREPLY=(); _trovalix_report; echo "${COMPREPLY[*]}"; }
     test "$(complete_words trovalix-report --sort a)" = "actual allocated attributes"
     test "$(complete_words trovalix-report --sort = mo)" = "modified"
-    test "$(complete_words trovalix-report --chart "")" = "bar pie disk"
+    test "$(complete_words trovalix-report --chart "")" = "bar pie disk treemap"
+    test "$(complete_words trovalix-report --ty)" = "--types"
     test "$(complete_words trovalix-report --page-size "")" = "A4 Letter"
     test "$(complete_words trovalix-report --asc)" = "--ascending"
   ' check "$source/data/completion/trovalix-report" || fail "completion"
@@ -95,6 +108,21 @@ package)
   for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6svg6; do
     [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib"
   done
+  # The changelog's top entry is the version packaged.
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/trovalix/changelog.gz | gunzip >"$work/changelog"
+  logged=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+  [ "$logged" = "$(dpkg-deb -f "$deb" Version)" ] || fail "the changelog's last version is $logged"
+  # What Debian's own checks say of the package: no error, no warning, and
+  # none of the hardening flags missing (lintian counts bindnow and fortify as
+  # information only).
+  command -v lintian >/dev/null || fail "lintian is not installed (scripts/debian-packages.txt)"
+  # lintian exits 1 when it reports an error, 2 when it could not check at all.
+  status=0
+  lintian --display-info "$deb" >"$work/lintian.log" 2>&1 || status=$?
+  cat "$work/lintian.log"
+  [ "$status" -le 1 ] || fail "lintian did not run ($status)"
+  grep -E '^[EW]: ' "$work/lintian.log" >/dev/null && fail "lintian reports errors or warnings"
+  grep -E '^I: .* hardening-' "$work/lintian.log" >/dev/null && fail "lintian finds hardening flags missing"
   ;;
 *)
   fail "unknown check $check"

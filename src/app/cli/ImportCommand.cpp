@@ -1,6 +1,7 @@
 #include "app/cli/ImportCommand.h"
 
 #include "app/cli/ReportOutputs.h"
+#include "app/cli/TreeCommands.h"
 #include "exchange/ImportedScan.h"
 #include "format/LocaleFormat.h"
 #include "navigation/ChartNodeText.h"
@@ -27,6 +28,8 @@ int RunImportReport(const ReportCommandOptions& o, const PictureWriters* picture
 
     // The folder's path as a live scan shows it: the export's top, then the names down to it.
     const QByteArray folder = scan->absolutePath(o.importFolder);
+    if (AsksForKeptTree(o))
+        return RunImportedTreeCommand(o, *scan, folder, pictures);
     ScanRequest request;
     request.path = folder;
     request.options = o.scan;

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 
+class KeptTree;
 struct LocaleFormat;
 
 // The outputs of trovalix-report that are drawn: the charts as PNG pictures and
@@ -25,4 +26,6 @@ struct PictureWriters {
     // Letter sheets. Returns 0 or the errno of the failure.
     int (*reportPdf)(const QByteArray& pdfFile, const ScanResult& result, const QByteArray& folder, bool letterPages,
                      const LocaleFormat& format);
+    // The treemap of the entry `folder` of `tree`, `size` pixels.
+    QString (*treemapChart)(const KeptTree& tree, uint32_t folder, QSize size, const QByteArray& pngFile);
 };

@@ -3,6 +3,7 @@
 // by the usage text alike. To add an option, add a row.
 
 #include "app/cli/ReportOptions.h"
+#include "app/cli/TreeCommands.h"
 
 #include <QList>
 #include <QStringList>
@@ -48,6 +49,8 @@ std::optional<ChartKind> chartKindFromText(const QByteArray& text)
         return ChartKind::pie;
     if (text == "disk")
         return ChartKind::disk;
+    if (text == "treemap")
+        return ChartKind::treemap;
     return std::nullopt;
 }
 
@@ -139,13 +142,13 @@ const std::vector<OptionRow>& optionTable()
          }},
         {{"o", "output"}, "FILE", "write the report to FILE instead of standard output",
          setFileName(&ReportCommandOptions::outputFile, "output")},
-        {{"chart"}, "bar|pie|disk",
-         "write a chart as a PNG picture instead of the report:\nthe Chart page's bar or pie chart of the report, or\n"
-         "the disk summary chart of PATH's file system",
+        {{"chart"}, "bar|pie|disk|treemap",
+         "write a chart as a PNG picture instead of the report:\nthe Chart page's bar or pie chart of the report,\n"
+         "the disk summary chart of PATH's file system, or the\ntreemap of the whole tree under PATH (800x600)",
          [](ReportCommandOptions& o, const QByteArray& value) {
              const std::optional<ChartKind> kind = chartKindFromText(value.toLower());
              if (!kind)
-                 return QStringLiteral("unknown chart '%1': bar, pie or disk").arg(shown(value));
+                 return QStringLiteral("unknown chart '%1': bar, pie, disk or treemap").arg(shown(value));
              o.chart = *kind;
              return QString();
          }},
@@ -186,6 +189,17 @@ const std::vector<OptionRow>& optionTable()
          "also write the whole tree under PATH to FILE as a scan\nexport (- for standard output; the CSV is then\n"
          "written only with --output)",
          setFileName(&ReportCommandOptions::exportFile, "export")},
+        {{"largest"}, "N", "write the N largest files under PATH as CSV instead of\nthe report (1 to 1000000)",
+         [](ReportCommandOptions& o, const QByteArray& value) {
+             bool ok = false;
+             const int count = value.toInt(&ok);
+             if (!ok || count < 1 || count > 1000000)
+                 return QStringLiteral("bad count '%1': a number from 1 to 1000000 is needed").arg(shown(value));
+             o.largest = count;
+             return QString();
+         }},
+        {{"types"}, {}, "write the space each type of file takes under PATH as\nCSV instead of the report",
+         setFlag(&ReportCommandOptions::types)},
         {{"h", "help"}, {}, "show this help", setFlag(&ReportCommandOptions::help)},
         {{"version"}, {}, "show the program's version", setFlag(&ReportCommandOptions::version)},
     };
@@ -221,6 +235,8 @@ QString combinationError(const ReportCommandOptions& o)
         if (o.chart == ChartKind::disk && o.chartSizeGiven)
             return QStringLiteral("the disk chart is always 150x150: leave out --size");
     }
+    if (const QString tree = TreeOptionsError(o); !tree.isEmpty())
+        return tree;
     if (o.pageSizeGiven && o.pdfFile.isEmpty())
         return QStringLiteral("--page-size is for the PDF: give --pdf FILE too");
     if (o.importFolderGiven && o.importFile.isEmpty())

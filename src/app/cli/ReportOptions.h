@@ -11,7 +11,7 @@
 #include <optional>
 
 // The chart that `--chart` asks for instead of the CSV report.
-enum class ChartKind { none, bar, pie, disk };
+enum class ChartKind { none, bar, pie, disk, treemap };
 
 // What `trovalix-report` was asked to do.
 struct ReportCommandOptions {
@@ -21,7 +21,7 @@ struct ReportCommandOptions {
     SortState sort;                       // allocated size, descending unless asked otherwise
     std::optional<uint64_t> clusterSize;  // overrides the file system's
     int threads = 0;                      // walking threads; 0: one per core (one on a rotating disk)
-    QByteArray outputFile;                // empty: standard output
+    QByteArray outputFile;                // empty or "-": standard output
     ChartKind chart = ChartKind::none;
     QSize chartSize{367, 326};            // the chart box's width, the pie's visible height
     bool chartSizeGiven = false;
@@ -32,6 +32,8 @@ struct ReportCommandOptions {
     QByteArray importFolder;              // the folder of the export, relative to its top
     bool importFolderGiven = false;
     QByteArray exportFile;                // non-empty: also write the whole tree under PATH there ("-": standard output)
+    int largest = 0;                      // > 0: the CSV of that many largest files instead of the report
+    bool types = false;                   // the CSV of the file types instead of the report
     bool pageSizeGiven = false;
     bool help = false;
     bool version = false;

@@ -36,16 +36,18 @@ QString SystemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Found by what the names lead to, not by their text.
+// Found by what the names lead to, not by their text: "-" is standard output,
+// which /dev/stdout and /proc/self/fd/1 lead to as well.
 QString OutputsClash(const ReportCommandOptions& o)
 {
     QList<QByteArray> files;
-    for (const QByteArray& name : {o.outputFile, o.pdfFile, o.pngFile, o.exportFile == "-" ? QByteArray() : o.exportFile})
+    for (const QByteArray& name : {o.outputFile, o.pdfFile, o.pngFile, o.exportFile})
         if (!name.isEmpty())
             files << name;
+    const auto place = [](const QByteArray& name) { return name == "-" ? QByteArray("/proc/self/fd/1") : name; };
     for (qsizetype i = 0; i < files.size(); ++i)
         for (qsizetype j = i + 1; j < files.size(); ++j)
-            if (NamesSameFile(files[i], files[j]))
+            if (NamesSameFile(place(files[i]), place(files[j])))
                 return QStringLiteral("'%1' and '%2' name the same file: give each output a file of its own")
                     .arg(QString::fromLocal8Bit(files[i]), QString::fromLocal8Bit(files[j]));
     return {};
@@ -89,13 +91,13 @@ int WriteReportOutputs(const ReportCommandOptions& o, const ScanResult& result, 
     }
 
     int error = 0;
-    if (!o.outputFile.isEmpty()) {
-        error = SaveReportCsv(o.outputFile, result.rows, result.unit, format);
-    } else if (o.pdfFile.isEmpty() && o.exportFile.isEmpty()) {
+    const bool toStandardOutput = o.outputFile == "-" || (o.outputFile.isEmpty() && o.pdfFile.isEmpty() && o.exportFile.isEmpty());
+    if (toStandardOutput)
         error = WriteReportCsv(STDOUT_FILENO, result.rows, result.unit, format);
-    }
+    else if (!o.outputFile.isEmpty())
+        error = SaveReportCsv(o.outputFile, result.rows, result.unit, format);
     if (error != 0) {
-        const QString target = o.outputFile.isEmpty() ? QStringLiteral("standard output")
+        const QString target = toStandardOutput ? QStringLiteral("standard output")
                                                       : QStringLiteral("'%1'").arg(QString::fromLocal8Bit(o.outputFile));
         PrintReportError(QStringLiteral("cannot write the report to %1: %2").arg(target, SystemReason(error)));
         return 1;

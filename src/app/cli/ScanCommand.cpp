@@ -5,9 +5,11 @@
 #include "app/cli/ReportFolder.h"
 #include "app/cli/ReportOutputs.h"
 #include "app/cli/TerminalText.h"
+#include "app/cli/TreeCommands.h"
 #include "format/LocaleFormat.h"
 #include "navigation/ChartNodeText.h"
 #include "navigation/DriveList.h"
+#include "navigation/ScanProgressText.h"
 #include "report/FolderReport.h"
 #include "version/Version.h"
 
@@ -106,10 +108,14 @@ int RunScanReport(const ReportCommandOptions& o, const PictureWriters* pictures)
     if (o.scan.versionInfo)
         request.version = ProductVersionCallback();
     request.walkThreads = o.threads;
+    if (AsksForKeptTree(o))
+        return RunTreeCommand(o, std::move(request), folder, pictures);
 
     ProgressLine progress;
     if (progress.enabled())
-        request.status = [&progress](const QString& text) { progress.show(text); };
+        request.progress = [&progress, texts = ScanProgressText(request.path)](const ScanProgress& reached) {
+            progress.show(texts(reached));
+        };
 
     const LocaleFormat format(QLocale::system());
     const DisplayUnit unit = o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();

@@ -28,6 +28,8 @@ QString StatusLine::simpleText() const
 
 void StatusLine::setSimpleText(const QString& text)
 {
+    m_ownText = text;
+    m_ownMark = false;
     m_text->setText(text);
     m_unread->hide();
     m_unreadFolders = UnreadFolders();
@@ -36,6 +38,7 @@ void StatusLine::setSimpleText(const QString& text)
 void StatusLine::setUnread(const UnreadFolders& unread)
 {
     m_unreadFolders = unread;
+    m_ownMark = !unread.empty();
     if (unread.empty()) {
         m_unread->hide();
         return;
@@ -50,4 +53,25 @@ void StatusLine::setUnread(const UnreadFolders& unread)
 void StatusLine::refresh()
 {
     m_text->repaint();
+}
+
+void StatusLine::beginPassing()
+{
+    ++m_passing;
+}
+
+void StatusLine::showPassing(const QString& text)
+{
+    if (m_passing == 0)
+        return;
+    m_text->setText(text);
+    m_unread->hide();
+}
+
+void StatusLine::endPassing()
+{
+    if (m_passing == 0 || --m_passing > 0)
+        return;
+    m_text->setText(m_ownText);
+    m_unread->setVisible(m_ownMark);
 }

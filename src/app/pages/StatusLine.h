@@ -27,10 +27,21 @@ public:
     // Paints the line now, without waiting for the event loop.
     void refresh();
 
+    // Texts of work in passing (sub-folders being loaded), shown in place of
+    // the line's own text and mark while it runs: the last endPassing() shows
+    // the own text and mark again, as setSimpleText() and setUnread() left
+    // them meanwhile. Calls of beginPassing() and endPassing() pair up.
+    void beginPassing();
+    void showPassing(const QString& text);
+    void endPassing();
+
     static constexpr int lineHeight = 19;
 
 private:
     QLabel* m_text;
     QLabel* m_unread;
     UnreadFolders m_unreadFolders;
+    QString m_ownText;
+    bool m_ownMark = false;
+    int m_passing = 0; // beginPassing() calls not yet ended
 };

@@ -12,13 +12,12 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -28,15 +27,34 @@
 
 namespace {
 
-void settle(int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
+// The tool's steps, run one after another from the application's own event
+// loop: a step returns how many milliseconds to let pass before the next, or
+// waitAgain to be asked again a little later (while the window is busy).
+class Steps {
+public:
+    static constexpr int waitAgain = -1;
+    void then(std::function<int()> step) { m_steps.push_back(std::move(step)); }
+    void start() { QTimer::singleShot(0, [this] { runNext(); }); }
+
+private:
+    void runNext()
+    {
+        if (m_next == m_steps.size()) {
+            QCoreApplication::quit();
+            return;
+        }
+        const int delay = m_steps[m_next]();
+        if (delay == waitAgain) {
+            QTimer::singleShot(50, [this] { runNext(); });
+            return;
+        }
+        ++m_next;
+        QTimer::singleShot(delay, [this] { runNext(); });
     }
-}
+
+    std::vector<std::function<int()>> m_steps;
+    size_t m_next = 0;
+};
 
 QPixmap picture(QWidget& window)
 {
@@ -70,16 +88,36 @@ int main(int argc, char** argv)
                                     dtFixed}};
     };
     MainWindow window(sources);
-    settle(300);
+    int failures = 0;
+    const auto save = [&window, &outDir, &failures](const char* name) {
+        const QString file = outDir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+        if (!picture(window).save(file)) {
+            std::fprintf(stderr, "trovalix-screenshots: cannot write %s\n", QFile::encodeName(file).constData());
+            ++failures;
+        } else {
+            std::printf("%s\n", QFile::encodeName(file).constData());
+        }
+    };
+    const auto whenIdle = [&window](std::function<void()> then) {
+        return [&window, then] {
+            if (window.isBusy())
+                return Steps::waitAgain;
+            then();
+            return 300;
+        };
+    };
 
+    Steps steps;
     // Select the drive: its folders load and its root is scanned.
-    QTreeWidgetItem* drive = window.folderTree->topLevelItem(0)->child(0);
-    window.folderTree->setCurrentItem(drive);
-    while (window.isBusy())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    drive->setExpanded(true);
-    window.reportList->setFocus();
-    window.selectReportRow(0);
+    steps.then([&window] {
+        window.folderTree->setCurrentItem(window.folderTree->topLevelItem(0)->child(0));
+        return 0;
+    });
+    steps.then(whenIdle([&window] {
+        window.folderTree->topLevelItem(0)->child(0)->setExpanded(true);
+        window.reportList->setFocus();
+        window.selectReportRow(0);
+    }));
 
     struct Shot {
         const char* name;
@@ -94,39 +132,43 @@ int main(int argc, char** argv)
         {"options", 3, {}},
         {"about", 4, {}},
     };
-    int failures = 0;
     for (const Shot& shot : shots) {
-        window.pages->setCurrentIndex(shot.page);
-        if (shot.setUp)
-            shot.setUp();
-        settle(300);
-        const QString file = outDir + QLatin1Char('/') + QLatin1String(shot.name) + QStringLiteral(".png");
-        if (!picture(window).save(file)) {
-            std::fprintf(stderr, "trovalix-screenshots: cannot write %s\n", QFile::encodeName(file).constData());
-            ++failures;
-        } else {
-            std::printf("%s\n", QFile::encodeName(file).constData());
-        }
+        steps.then([&window, shot] {
+            window.pages->setCurrentIndex(shot.page);
+            if (shot.setUp)
+                shot.setUp();
+            return 300;
+        });
+        steps.then([save, shot] {
+            save(shot.name);
+            return 0;
+        });
     }
 
     // An export opened as a scan: its node under "My Computer" and its report.
     if (argc == 4) {
-        window.pages->setCurrentIndex(0);
-        if (window.importScan(QByteArray(argv[3]))) {
+        const QByteArray exportFile(argv[3]);
+        steps.then([&window, exportFile] {
+            window.pages->setCurrentIndex(0);
+            window.importScan(exportFile);
+            return 0;
+        });
+        steps.then(whenIdle([&window, &failures] {
+            if (!window.importOf(window.selectedNode())) {
+                ++failures;
+                return;
+            }
             window.folderTree->currentItem()->setExpanded(true);
             window.reportList->setFocus();
             window.selectReportRow(0);
-            settle(300);
-            const QString file = outDir + QStringLiteral("/import.png");
-            if (!picture(window).save(file)) {
-                std::fprintf(stderr, "trovalix-screenshots: cannot write %s\n", QFile::encodeName(file).constData());
-                ++failures;
-            } else {
-                std::printf("%s\n", QFile::encodeName(file).constData());
-            }
-        } else {
-            ++failures;
-        }
+        }));
+        steps.then([&window, save] {
+            if (window.importOf(window.selectedNode()))
+                save("import");
+            return 0;
+        });
     }
+    QTimer::singleShot(300, [&steps] { steps.start(); });
+    app.exec();
     return failures == 0 ? 0 : 1;
 }

@@ -13,7 +13,6 @@
 #include "app/window/SaveReportDialog.h"
 #include "jobs/ScanJob.h"
 #include "app/pages/StatusLine.h"
-#include "jobs/StatusRelay.h"
 #include "app/pages/TreePane.h"
 #include "charts/gui/ChartFont.h"
 #include "widgets/PaintBox.h"
@@ -112,8 +111,8 @@ MainWindow::MainWindow(MainWindowSources sources, QWidget* parent)
 
     statusLine = new StatusLine(this);
     setStatusBar(statusLine);
-    m_status = new StatusRelay([this](const QString& text) { statusLine->setSimpleText(text); }, this);
     m_job = new ScanJob(this);
+    m_importReport = new BackgroundJob(this);
     m_index = std::make_shared<ScanIndex>(indexBudget(defaultIndexMegabytes));
 
     memoryTimer = new QTimer(this);
@@ -377,13 +376,14 @@ void MainWindow::selectReportRow(int row)
 
 bool MainWindow::isBusy() const
 {
-    return m_busy || m_job->isRunning();
+    return m_loads > 0 || m_job->isRunning() || m_importReport->isRunning();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_busy) {
-        // Closing waits until the sub-folders being loaded are in.
+    if (m_loads > 0) {
+        // Closing waits until the sub-folders being loaded, or the export
+        // being read, are in.
         m_closeWhileBusy = true;
         event->ignore();
         return;
@@ -391,6 +391,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // A scan in progress is told to stop and left behind: the window closes at
     // once, and the program does not wait for the job's threads (main).
     m_job->cancel();
+    m_importReport->cancel();
     scanEnded();
     saveSettings();
     QMainWindow::closeEvent(event);

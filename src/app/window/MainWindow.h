@@ -10,6 +10,7 @@
 #include "navigation/SystemInfo.h"
 #include "widgets/ImageList.h"
 #include "report/SortState.h"
+#include "jobs/BackgroundJob.h"
 
 #include <QCollator>
 #include <QMainWindow>
@@ -43,7 +44,6 @@ struct ScanJobStep;
 struct ScanResult;
 class SaveReportDialog;
 class StatusLine;
-class StatusRelay;
 class SummarySheet;
 class PaintBox;
 class SplitBar;
@@ -79,15 +79,16 @@ public:
     QString selectedNodeText() const;       // empty when no node is selected
     QByteArray selectedNodePath() const;    // NodePath of the selected node
     int selectedNodeLevel() const;          // -1 when no node is selected
-    // A scan or a load of sub-folders is in progress.
+    // A scan, a load of sub-folders, the reading of an export or the report
+    // of one of its folders is in progress.
     bool isBusy() const;
     // Makes `row` (display order) the selected report row; -1 clears the selection.
     void selectReportRow(int row);
     // Selects (and so scans) the folder at `path` (absolute, resolved, ending in
     // "/"): its drive is the one mounted deepest above it, and the folders
-    // down to it open. False when the tree has no node for the whole path (the
-    // deepest node it has is selected then).
-    bool selectFolderPath(const QByteArray& path);
+    // down to it open, once a job has listed them. When the tree has no node
+    // for the whole path, the deepest node it has is selected.
+    void selectFolderPath(const QByteArray& path);
     // Selects the parent of the selected node (Backspace, Alt+Up).
     void selectParentNode();
     // The path of the entry of report row `row` (display order); empty for the
@@ -120,10 +121,10 @@ public:
     void sortByColumn(int column);
     void openSelectedRow();
     void analyzeSelection(QTreeWidgetItem* node);
+    // Adds the sub-folders of the node's children that have none yet: from an
+    // opened export at once, from the disk when a job has listed them.
     void loadLevelBelow(QTreeWidgetItem* node);
     void buildDriveTree();
-    // Adds the node's sub-folders, loaded while the window keeps painting.
-    void loadSubfolders(QTreeWidgetItem* node, const QByteArray& path);
     // Starts the work of a selection as a job (drive query, sub-folders, scan)
     // and returns; takeScanStep shows what the job delivers. The running job of an
     // earlier selection is cancelled.
@@ -139,9 +140,9 @@ public:
     // Opened scan exports (MainWindowImports.cpp): each is a node under "My
     // Computer" whose folders browse, report and chart like live ones.
     void openScanFile();
-    // Reads `file` and adds its node (selected); a bad file gives a message box
-    // and false.
-    bool importScan(const QByteArray& file);
+    // Reads `file` in a job, then adds its node (selected); a bad file gives a
+    // message box.
+    void importScan(const QByteArray& file);
     // The opened export `node` belongs to; null for real drives and the root.
     const ImportedScan* importOf(const QTreeWidgetItem* node) const;
     // Whether `node` is the top node of an opened export, the one Close removes.
@@ -234,14 +235,32 @@ private:
     void showScanFailed(const ScanJobStep& step);
     void showIndexedReport(const ScanResult& result);
     void showScannedReport(const ScanResult& result);
-    // Runs `work` off the user-interface thread while the window keeps painting.
-    // False when it failed (out of memory), which a message box has said.
-    bool runBusy(const std::function<void()>& work);
+    // Runs `work` in a job of its own and `done` here once it has ended; the
+    // window goes on meanwhile, with the wait cursor. With `passing`, the
+    // work's status texts show in place of the status line's own until then.
+    void runInBackground(BackgroundJob::Work work, std::function<void(const JobOutcome&)> done, bool passing);
+    // Says that folders could not be loaded, when the outcome is a failure.
+    bool loadFailed(const JobOutcome& outcome);
     void showFailure(const QString& text);
+    // The sub-folders of an opened export's folder, at once.
+    void loadImportedSubfolders(QTreeWidgetItem* node, const QByteArray& path);
+    // Adds each node's sub-folders, where it has none yet.
+    void addFolderLevel(const QVector<QTreeWidgetItem*>& nodes, const QVector<QVector<QByteArray>>& found);
+    // Opens the folders named in `names` from `node` down, adding the
+    // sub-folders of each from `found` (level by level) where it has none
+    // yet, and selects the deepest one found.
+    void openPathBelow(QTreeWidgetItem* node, const QList<QByteArray>& names, const QVector<QVector<QByteArray>>& found);
     // The rows, sort column and node text that the Chart page charts.
     ChartSource chartSource() const;
-    // The report of a folder of an opened export, as a scan of it would give.
-    void reportImportedFolder(const ImportedScan& scan, const QByteArray& path);
+    // The report of a folder of an opened export, as a scan of it would give,
+    // made by a job (m_importReport).
+    void reportImportedFolder(std::shared_ptr<const ImportedScan> scan, const QByteArray& path);
+    // An export that was read: its node under "My Computer", selected, unless
+    // the tree was built afresh since the reading began (`tree`).
+    void addImportNode(std::shared_ptr<const ImportedScan> kept, const QString& canonical, quint64 tree);
+    void showImportFailure(const QByteArray& file, const QString& error);
+    // The opened export `node` belongs to, shared; null for real drives and the root.
+    std::shared_ptr<const ImportedScan> sharedImportOf(const QTreeWidgetItem* node) const;
     // The chart box takes the height a chart asks for once the paint is over.
     void setChartBoxHeight(int height);
 
@@ -253,8 +272,8 @@ private:
     LocaleFormat m_format;
     QCollator m_folderOrder; // case-insensitive: the order of subfolders in the tree (this thread's)
     ReportModel* m_report;
-    StatusRelay* m_status;
     ScanJob* m_job;
+    BackgroundJob* m_importReport; // the report of a folder of an opened export
     QTreeWidgetItem* m_scanNode = nullptr; // the node the running job is for
     // The node whose report the list shows or a scan fills; compared, never read.
     const QTreeWidgetItem* m_reportNode = nullptr;
@@ -269,9 +288,9 @@ private:
     DriveGeometry m_geometry;
     QByteArray m_geometryRoot; // the drive whose geometry m_geometry holds
     int m_pageIndex = 4;
-    bool m_subfoldersFound = false;
     int m_chartHitRow = -1; // the report row (display order) under the last press on the bar chart
 
-    bool m_busy = false; // loading sub-folders of an expanded node
+    int m_loads = 0;             // runInBackground work not yet ended
+    quint64 m_treeGeneration = 0; // one more each time the tree is built afresh
     bool m_closeWhileBusy = false;
 };

@@ -3,8 +3,13 @@
 
 #include "app/window/MainWindow.h"
 
+#include "exchange/ImportedScan.h"
+#include "jobs/JobThread.h"
+#include "navigation/ScanProgressText.h"
+#include "navigation/Subfolders.h"
 #include "navigation/gui/TreeNodes.h"
 
+#include <QCollator>
 #include <QTreeWidget>
 
 namespace {
@@ -26,18 +31,56 @@ QTreeWidgetItem* driveHolding(QTreeWidgetItem* root, const QByteArray& path)
 
 } // namespace
 
-bool MainWindow::selectFolderPath(const QByteArray& path)
+void MainWindow::selectFolderPath(const QByteArray& path)
 {
-    QTreeWidgetItem* node = driveHolding(folderTree->topLevelItem(0), path);
-    if (!node)
-        return false;
-    const QByteArray rest = path.mid(NodePath(node).size());
-    for (const QByteArray& name : rest.split('/')) {
-        if (name.isEmpty())
-            continue;
-        if (node->childCount() == 0)
-            loadSubfolders(node, NodePath(node));
-        QTreeWidgetItem* child = ChildNamed(node, name);
+    QTreeWidgetItem* drive = driveHolding(folderTree->topLevelItem(0), path);
+    if (!drive)
+        return;
+    const QByteArray drivePath = NodePath(drive);
+    QList<QByteArray> names = path.mid(drivePath.size()).split('/');
+    names.removeAll(QByteArray());
+    // The folders whose sub-folders are looked for: the drive's, then each
+    // folder's on the way down, the selected one's not (its scan lists them).
+    QVector<QByteArray> levels;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        levels.push_back(i == 0 ? drivePath : levels.back() + names[i - 1] + '/');
+
+    if (const ImportedScan* scan = importOf(drive)) {
+        QVector<QVector<QByteArray>> found(levels.size());
+        for (qsizetype i = 0; i < levels.size(); ++i) {
+            found[i] = scan->subfolders(levels[i]);
+            SortFolderNames(found[i], m_folderOrder);
+        }
+        openPathBelow(drive, names, found);
+        return;
+    }
+    auto found = std::make_shared<QVector<QVector<QByteArray>>>();
+    const quint64 tree = m_treeGeneration;
+    runInBackground(
+        [levels, names, found, locale = m_format.locale](JobState& state) {
+            const QCollator order = CaseInsensitive(QCollator(locale)); // the job's own
+            for (qsizetype i = 0; i < levels.size() && !state.cancel; ++i) {
+                const ScanProgressText texts(levels[i]);
+                found->push_back(ListSubfolders(levels[i], order,
+                                                [&](const QByteArray& name) { state.post(texts.subfolder(name)); }));
+                if (!found->back().contains(names[i]))
+                    break; // nothing to look for below
+            }
+        },
+        [this, drive, names, found, tree](const JobOutcome& outcome) {
+            if (!loadFailed(outcome) && tree == m_treeGeneration)
+                openPathBelow(drive, names, *found);
+        },
+        true);
+}
+
+void MainWindow::openPathBelow(QTreeWidgetItem* node, const QList<QByteArray>& names,
+                               const QVector<QVector<QByteArray>>& found)
+{
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (node->childCount() == 0 && i < found.size())
+            AddFolderNodes(node, found[i], m_images);
+        QTreeWidgetItem* child = ChildNamed(node, names[i]);
         if (!child)
             break; // the deepest folder the tree has: it is scanned instead
         node->setExpanded(true);
@@ -46,5 +89,4 @@ bool MainWindow::selectFolderPath(const QByteArray& path)
     node->parent()->setExpanded(true);
     folderTree->setCurrentItem(node); // runs the scan
     folderTree->scrollToItem(node);
-    return NodePath(node) == path;
 }

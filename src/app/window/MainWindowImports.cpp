@@ -8,6 +8,8 @@
 #include "app/pages/StatusLine.h"
 #include "navigation/gui/TreeNodes.h"
 #include "report/gui/ReportModel.h"
+#include "jobs/JobThread.h"
+#include "widgets/PaintBox.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -24,7 +26,7 @@ void MainWindow::openScanFile()
         importScan(QFile::encodeName(file));
 }
 
-bool MainWindow::importScan(const QByteArray& file)
+void MainWindow::importScan(const QByteArray& file)
 {
     // The same file again: its node is selected, not made twice.
     const QString canonical = QFileInfo(QFile::decodeName(file)).canonicalFilePath();
@@ -34,41 +36,61 @@ bool MainWindow::importScan(const QByteArray& file)
             const int id = NodeImportId(node);
             if (isImportNode(node) && m_importFiles[static_cast<size_t>(id)] == canonical) {
                 folderTree->setCurrentItem(node);
-                return true;
+                return;
             }
         }
     }
-    std::optional<ImportedScan> scan;
-    QString error;
     // A file that cannot be opened changes no selection: the summary of the
-    // rows still shown comes back.
+    // rows still shown comes back, unless another text took its place meanwhile.
     const QString shownSummary = statusLine->simpleText();
     const UnreadFolders shownUnread = statusLine->unread();
-    statusLine->setSimpleText(tr("Reading %1").arg(QFile::decodeName(file)));
+    const QString reading = tr("Reading %1").arg(QFile::decodeName(file));
+    statusLine->setSimpleText(reading);
     statusLine->refresh();
-    try {
-        runBusy([&] { scan = ImportedScan::open(file, std::nullopt, error); });
-    } catch (const std::bad_alloc&) {
-        error = QStringLiteral("out of memory");
-    }
-    if (!scan) {
-        statusLine->setSimpleText(shownSummary);
-        statusLine->setUnread(shownUnread);
-        QMessageBox::warning(this, tr("Open Scan"), tr("Cannot open the scan %1:\n%2").arg(QFile::decodeName(file), error));
-        return false;
-    }
+    auto scan = std::make_shared<std::optional<ImportedScan>>();
+    auto error = std::make_shared<QString>();
+    const quint64 tree = m_treeGeneration;
+    runInBackground([file, scan, error](JobState&) { *scan = ImportedScan::open(file, std::nullopt, *error); },
+                    [this, file, scan, error, tree, canonical, reading, shownSummary,
+                     shownUnread](const JobOutcome& outcome) {
+                        if (outcome.failed)
+                            *error = outcome.outOfMemory || outcome.error.isEmpty() ? QStringLiteral("out of memory")
+                                                                                     : outcome.error;
+                        if (!outcome.failed && *scan) {
+                            addImportNode(std::make_shared<const ImportedScan>(std::move(**scan)), canonical, tree);
+                            return;
+                        }
+                        if (statusLine->simpleText() == reading) {
+                            statusLine->setSimpleText(shownSummary);
+                            statusLine->setUnread(shownUnread);
+                        }
+                        showImportFailure(file, *error);
+                    },
+                    false);
+}
+
+void MainWindow::showImportFailure(const QByteArray& file, const QString& error)
+{
+    // Not modal to the program: the window keeps running while it shows.
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Open Scan"),
+                                tr("Cannot open the scan %1:\n%2").arg(QFile::decodeName(file), error), QMessageBox::Ok,
+                                this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void MainWindow::addImportNode(std::shared_ptr<const ImportedScan> kept, const QString& canonical, quint64 tree)
+{
+    QTreeWidgetItem* root = folderTree->topLevelItem(0);
+    if (!root || tree != m_treeGeneration)
+        return;
     const int id = static_cast<int>(m_imports.size());
-    auto kept = std::make_shared<const ImportedScan>(std::move(*scan));
     m_imports.push_back(kept);
     m_importFiles.push_back(canonical);
-    QTreeWidgetItem* root = folderTree->topLevelItem(0);
-    if (!root)
-        return false;
     QTreeWidgetItem* node = MakeImportNode(kept->nodeText(), kept->topPath(), id, m_images);
     root->addChild(node);
     root->setExpanded(true);
     folderTree->setCurrentItem(node); // runs the pipeline: the report of its top folder
-    return true;
 }
 
 bool MainWindow::isImportNode(const QTreeWidgetItem* node) const
@@ -101,19 +123,39 @@ const ImportedScan* MainWindow::importOf(const QTreeWidgetItem* node) const
     return id >= 0 && id < static_cast<int>(m_imports.size()) ? m_imports[static_cast<size_t>(id)].get() : nullptr;
 }
 
-void MainWindow::reportImportedFolder(const ImportedScan& scan, const QByteArray& path)
+std::shared_ptr<const ImportedScan> MainWindow::sharedImportOf(const QTreeWidgetItem* node) const
+{
+    const int id = NodeImportId(node);
+    return id >= 0 && id < static_cast<int>(m_imports.size()) ? m_imports[static_cast<size_t>(id)] : nullptr;
+}
+
+void MainWindow::reportImportedFolder(std::shared_ptr<const ImportedScan> scan, const QByteArray& path)
 {
     ScanRequest request;
     request.path = path;
     request.options.filesFolder = filesRowCheckBox->isChecked();
     request.options.freeSpace = false;   // an export holds no free space
     request.options.versionInfo = false; // nor versions
-    request.geometry.clusterSize = static_cast<long double>(scan.clusterSize());
+    request.geometry.clusterSize = static_cast<long double>(scan->clusterSize());
 
     m_report->clear();
-    ScanResult result;
-    runBusy([&] { result = ReportFromListing(scan.list(path), request, m_unit, m_sort, m_format); });
-    m_report->setRows(std::move(result.rows), result.unit);
-    statusLine->setSimpleText(result.summaryLine);
-    statusLine->setUnread(result.unread);
+    auto result = std::make_shared<ScanResult>();
+    disconnect(m_importReport, &BackgroundJob::finished, this, nullptr);
+    connect(m_importReport, &BackgroundJob::finished, this, [this, result](const JobOutcome& outcome) {
+        if (outcome.failed) {
+            loadFailed(outcome);
+            statusLine->setSimpleText(QString());
+            return;
+        }
+        m_report->setRows(std::move(result->rows), result->unit);
+        statusLine->setSimpleText(result->summaryLine);
+        statusLine->setUnread(result->unread);
+        chartBox->repaint();
+    });
+    // The job keeps the export alive, and formats with objects of its own.
+    m_importReport->start([scan, path, request, result, unit = m_unit, sort = m_sort,
+                           locale = m_format.locale](JobState&) {
+        const LocaleFormat format(locale);
+        *result = ReportFromListing(scan->list(path), request, unit, sort, format);
+    });
 }

@@ -6,13 +6,12 @@
 #include "scan/FolderScan.h"
 #include "exchange/ImportedScan.h"
 #include "report/FolderReport.h"
-#include "jobs/BackgroundWork.h"
-#include "widgets/BusyCursor.h"
+#include "jobs/JobThread.h"
 #include "jobs/ScanJob.h"
 #include "app/pages/StatusLine.h"
-#include "jobs/StatusRelay.h"
 #include "widgets/PaintBox.h"
 #include "navigation/DriveSummary.h"
+#include "navigation/ScanProgressText.h"
 #include "navigation/Subfolders.h"
 #include "navigation/gui/SummarySheet.h"
 #include "navigation/gui/TreeNodes.h"
@@ -57,10 +56,6 @@ void MainWindow::loadLevelBelow(QTreeWidgetItem* node)
 {
     if (!node || NodeLevel(node) == 0)
         return;
-    BusyCursor busy;
-    const QString remembered = statusLine->simpleText();
-    m_subfoldersFound = false;
-
     QVector<QTreeWidgetItem*> empty;
     QVector<QByteArray> paths;
     for (int i = 0; i < node->childCount(); ++i) {
@@ -69,33 +64,49 @@ void MainWindow::loadLevelBelow(QTreeWidgetItem* node)
             paths.push_back(NodePath(node->child(i)));
         }
     }
-    QVector<QVector<QByteArray>> found(paths.size());
     if (const ImportedScan* scan = importOf(node)) {
+        QVector<QVector<QByteArray>> found(paths.size());
         for (qsizetype i = 0; i < paths.size(); ++i) {
             found[i] = scan->subfolders(paths[i]);
             SortFolderNames(found[i], m_folderOrder);
         }
-    } else {
-        const QLocale locale = m_format.locale;
-        const bool loaded = runBusy([&] {
-            const QCollator order = CaseInsensitive(QCollator(locale)); // the loading thread's own
-            for (qsizetype i = 0; i < paths.size(); ++i)
-                found[i] = ListSubfolders(paths[i], order, [this](const QString& t) { m_status->post(t); });
-        });
-        if (!loaded)
-            return;
+        addFolderLevel(empty, found);
+        return;
     }
-    for (qsizetype i = 0; i < empty.size(); ++i) {
-        if (!found[i].isEmpty())
-            m_subfoldersFound = true;
-        AddFolderNodes(empty[i], found[i], m_images);
-    }
+    auto found = std::make_shared<QVector<QVector<QByteArray>>>(paths.size());
+    const quint64 tree = m_treeGeneration;
+    runInBackground(
+        [paths, found, locale = m_format.locale](JobState& state) {
+            const QCollator order = CaseInsensitive(QCollator(locale)); // the job's own
+            for (qsizetype i = 0; i < paths.size() && !state.cancel; ++i) {
+                const ScanProgressText texts(paths[i]);
+                (*found)[i] = ListSubfolders(paths[i], order,
+                                             [&](const QByteArray& name) { state.post(texts.subfolder(name)); });
+            }
+        },
+        [this, empty, found, tree](const JobOutcome& outcome) {
+            if (!loadFailed(outcome) && tree == m_treeGeneration)
+                addFolderLevel(empty, *found);
+        },
+        true);
+}
 
-    statusLine->setSimpleText(tr("Sorting..."));
+void MainWindow::addFolderLevel(const QVector<QTreeWidgetItem*>& nodes, const QVector<QVector<QByteArray>>& found)
+{
+    bool added = false;
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        // The scan of a selected node may have added them meanwhile.
+        if (nodes[i]->childCount() != 0 || found[i].isEmpty())
+            continue;
+        AddFolderNodes(nodes[i], found[i], m_images);
+        added = true;
+    }
+    statusLine->beginPassing();
+    statusLine->showPassing(tr("Sorting..."));
     statusLine->refresh();
-    if (m_subfoldersFound)
+    if (added)
         folderTree->viewport()->repaint();
-    statusLine->setSimpleText(remembered);
+    statusLine->endPassing();
 }
 
 void MainWindow::buildDriveTree()
@@ -103,6 +114,7 @@ void MainWindow::buildDriveTree()
     {
         const QSignalBlocker quiet(folderTree);
         folderTree->clear();
+        ++m_treeGeneration; // what is still being loaded for the old nodes is dropped
     }
     QTreeWidgetItem* root = MakeRootNode(m_images);
     folderTree->addTopLevelItem(root);
@@ -114,23 +126,13 @@ void MainWindow::buildDriveTree()
     root->setExpanded(true);
 }
 
-void MainWindow::loadSubfolders(QTreeWidgetItem* node, const QByteArray& path)
+void MainWindow::loadImportedSubfolders(QTreeWidgetItem* node, const QByteArray& path)
 {
-    QVector<QByteArray> names;
-    if (const ImportedScan* scan = importOf(node)) {
-        names = scan->subfolders(path);
-        SortFolderNames(names, m_folderOrder);
-    } else {
-        const QLocale locale = m_format.locale;
-        const bool loaded = runBusy([&] {
-            const QCollator order = CaseInsensitive(QCollator(locale)); // the loading thread's own
-            names = ListSubfolders(path, order, [this](const QString& t) { m_status->post(t); });
-        });
-        if (!loaded)
-            return;
-    }
-    if (!names.isEmpty())
-        m_subfoldersFound = true;
+    const ImportedScan* scan = importOf(node);
+    if (!scan)
+        return;
+    QVector<QByteArray> names = scan->subfolders(path);
+    SortFolderNames(names, m_folderOrder);
     AddFolderNodes(node, names, m_images);
 }
 
@@ -138,6 +140,7 @@ void MainWindow::analyzeNode(QTreeWidgetItem* node)
 {
     showMemorySummary();
     const bool stopped = m_job->cancel(); // a new selection replaces the scan in progress
+    m_importReport->cancel();             // and the report of a folder of an export
     const int level = node ? NodeLevel(node) : -1;
     if (level <= 0) {
         if (stopped)
@@ -154,17 +157,17 @@ void MainWindow::analyzeNode(QTreeWidgetItem* node)
         return;
     }
 
-    if (const ImportedScan* scan = importOf(node)) {
-        // Read from the kept tree at once: no walk, no job.
+    if (std::shared_ptr<const ImportedScan> scan = sharedImportOf(node)) {
+        // Read from the kept tree: no walk.
         if (stopped)
             scanEnded();
         const QByteArray path = NodePath(node);
         if (node->childCount() == 0) {
-            loadSubfolders(node, path);
+            loadImportedSubfolders(node, path);
             folderTree->viewport()->update();
         }
         m_reportNode = node;
-        reportImportedFolder(*scan, path);
+        reportImportedFolder(std::move(scan), path);
         chartBox->repaint();
         return;
     }
@@ -265,8 +268,6 @@ void MainWindow::showScanStep(const ScanJobStep& step)
         break;
     case ScanJobStep::SubfoldersListed:
         if (m_scanNode && m_scanNode->childCount() == 0) {
-            if (!step.subfolders.isEmpty())
-                m_subfoldersFound = true;
             AddFolderNodes(m_scanNode, step.subfolders, m_images);
             folderTree->viewport()->update();
         }
@@ -323,33 +324,46 @@ void MainWindow::showSystemSummary()
     summaryPage->showSystem(m_sources.system());
 }
 
-bool MainWindow::runBusy(const std::function<void()>& work)
+void MainWindow::runInBackground(BackgroundJob::Work work, std::function<void(const JobOutcome&)> done, bool passing)
 {
-    struct Guard {
-        MainWindow* form;
-        bool outer;
-        ~Guard()
-        {
-            form->m_status->flush();
-            if (!outer)
-                return;
-            form->m_busy = false;
-            if (form->m_closeWhileBusy) {
-                form->m_closeWhileBusy = false;
-                QTimer::singleShot(0, form, &QWidget::close);
-            }
-        }
-    } guard{this, !m_busy};
-    m_busy = true;
-    try {
-        RunKeepingWindowPainted(work);
-        return true;
-    } catch (const std::bad_alloc&) {
-        showFailure(tr("Not enough memory to load the folders."));
-    } catch (const std::exception& e) {
-        showFailure(tr("The folders could not be loaded: %1").arg(QString::fromLocal8Bit(e.what())));
+    auto* job = new BackgroundJob(this);
+    ++m_loads;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (passing) {
+        statusLine->beginPassing();
+        connect(job, &BackgroundJob::status, statusLine, &StatusLine::showPassing);
     }
-    return false;
+    connect(job, &BackgroundJob::finished, this, [this, job, done = std::move(done), passing](const JobOutcome& outcome) {
+        job->deleteLater();
+        --m_loads;
+        QApplication::restoreOverrideCursor();
+        // No exception leaves the handler: what it was to show is not shown.
+        try {
+            done(outcome);
+        } catch (const std::bad_alloc&) {
+            showFailure(tr("Not enough memory to load the folders."));
+        } catch (const std::exception& e) {
+            showFailure(tr("The folders could not be loaded: %1").arg(QString::fromLocal8Bit(e.what())));
+        }
+        if (passing)
+            statusLine->endPassing();
+        if (m_loads == 0 && m_closeWhileBusy) {
+            m_closeWhileBusy = false;
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+    });
+    job->start(std::move(work));
+}
+
+bool MainWindow::loadFailed(const JobOutcome& outcome)
+{
+    if (!outcome.failed)
+        return false;
+    if (outcome.outOfMemory || outcome.error.isEmpty())
+        showFailure(tr("Not enough memory to load the folders."));
+    else
+        showFailure(tr("The folders could not be loaded: %1").arg(outcome.error));
+    return true;
 }
 
 void MainWindow::showFailure(const QString& text)

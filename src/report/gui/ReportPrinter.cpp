@@ -60,12 +60,23 @@ namespace {
 bool printPdf(QIODevice& device, const ReportRows& rows, const DisplayUnit& unit, const QString& nodePath, const QPageSize& pageSize,
               const LocaleFormat& format)
 {
-    QPdfWriter writer(&device);
-    writer.setTitle(QStringLiteral("Trovalix Report"));
-    writer.setCreator(QStringLiteral("Trovalix"));
-    // The whole sheet is the printable area; the report keeps its own margins.
-    writer.setPageLayout(QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    return PrintReport(writer, rows, unit, nodePath, format);
+    // Out of memory while the PDF is made, the writer is left as it is, never
+    // destroyed: its destructor would finish the PDF, which needs memory too,
+    // and an exception from a destructor ends the program. The exception goes
+    // on to the caller, which says so (the program ends soon after).
+    auto writer = std::make_unique<QPdfWriter>(&device);
+    bool printed = false;
+    try {
+        writer->setTitle(QStringLiteral("Trovalix Report"));
+        writer->setCreator(QStringLiteral("Trovalix"));
+        // The whole sheet is the printable area; the report keeps its own margins.
+        writer->setPageLayout(QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        printed = PrintReport(*writer, rows, unit, nodePath, format);
+    } catch (...) {
+        (void)writer.release();
+        throw;
+    }
+    return printed;
 }
 
 } // namespace
@@ -91,20 +102,29 @@ bool PrintReport(QPagedPaintDevice& device, const ReportRows& rows, const Displa
         Painting() { ++paintingReport; }
         ~Painting() { --paintingReport; }
     } painting;
-    QPainter painter;
-    if (!painter.begin(&device))
-        return false;
-    const PrintTextMeasure measure = PrintMeasureFor(device);
-    PrintPager pager(rows, unit, nodePath, device.width(), device.height(), measure, format);
-    PrintCellPainter cells(painter, device);
-    PrintPage page;
-    for (bool first = true; pager.nextPage(page); first = false) {
-        if (!first)
-            device.newPage();
-        cells.draw(page);
+    // The painter is ended here, where a failure (out of memory in the PDF
+    // engine) can be caught; when painting or ending throws, the painter is
+    // left undestroyed, since its destructor would end it again and throw
+    // from a destructor, which aborts.
+    auto painter = std::make_unique<QPainter>();
+    try {
+        if (!painter->begin(&device))
+            return false;
+        const PrintTextMeasure measure = PrintMeasureFor(device);
+        PrintPager pager(rows, unit, nodePath, device.width(), device.height(), measure, format);
+        PrintCellPainter cells(*painter, device);
+        PrintPage page;
+        for (bool first = true; pager.nextPage(page); first = false) {
+            if (!first)
+                device.newPage();
+            cells.draw(page);
+        }
+        painter->setClipping(false);
+        return painter->end();
+    } catch (...) {
+        (void)painter.release();
+        throw;
     }
-    painter.setClipping(false);
-    return painter.end();
 }
 
 int WriteReportPdf(int fd, const ReportRows& rows, const DisplayUnit& unit, const QString& nodePath, const QPageSize& pageSize,

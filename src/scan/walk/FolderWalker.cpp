@@ -197,15 +197,16 @@ FolderSums FolderWalker::sumFolder(int parentFd, const char* name, ino_t inode)
     }
     const int fd = ::openat(parentFd, name, dirOpenFlags);
     if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) {
-            m_unread.add(QByteArray(name), errno);
+        const int openError = errno;
+        if (openError != ENOENT && openError != ENOTDIR) {
+            m_unread.add(QByteArray(name), openError);
             if (m_recording && ::fstatat(parentFd, name, &st, statFlags) == 0) {
                 FolderRecords& records = m_recording->records(0);
                 records.addUnread(records.open(inode, m_rootRecord, 1, st));
             }
         }
         if (m_visitor && ::fstatat(parentFd, name, &st, statFlags) == 0)
-            m_visitor->unreadFolder(name, st);
+            TellUnopenedFolder(*m_visitor, name, st, openError);
         return {};
     }
     WalkTask task;
@@ -224,10 +225,15 @@ FolderSums FolderWalker::sumFolder(int parentFd, const char* name, ino_t inode)
     runTask(*m_stack, std::move(task));
     while (m_queue.next(task, true))
         runTask(*m_stack, std::move(task));
-    // The helpers are idle now: what they noted can be read.
+    // The helpers are idle now: what they noted can be read. The tuner may be
+    // adding a helper meanwhile, and with it a stack: the list is read under
+    // its lock (once per walk, not per entry).
     m_unread.add(m_stack->takeUnread());
-    for (const auto& stack : m_helperStacks)
-        m_unread.add(stack->takeUnread());
+    {
+        const std::lock_guard<std::mutex> lock(m_helpersMutex);
+        for (const auto& stack : m_helperStacks)
+            m_unread.add(stack->takeUnread());
+    }
     m_queue.rethrowFailure();
     return m_queue.total();
 }

@@ -1,11 +1,11 @@
 #include "scan/walk/StatNames.h"
 
+#include "scan/walk/TwoThreads.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -22,19 +22,11 @@ void statRange(int folderFd, const char* const* names, size_t from, size_t to, s
 
 void StatNames(int folderFd, const char* const* names, size_t count, struct stat* stats, int* errors, bool split)
 {
-    if (split && count >= leastSplit) {
-        const size_t half = count / 2;
-        std::thread helper;
-        try {
-            helper = std::thread(statRange, folderFd, names, half, count, stats, errors);
-        } catch (const std::system_error&) {
-            // No thread to be had: this one looks at them all.
-        }
-        if (helper.joinable()) {
-            statRange(folderFd, names, 0, half, stats, errors);
-            helper.join();
-            return;
-        }
-    }
+    const size_t half = count / 2;
+    if (split && count >= leastSplit &&
+        RunOnTwoThreads([&] { statRange(folderFd, names, half, count, stats, errors); },
+                        [&] { statRange(folderFd, names, 0, half, stats, errors); }))
+        return;
+    // No thread to be had (or too few names): this one looks at them all.
     statRange(folderFd, names, 0, count, stats, errors);
 }

@@ -193,13 +193,13 @@ FolderSums WalkStack::walk(WalkTask task)
             size_t offset;
             const char* childName;
             const int childFd = openPending(m_depth - 1, childInode, offset, childName);
+            const int openError = childFd < 0 ? errno : 0;
             if (childFd < 0) {
-                const int error = errno;
-                noteUnread(m_depth - 1, childName, error);
-                recordUnread(m_depth - 1, childName, childInode, error);
+                noteUnread(m_depth - 1, childName, openError);
+                recordUnread(m_depth - 1, childName, childInode, openError);
             }
             if (m_visitor)
-                visitPending(frame, offset, childFd);
+                visitPending(frame, offset, childFd, openError);
             if (childFd >= 0) {
                 push(childFd, childInode, offset);
                 readTop();
@@ -235,7 +235,7 @@ void WalkStack::placeHandedOff(Frame& frame)
         if (folder.part)
             m_visitor->placePart(folder.part);
         else if (folder.seen)
-            m_visitor->unreadFolder(pendingName(frame, folder.offset), folder.st);
+            TellUnopenedFolder(*m_visitor, pendingName(frame, folder.offset), folder.st, folder.error);
     }
     frame.handedOff.clear();
 }
@@ -270,6 +270,7 @@ void WalkStack::share()
                     HandedOff unread;
                     unread.offset = offset;
                     unread.seen = ::fstatat(frame.fd, name, &unread.st, statFlags) == 0; // gone meanwhile: not told
+                    unread.error = error;
                     frame.handedOff.push_back(unread);
                 }
             }
@@ -347,7 +348,7 @@ void WalkStack::push(int fd, ino_t inode, size_t nameInParent)
 }
 
 // Tells the visitor of the sub-folder just taken from `parent`'s pending ones.
-void WalkStack::visitPending(const Frame& parent, size_t offset, int fd)
+void WalkStack::visitPending(const Frame& parent, size_t offset, int fd, int openError)
 {
     const char* name = pendingName(parent, offset);
     struct stat st {};
@@ -355,7 +356,7 @@ void WalkStack::visitPending(const Frame& parent, size_t offset, int fd)
         std::memcpy(&st, name + std::strlen(name) + 1, sizeof st); // as listed
         m_visitor->enterFolder(name, st);
     } else if (::fstatat(parent.fd, name, &st, statFlags) == 0)
-        m_visitor->unreadFolder(name, st); // gone meanwhile: not told
+        TellUnopenedFolder(*m_visitor, name, st, openError); // gone meanwhile: not told
 }
 
 // Tells the visitor of the folder `fd` the walk enters.

@@ -77,6 +77,7 @@ private:
         WalkPart* part = nullptr;
         size_t offset = 0;     // in the level's pending
         bool seen = false;     // without a part: `st` holds what it is
+        int error = 0;         // without a part: why it could not be opened
         struct stat st {};
     };
     struct Frame {
@@ -96,7 +97,7 @@ private:
     void closeAll();
     void pop();
     void readTop();
-    void visitPending(const Frame& parent, size_t offset, int fd);
+    void visitPending(const Frame& parent, size_t offset, int fd, int openError);
     void visitEntered(int fd, const char* name);
     void placeHandedOff(Frame& frame);
     void leaveOpenFolders();

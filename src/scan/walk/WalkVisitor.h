@@ -1,6 +1,8 @@
 #pragma once
 
-struct stat;
+#include <sys/stat.h>
+
+#include <cerrno>
 
 // A stretch of what a visitor is told that one walking thread tells while
 // others tell the stretches around it: a sub-folder handed to another thread.
@@ -47,3 +49,19 @@ public:
     virtual void beginPart(WalkPart* /*part*/) {}
     virtual void endPart() {}
 };
+
+// Tells `visitor` of the sub-folder `name` that could not be opened (`openError`,
+// its errno), now found as `st`, the way the walk counts it: a folder that
+// vanished or was replaced meanwhile (ENOENT, ENOTDIR) is no fault of the walk
+// and not unread; if a folder stands there again, it is told as one the walk
+// found empty, else not at all. Any other failure is an unread folder.
+inline void TellUnopenedFolder(WalkVisitor& visitor, const char* name, const struct stat& st, int openError)
+{
+    if (openError != ENOENT && openError != ENOTDIR) {
+        visitor.unreadFolder(name, st);
+    } else if (S_ISDIR(st.st_mode)) {
+        visitor.enterFolder(name, st);
+        visitor.listed(true);
+        visitor.leaveFolder();
+    }
+}

@@ -2,6 +2,14 @@
 // configuration folder (XDG_CONFIG_HOME) becomes a fresh temporary folder of
 // its own, removed at the end. No test reads or writes the settings of the
 // person running it, and no run sees what an earlier one saved.
+//
+// Qt's own settings (the file dialog's QtProject.conf) take their folder once,
+// at their first use, and write it when the program ends: they are pinned to
+// this folder, so that a test's TemporarySettings folder, removed by then, is
+// not made again to hold them.
+
+#include <QSettings>
+#include <QString>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +28,8 @@ struct ConfigHome {
             std::abort(); // running against the real settings would be worse
         path = pattern;
         ::setenv("XDG_CONFIG_HOME", path.c_str(), 1);
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, QString::fromLocal8Bit(path.c_str()));
     }
 
     ~ConfigHome()

@@ -2,6 +2,7 @@
 
 #include "app/cli/gui/ChartCommand.h"
 #include "app/cli/gui/PictureApplication.h"
+#include "app/cli/gui/TreemapCommand.h"
 #include "report/FileBytes.h"
 #include "report/gui/ReportPrinter.h"
 
@@ -24,6 +25,6 @@ int writeReportPdf(const QByteArray& pdfFile, const ScanResult& result, const QB
 
 const PictureWriters& GuiPictureWriters()
 {
-    static const PictureWriters writers{WriteReportChart, WriteDiskChart, writeReportPdf};
+    static const PictureWriters writers{WriteReportChart, WriteDiskChart, writeReportPdf, WriteTreemapChart};
     return writers;
 }

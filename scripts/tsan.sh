@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the tests whose code starts threads with ThreadSanitizer into
+# build-tsan/ (or $TROVALIX_TSAN_BUILD_DIR) and runs them; a data race or a
+# lock-order inversion that it reports fails the run (and so CI, which runs
+# this from scripts/test.sh). Extra arguments go to ctest.
+#
+# The tests: the walk (its helper threads and the tuner that adds them), the
+# listing's names looked at on a second thread, the scan with several walking
+# threads and its index, the stat calls split in two, the sort and the CSV
+# writer on two threads, the export splicer fed by several threads, and the
+# window's scans (the scan job's thread and its queued results).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+top="$(cd "$here/.." && pwd)"
+build="${TROVALIX_TSAN_BUILD_DIR:-$top/build-tsan}"
+
+tests=(
+  core/tst_folderwalker core/tst_statnames core/tst_folderscan core/tst_scanindex
+  core/tst_reportsort core/tst_csvwriter core/tst_exportsplice
+  gui/tst_mainwindowscan gui/tst_mainwindowindex
+)
+targets=()
+names=()
+for test in "${tests[@]}"; do
+  if [ ! -f "$top/tests/$test.cpp" ]; then
+    # A test renamed or merged elsewhere: say so loudly, run the others.
+    echo "tsan.sh: WARNING: tests/$test.cpp is gone; update the list in scripts/tsan.sh" >&2
+    continue
+  fi
+  name="${test#*/tst_}"
+  targets+=("tst_$name")
+  names+=("${test%%/*}\\.$name")
+done
+
+# Without the release hardening flags: the fortified string functions would
+# hide some of the memory accesses the sanitizer watches.
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+      -DTROVALIX_SANITIZE=thread -DTROVALIX_HARDENING=OFF >/dev/null
+cmake --build "$build" --target "${targets[@]}" -j"$(nproc)"
+
+# halt_on_error: the first report ends the test program with a failure.
+# die_after_fork=0: a few tests fork a child that walks with threads (under a
+# lower descriptor limit, say); the child may start them.
+# The suppressions cover only reports inside Qt and glibc, which are not built
+# with the sanitizer; each entry says why.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$here/tsan.supp ${TSAN_OPTIONS:-}"
+pattern="^($(IFS='|'; echo "${names[*]}"))\$"
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" -R "$pattern" "$@"

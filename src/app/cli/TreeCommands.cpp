@@ -1,0 +1,209 @@
+#include "app/cli/TreeCommands.h"
+
+#include "app/cli/PictureWriters.h"
+#include "app/cli/ReportOutputs.h"
+#include "exchange/ImportedScan.h"
+#include "format/AttributeLetters.h"
+#include "format/LocaleFormat.h"
+#include "format/ModifiedText.h"
+#include "format/NumberFormat.h"
+#include "report/FileBytes.h"
+#include "tree/FileTypes.h"
+#include "tree/KeptTreeBuilder.h"
+#include "tree/LargestFiles.h"
+
+#include <QFile>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// One field of the CSV: in double quotes, a double quote inside doubled.
+void appendField(std::string& out, std::string_view text)
+{
+    if (!out.empty() && out.back() != '\n')
+        out += ',';
+    out += '"';
+    for (const char c : text) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    out += '"';
+}
+
+// The Actual Size and Allocated Size fields, as the report writes sizes.
+void appendSizes(std::string& out, uint64_t actual, uint64_t allocated, const DisplayUnit& unit,
+                 const LocaleFormat& format)
+{
+    for (const uint64_t bytes : {actual, allocated}) {
+        std::string text;
+        AppendSizeText(text, bytes, unit, format);
+        appendField(out, text);
+    }
+}
+
+void endLine(std::string& out)
+{
+    out += "\r\n";
+}
+
+QByteArray bytesOf(const std::string& text)
+{
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QSize treemapSize(const ReportCommandOptions& o)
+{
+    return o.chartSizeGiven ? o.chartSize : QSize(800, 600);
+}
+
+// Writes the CSV, or the picture, of `folder` of the tree; returns the exit code.
+int writeTreeOutput(const ReportCommandOptions& o, const KeptTree& tree, uint32_t folder, const PictureWriters* pictures)
+{
+    if (o.chart == ChartKind::treemap) {
+        if (!pictures || !pictures->treemapChart) {
+            PrintReportError(QStringLiteral("this program draws no pictures"));
+            return 1;
+        }
+        const QString error = pictures->treemapChart(tree, folder, treemapSize(o), o.pngFile);
+        if (!error.isEmpty()) {
+            PrintReportError(error);
+            return 1;
+        }
+        return 0;
+    }
+    const LocaleFormat format(QLocale::system());
+    const DisplayUnit unit = o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
+    const QByteArray csv = o.largest > 0 ? LargestFilesCsv(tree, folder, o.largest, unit, format)
+                                         : FileTypesCsv(tree, folder, unit, format);
+    const int error = o.outputFile.isEmpty() ? WriteAllBytes(STDOUT_FILENO, csv) : SaveBytesToFile(o.outputFile, csv);
+    if (error != 0) {
+        const QString target = o.outputFile.isEmpty() ? QStringLiteral("standard output")
+                                                      : QStringLiteral("'%1'").arg(QString::fromLocal8Bit(o.outputFile));
+        PrintReportError(QStringLiteral("cannot write the report to %1: %2").arg(target, SystemReason(error)));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool AsksForKeptTree(const ReportCommandOptions& o)
+{
+    return o.largest > 0 || o.types || o.chart == ChartKind::treemap;
+}
+
+QString TreeOptionsError(const ReportCommandOptions& o)
+{
+    const bool table = o.largest > 0 || o.types;
+    if (!table && o.chart != ChartKind::treemap)
+        return {};
+    if (o.largest > 0 && o.types)
+        return QStringLiteral("--largest and --types are two reports: give one of them");
+    if (table && o.chart != ChartKind::none)
+        return QStringLiteral("--%1 writes a CSV, not a chart: leave out --chart").arg(o.types ? "types" : "largest");
+    const QString what = o.types ? QStringLiteral("--types") : o.largest > 0 ? QStringLiteral("--largest")
+                                                                             : QStringLiteral("the treemap");
+    if (!o.pdfFile.isEmpty())
+        return QStringLiteral("%1 has no printed report: leave out --pdf").arg(what);
+    if (!o.exportFile.isEmpty())
+        return QStringLiteral("%1 cannot be combined with --export").arg(what);
+    return {};
+}
+
+QByteArray LargestFilesCsv(const KeptTree& tree, uint32_t folder, int count, const DisplayUnit& unit,
+                           const LocaleFormat& format)
+{
+    std::string out = "\"Path\",\"Actual Size\",\"Allocated Size\",\"Modified\",\"Attributes\"\r\n";
+    ModifiedWriter modified(format);
+    std::string text;
+    for (const LargeFile& file : LargestFiles(tree, folder, static_cast<size_t>(std::max(count, 0)))) {
+        const KeptEntry& e = tree.entry(file.entry);
+        appendField(out, std::string_view(file.path.constData(), static_cast<size_t>(file.path.size())));
+        appendSizes(out, e.actual, file.allocated, unit, format);
+        text.clear();
+        if (e.is(KeptEntry::hasModified))
+            modified.append(text, static_cast<time_t>(e.modified));
+        appendField(out, text);
+        char letters[8];
+        const char* end = e.is(KeptEntry::hasMode) ? WriteAttributeLetters(letters, e.mode, tree.name(file.entry).starts_with('.'))
+                                                   : letters;
+        appendField(out, std::string_view(letters, static_cast<size_t>(end - letters)));
+        endLine(out);
+    }
+    return bytesOf(out);
+}
+
+QByteArray FileTypesCsv(const KeptTree& tree, uint32_t folder, const DisplayUnit& unit, const LocaleFormat& format)
+{
+    const FileTypeTotals totals = SumFileTypes(tree, folder);
+    std::array<int, FileCategoryCount> order{};
+    for (int i = 0; i < FileCategoryCount; ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return totals.categories[size_t(a)].allocated > totals.categories[size_t(b)].allocated;
+    });
+    std::string out = "\"Type\",\"Files\",\"Actual Size\",\"Allocated Size\",\"Slice\"\r\n";
+    std::string text;
+    for (const int category : order) {
+        const TypeSums& sums = totals.categories[size_t(category)];
+        text.clear();
+        AppendUtf8(text, FileCategoryName(static_cast<FileCategory>(category)));
+        appendField(out, text);
+        text.clear();
+        AppendNumberText(text, static_cast<long double>(sums.files), 0, format);
+        appendField(out, text);
+        appendSizes(out, sums.actual, sums.allocated, unit, format);
+        text.clear();
+        const long double slice = totals.all.allocated > 0 ? static_cast<long double>(sums.allocated) * 100
+                / static_cast<long double>(totals.all.allocated) : 0;
+        AppendNumberText(text, slice, 1, format);
+        text += '%';
+        appendField(out, text);
+        endLine(out);
+    }
+    return bytesOf(out);
+}
+
+int RunTreeCommand(const ReportCommandOptions& o, ScanRequest request, const QByteArray& folder,
+                   const PictureWriters* pictures)
+{
+    KeptTreeBuilder builder(ClusterBytes(request.geometry.clusterSize));
+    request.visitor = &builder;
+    FolderListing listing = ListFolder(request);
+    if (listing.listError != 0) {
+        PrintReportError(QStringLiteral("cannot read '%1': %2")
+                             .arg(QString::fromLocal8Bit(o.path), SystemReason(listing.listError)));
+        return 1;
+    }
+    const KeptTree tree = builder.take();
+    if (tree.empty()) {
+        PrintReportError(QStringLiteral("cannot read '%1'").arg(QString::fromLocal8Bit(o.path)));
+        return 1;
+    }
+    UnreadFolders unread = listing.unread;
+    for (const FolderEntry& entry : listing.entries)
+        unread.add(entry.unread);
+    listing.entries.clear();
+    return ReportExitStatus(writeTreeOutput(o, tree, tree.root(), pictures), folder, unread);
+}
+
+int RunImportedTreeCommand(const ReportCommandOptions& o, const ImportedScan& scan, const QByteArray& folder,
+                           const PictureWriters* pictures)
+{
+    const KeptTree tree = KeptTreeFromArchive(scan.archive(), scan.clusterSize());
+    const QByteArray top = scan.topPath();
+    const std::optional<uint32_t> at = tree.findFolder(folder.startsWith(top) ? folder.mid(top.size()) : folder);
+    if (!at) {
+        PrintReportError(QStringLiteral("'%1' holds no folder '%2'")
+                             .arg(QString::fromLocal8Bit(o.importFile), QString::fromLocal8Bit(o.importFolder)));
+        return 1;
+    }
+    return ReportExitStatus(writeTreeOutput(o, tree, *at, pictures), folder, tree.unreadUnder(*at));
+}

@@ -1,0 +1,68 @@
+#include "jobs/BackgroundJob.h"
+
+#include <QFutureWatcher>
+#include <QPromise>
+
+#include <new>
+
+BackgroundJob::BackgroundJob(QObject* parent)
+    : QObject(parent), m_running(this, [this](const QString& text) { Q_EMIT status(text); })
+{
+}
+
+BackgroundJob::~BackgroundJob()
+{
+    cancel();
+}
+
+void BackgroundJob::start(Work work)
+{
+    m_running.stop();
+    auto state = std::make_shared<JobState>();
+    auto outcome = std::make_shared<JobOutcome>();
+    // Set by the thread as its last step; a job that never ran leaves it unset.
+    outcome->failed = true;
+    outcome->outOfMemory = true;
+    auto promise = std::make_shared<QPromise<void>>();
+
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, outcome] {
+        if (!m_running.isWatching(watcher))
+            return;
+        m_running.takeStatus();
+        m_running.stop();
+        Q_EMIT finished(*outcome);
+    });
+    watcher->setFuture(promise->future());
+    m_running.watch(state, watcher);
+    promise->start();
+
+    // Without a thread the promise goes unfinished with the work, which
+    // finishes it: the outcome says out of memory.
+    StartJobThread([promise, work = std::move(work), state, outcome]() mutable {
+        JobOutcome ended;
+        try {
+            work(*state);
+        } catch (const std::bad_alloc&) {
+            ended.failed = true;
+            ended.outOfMemory = true;
+        } catch (const std::exception& e) {
+            ended.failed = true;
+            try {
+                ended.error = QString::fromLocal8Bit(e.what());
+            } catch (...) {
+                ended.outOfMemory = true;
+            }
+        } catch (...) {
+            ended.failed = true;
+        }
+        work = nullptr; // what the work holds goes before its end is told
+        *outcome = std::move(ended);
+        promise->finish();
+    });
+}
+
+bool BackgroundJob::cancel()
+{
+    return m_running.stop();
+}

@@ -31,7 +31,7 @@ int main(int argc, char** argv)
         folder += '/';
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
-    const QVector<DriveEntry> drives{{folder, DriveNodeText(folder.chopped(1), dtFixed, QStringLiteral("Bench"), {}), dtFixed}};
+    const QVector<DriveEntry> drives{{folder, DriveNodeText(folder.chopped(1), FixedDrive, QStringLiteral("Bench"), {}), FixedDrive}};
     MainWindowSources sources;
     sources.drives = [drives] { return drives; };
     sources.memory = [] { return MemoryFigures{}; };

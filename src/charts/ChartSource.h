@@ -11,7 +11,7 @@
 // locale of the texts of the values charted.
 struct ChartSource {
     const ReportRows& rows;
-    int sortColumn = colAllocatedSize;
+    int sortColumn = AllocatedSizeColumn;
     QString nodeText;
     bool driveAvailable = true;
     DisplayUnit unit = DisplayUnit::kilobytes(); // the unit the rows were made with

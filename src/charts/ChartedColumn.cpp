@@ -11,22 +11,22 @@
 int ChartedColumn(int sortColumn)
 {
     switch (sortColumn) {
-    case colActualSize:
-    case colAllocatedSize:
-    case colEfficiency:
-    case colSlice:
+    case ActualSizeColumn:
+    case AllocatedSizeColumn:
+    case EfficiencyColumn:
+    case SliceColumn:
         return sortColumn;
     default:
-        return colActualSize;
+        return ActualSizeColumn;
     }
 }
 
 QString ChartTitleWord(int sortColumn)
 {
     switch (ChartedColumn(sortColumn)) {
-    case colAllocatedSize: return QCoreApplication::translate("Chart", "Allocated size");
-    case colEfficiency: return QCoreApplication::translate("Chart", "Allocation efficiency");
-    case colSlice: return QCoreApplication::translate("Chart", "Allocation slice");
+    case AllocatedSizeColumn: return QCoreApplication::translate("Chart", "Allocated size");
+    case EfficiencyColumn: return QCoreApplication::translate("Chart", "Allocation efficiency");
+    case SliceColumn: return QCoreApplication::translate("Chart", "Allocation slice");
     default: return QCoreApplication::translate("Chart", "Actual size");
     }
 }
@@ -39,10 +39,10 @@ QString ChartTitle(int sortColumn, const QString& nodeText)
 int64_t ChartValue(const ReportRow& row, int chartedColumn)
 {
     switch (chartedColumn) {
-    case colActualSize: return row.shownActual;
-    case colAllocatedSize: return row.shownAllocated;
-    case colEfficiency: return std::abs(static_cast<int64_t>(row.efficiency));
-    case colSlice: return row.shownSliceTenths();
+    case ActualSizeColumn: return row.shownActual;
+    case AllocatedSizeColumn: return row.shownAllocated;
+    case EfficiencyColumn: return std::abs(static_cast<int64_t>(row.efficiency));
+    case SliceColumn: return row.shownSliceTenths();
     default: return 0;
     }
 }

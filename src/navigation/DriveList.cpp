@@ -163,15 +163,15 @@ DriveType FileSystemDriveType(const QByteArray& fsType)
     };
     for (const char* name : pseudo)
         if (fsType == name)
-            return dtUnknown;
+            return UnknownDrive;
     for (const char* name : remote)
         if (fsType == name)
-            return dtRemote;
+            return RemoteDrive;
     if (fsType == "iso9660" || fsType == "udf")
-        return dtCdRom;
+        return CdRomDrive;
     if (fsType == "tmpfs" || fsType == "ramfs")
-        return dtRamDisk;
-    return dtFixed;
+        return RamDiskDrive;
+    return FixedDrive;
 }
 
 bool IsRemovableDevice(const QByteArray& sysRoot, unsigned major, unsigned minor, const QByteArray& source)
@@ -197,9 +197,9 @@ QString DriveNodeText(const QByteArray& mountPoint, DriveType type, const QStrin
 {
     const QString mount = QFile::decodeName(mountPoint);
     switch (type) {
-    case dtRemovable:
+    case RemovableDrive:
         return mount;
-    case dtRemote:
+    case RemoteDrive:
         return mount + QLatin1Char(' ') + QFile::decodeName(source).toLower();
     default:
         return mount + QStringLiteral(" [") + label.toLower() + QLatin1Char(']');
@@ -224,16 +224,16 @@ QVector<DriveEntry> ListDrives(const DriveSources& sources)
     QVector<DriveEntry> drives;
     for (const MountEntry& m : visible) {
         DriveType type = FileSystemDriveType(m.fsType);
-        if (type == dtUnknown || insideKernelFolders(m.mountPoint))
+        if (type == UnknownDrive || insideKernelFolders(m.mountPoint))
             continue;
         // A network mount point is not looked at: a server that does not answer
         // would hold the whole program.
-        if (type != dtRemote && !isFolder(m.mountPoint))
+        if (type != RemoteDrive && !isFolder(m.mountPoint))
             continue;
-        if (type == dtFixed && IsRemovableDevice(sources.sysRoot, m.major, m.minor, m.source))
-            type = dtRemovable;
+        if (type == FixedDrive && IsRemovableDevice(sources.sysRoot, m.major, m.minor, m.source))
+            type = RemovableDrive;
         QString label;
-        if (type != dtRemote && type != dtRemovable && m.source.startsWith("/dev/")) {
+        if (type != RemoteDrive && type != RemovableDrive && m.source.startsWith("/dev/")) {
             if (!labelsRead) {
                 labels = readLabels(sources.labelFolder);
                 labelsRead = true;
@@ -254,36 +254,36 @@ QVector<DriveEntry> ListSystemDrives()
         sources.mountInfo = file.readAll();
     QVector<DriveEntry> drives = ListDrives(sources);
     if (drives.isEmpty())
-        drives.push_back({QByteArray("/"), DriveNodeText("/", dtFixed, QString(), QByteArray()), dtFixed});
+        drives.push_back({QByteArray("/"), DriveNodeText("/", FixedDrive, QString(), QByteArray()), FixedDrive});
     return drives;
 }
 
 int DriveImageIndex(DriveType type)
 {
     switch (type) {
-    case dtRemovable:
-        return imgFloppy;
-    case dtRemote:
-        return imgNetwork;
-    case dtCdRom:
-        return imgCdRom;
+    case RemovableDrive:
+        return FloppyImage;
+    case RemoteDrive:
+        return NetworkImage;
+    case CdRomDrive:
+        return CdRomImage;
     default:
-        return imgHardDisk;
+        return HardDiskImage;
     }
 }
 
 QString DriveTypeText(int type)
 {
     switch (type) {
-    case dtRemovable:
+    case RemovableDrive:
         return QCoreApplication::translate("Drive", "Removable drive");
-    case dtFixed:
+    case FixedDrive:
         return QCoreApplication::translate("Drive", "Fixed drive");
-    case dtRemote:
+    case RemoteDrive:
         return QCoreApplication::translate("Drive", "Remote drive");
-    case dtCdRom:
+    case CdRomDrive:
         return QCoreApplication::translate("Drive", "CDROM drive");
-    case dtRamDisk:
+    case RamDiskDrive:
         return QCoreApplication::translate("Drive", "RAM Disk");
     default:
         return QCoreApplication::translate("Drive", "Unknown");

@@ -6,13 +6,13 @@
 
 // The kinds of drive, numbered as the drive summary and the images know them.
 enum DriveType : int {
-    dtUnknown = 0,
-    dtNoRootDir = 1,
-    dtRemovable = 2,
-    dtFixed = 3,
-    dtRemote = 4,
-    dtCdRom = 5,
-    dtRamDisk = 6,
+    UnknownDrive = 0,
+    NoRootDirectory = 1,
+    RemovableDrive = 2,
+    FixedDrive = 3,
+    RemoteDrive = 4,
+    CdRomDrive = 5,
+    RamDiskDrive = 6,
 };
 
 // One mounted file system as /proc/self/mountinfo describes it.
@@ -28,7 +28,7 @@ struct MountEntry {
 struct DriveEntry {
     QByteArray root; // the mount point ending in "/"; the drive's folder path
     QString text;    // the node text: mount point, then label or source by type
-    DriveType type = dtFixed;
+    DriveType type = FixedDrive;
 };
 
 // Where the drive list is read from; tests point these at fixtures.
@@ -41,7 +41,7 @@ struct DriveSources {
 // The lines of a mountinfo text, in their order; malformed lines are skipped.
 QVector<MountEntry> ParseMountInfo(const QByteArray& text);
 
-// The drive type of a mounted file system, or dtUnknown for a kernel pseudo file
+// The drive type of a mounted file system, or UnknownDrive for a kernel pseudo file
 // system (proc, sysfs, cgroup, ...) that never holds a user's files.
 DriveType FileSystemDriveType(const QByteArray& fsType);
 

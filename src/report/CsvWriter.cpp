@@ -43,11 +43,11 @@ void doubleQuotesFrom(std::string& out, size_t start)
 unsigned columnsThatMayHoldQuotes(const DisplayUnit& unit, const LocaleFormat& format)
 {
     const bool separators = format.thousandsSeparatorUtf8.contains('"') || format.decimalSeparatorUtf8.contains('"');
-    unsigned columns = 1u << colName | 1u << colVersion | 1u << colModified;
+    unsigned columns = 1u << NameColumn | 1u << VersionColumn | 1u << ModifiedColumn;
     if (separators || unit.suffix.contains(QLatin1Char('"')))
-        columns |= 1u << colActualSize | 1u << colAllocatedSize;
+        columns |= 1u << ActualSizeColumn | 1u << AllocatedSizeColumn;
     if (separators)
-        columns |= 1u << colEfficiency | 1u << colSlice;
+        columns |= 1u << EfficiencyColumn | 1u << SliceColumn;
     return columns;
 }
 
@@ -56,8 +56,8 @@ void appendLine(std::string& out, const ReportRow& row, const DisplayUnit& unit,
                 unsigned quotedColumns, ModifiedWriter* modified = nullptr)
 {
     out.push_back('"');
-    for (int column = colName; column < ReportColumnCount; ++column) {
-        if (column != colName) {
+    for (int column = NameColumn; column < ReportColumnCount; ++column) {
+        if (column != NameColumn) {
             out.push_back('"');
             out.push_back(',');
             out.push_back('"');

@@ -24,20 +24,20 @@ QString PrintTitle(const QString& nodePath)
 PrintCell PrintLeft(int left, int top, int right, const QString& text, int bottom, bool bold,
                     const PrintTextMeasure&)
 {
-    return makeCell(left, top, right, text, bottom, bold, paLeft, left);
+    return makeCell(left, top, right, text, bottom, bold, LeftAligned, left);
 }
 
 PrintCell PrintCenter(int left, int top, int right, const QString& text, int bottom, bool bold,
                       const PrintTextMeasure& measure)
 {
     // C++ division truncates toward zero, as the centring needs.
-    return makeCell(left, top, right, text, bottom, bold, paCenter, (left + right - measure.width(text, bold)) / 2);
+    return makeCell(left, top, right, text, bottom, bold, Centered, (left + right - measure.width(text, bold)) / 2);
 }
 
 PrintCell PrintRight(int left, int top, int right, const QString& text, int bottom, bool bold,
                      const PrintTextMeasure& measure)
 {
-    return makeCell(left, top, right, text, bottom, bold, paRight, right - measure.width(text, bold));
+    return makeCell(left, top, right, text, bottom, bold, RightAligned, right - measure.width(text, bold));
 }
 
 PrintLayout LayoutPrintedReport(const ReportRows& rows, const DisplayUnit& unit, const QString& nodePath, int pageWidth,

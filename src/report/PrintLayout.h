@@ -12,9 +12,9 @@ struct LocaleFormat;
 
 // Where a text starts in its cell.
 enum PrintAlignment : int {
-    paLeft = 0,
-    paCenter = 1,
-    paRight = 2,
+    LeftAligned = 0,
+    Centered = 1,
+    RightAligned = 2,
 };
 
 // One text of a printed page. The cell's rectangle is in device units with
@@ -27,7 +27,7 @@ struct PrintCell {
     int bottom = 0;
     int textX = 0; // left of `left` when a wider text is right-aligned or centred
     QString text;
-    PrintAlignment alignment = paLeft;
+    PrintAlignment alignment = LeftAligned;
     bool bold = false;
 
     bool operator==(const PrintCell&) const = default;

@@ -15,14 +15,14 @@ struct PrintColumn {
 
 // The table's eight columns, left to right; the widths add up to 100 units.
 constexpr std::array<PrintColumn, ReportColumnCount> printColumns{{
-    {22, paLeft, "NAME"},
-    {13, paRight, "ACTUAL"},
-    {13, paRight, "ALLOC"},
-    {7, paRight, "EFFC"},
-    {7, paRight, "SLICE"},
-    {12, paCenter, "VERS"},
-    {18, paRight, "MODIFIED"},
-    {8, paCenter, "ATTR"},
+    {22, LeftAligned, "NAME"},
+    {13, RightAligned, "ACTUAL"},
+    {13, RightAligned, "ALLOC"},
+    {7, RightAligned, "EFFC"},
+    {7, RightAligned, "SLICE"},
+    {12, Centered, "VERS"},
+    {18, RightAligned, "MODIFIED"},
+    {8, Centered, "ATTR"},
 }};
 
 constexpr int titleUnits = 85; // the page number takes the remaining 15
@@ -31,11 +31,11 @@ PrintCell alignedCell(PrintAlignment alignment, int left, int top, int right, co
                       bool bold, const PrintTextMeasure& measure)
 {
     switch (alignment) {
-    case paCenter:
+    case Centered:
         return PrintCenter(left, top, right, text, bottom, bold, measure);
-    case paRight:
+    case RightAligned:
         return PrintRight(left, top, right, text, bottom, bold, measure);
-    case paLeft:
+    case LeftAligned:
         break;
     }
     return PrintLeft(left, top, right, text, bottom, bold, measure);
@@ -100,7 +100,7 @@ void PrintPager::line(PrintPage& page, TextOf textOf, bool bold)
         // A date that loses its first characters reads as another date: a
         // Modified text wider than its column starts at the column's left
         // edge, and what is cut is its end.
-        if (column == colModified && cell.textX < x)
+        if (column == ModifiedColumn && cell.textX < x)
             cell.textX = x;
         page.push_back(std::move(cell));
         x = right;

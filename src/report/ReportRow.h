@@ -16,14 +16,14 @@
 
 // Column indexes of the report.
 enum ReportColumn : int {
-    colName = 0,
-    colActualSize = 1,
-    colAllocatedSize = 2,
-    colEfficiency = 3,
-    colSlice = 4,
-    colVersion = 5,
-    colModified = 6,
-    colAttributes = 7,
+    NameColumn = 0,
+    ActualSizeColumn = 1,
+    AllocatedSizeColumn = 2,
+    EfficiencyColumn = 3,
+    SliceColumn = 4,
+    VersionColumn = 5,
+    ModifiedColumn = 6,
+    AttributesColumn = 7,
     ReportColumnCount = 8,
 };
 
@@ -70,7 +70,7 @@ struct ReportRow {
     QString name() const { return QFile::decodeName(rawName); }
     bool isFile() const { return kind == RowKind::file; }
     bool isSummary() const { return kind == RowKind::files || kind == RowKind::freeSpace; }
-    int imageIndex() const { return kind == RowKind::file ? imgDocument : imgClosedFolder; }
+    int imageIndex() const { return kind == RowKind::file ? DocumentImage : ClosedFolderImage; }
     // The slice in tenths of a percent, as its text shows it.
     int64_t shownSliceTenths() const { return RoundedNumber(slice, 1); }
 

@@ -46,10 +46,10 @@ std::pair<int, int64_t> modifiedKey(const ReportRow& row)
 int64_t shownNumber(const ReportRow& row, int column)
 {
     switch (column) {
-    case colActualSize: return row.shownActual;
-    case colAllocatedSize: return row.shownAllocated;
-    case colEfficiency: return std::abs(static_cast<int64_t>(row.efficiency));
-    case colSlice: return row.shownSliceTenths();
+    case ActualSizeColumn: return row.shownActual;
+    case AllocatedSizeColumn: return row.shownAllocated;
+    case EfficiencyColumn: return std::abs(static_cast<int64_t>(row.efficiency));
+    case SliceColumn: return row.shownSliceTenths();
     default: return 0;
     }
 }
@@ -116,23 +116,23 @@ int CompareReportRows(const ReportRow& a, const ReportRow& b, const SortState& s
 {
     int result = 0;
     switch (state.column) {
-    case colName:
+    case NameColumn:
         if (a.isFile() != b.isFile())
             result = a.isFile() ? 1 : -1;
         else
             result = compareText(a.name(), b.name(), format);
         break;
-    case colActualSize:
-    case colAllocatedSize:
-    case colEfficiency:
-    case colSlice:
+    case ActualSizeColumn:
+    case AllocatedSizeColumn:
+    case EfficiencyColumn:
+    case SliceColumn:
         result = sign(shownNumber(a, state.column) - shownNumber(b, state.column));
         break;
-    case colVersion:
-    case colAttributes:
+    case VersionColumn:
+    case AttributesColumn:
         result = compareText(sortedText(a, state.column, format), sortedText(b, state.column, format), format);
         break;
-    case colModified: {
+    case ModifiedColumn: {
         const auto ka = modifiedKey(a), kb = modifiedKey(b);
         result = ka < kb ? -1 : (kb < ka ? 1 : 0);
         break;
@@ -347,7 +347,7 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
         return;
 
     const int column = state.column;
-    if (column == colName) {
+    if (column == NameColumn) {
         std::vector<qsizetype> order = nameOrder(rows, state.ascending, format);
         applyOrder(rows, order);
         return;
@@ -367,24 +367,24 @@ void SortReportRows(ReportRows& rows, const SortState& state, const LocaleFormat
     std::vector<Item> items(static_cast<size_t>(n));
     {
         std::vector<qsizetype> ranks;
-        if (column == colVersion || column == colAttributes)
+        if (column == VersionColumn || column == AttributesColumn)
             ranks = textRanks(rows, column, format);
         for (qsizetype i = 0; i < n; ++i) {
             const ReportRow& row = rows[i];
             int64_t key = 0;
             switch (column) {
-            case colActualSize:
-            case colAllocatedSize:
-            case colEfficiency:
-            case colSlice:
+            case ActualSizeColumn:
+            case AllocatedSizeColumn:
+            case EfficiencyColumn:
+            case SliceColumn:
                 key = shownNumber(row, column);
                 break;
-            case colVersion:
-            case colAttributes:
+            case VersionColumn:
+            case AttributesColumn:
                 // An empty text goes before any other, whatever the collation says.
                 key = sortedText(row, column, format).isEmpty() ? -1 : ranks[static_cast<size_t>(i)];
                 break;
-            case colModified: {
+            case ModifiedColumn: {
                 // Rows without a time go before every moment.
                 const auto [rank, moment] = modifiedKey(row);
                 key = rank == 0 ? std::numeric_limits<int64_t>::min() : moment;

@@ -10,12 +10,12 @@ void AppendReportRowText(std::string& out, const ReportRow& row, int column, con
                          const LocaleFormat& format, ModifiedWriter* modified)
 {
     switch (column) {
-    case colName:
+    case NameColumn:
         out.append(row.rawName.constData(), static_cast<size_t>(row.rawName.size()));
         break;
-    case colActualSize:
-    case colAllocatedSize: {
-        const bool allocated = column == colAllocatedSize;
+    case ActualSizeColumn:
+    case AllocatedSizeColumn: {
+        const bool allocated = column == AllocatedSizeColumn;
         uint64_t actualBytes = 0, allocatedBytes = 0;
         if (row.wholeBytes(actualBytes, allocatedBytes))
             AppendSizeText(out, allocated ? allocatedBytes : actualBytes, unit, format);
@@ -23,26 +23,26 @@ void AppendReportRowText(std::string& out, const ReportRow& row, int column, con
             AppendSizeText(out, allocated ? row.allocatedBytes() : row.actualBytes(), unit, format);
         break;
     }
-    case colEfficiency:
+    case EfficiencyColumn:
         AppendNumberText(out, row.efficiency, 0, format);
         out += '%';
         break;
-    case colSlice:
+    case SliceColumn:
         if (row.hasSlice) {
             AppendNumberText(out, row.slice, 1, format);
             out += '%';
         }
         break;
-    case colVersion:
+    case VersionColumn:
         AppendUtf8(out, row.version());
         break;
-    case colModified:
+    case ModifiedColumn:
         if (row.hasModified && modified)
             modified->append(out, static_cast<time_t>(row.modified));
         else if (row.hasModified)
             AppendModified(out, static_cast<time_t>(row.modified), format);
         break;
-    case colAttributes:
+    case AttributesColumn:
         if (row.hasMode) {
             char letters[8];
             out.append(letters, WriteAttributeLetters(letters, row.mode, row.rawName.startsWith('.')) - letters);
@@ -56,9 +56,9 @@ void AppendReportRowText(std::string& out, const ReportRow& row, int column, con
 QString ReportRowText(const ReportRow& row, int column, const DisplayUnit& unit, const LocaleFormat& format)
 {
     switch (column) {
-    case colName:
+    case NameColumn:
         return row.name();
-    case colVersion:
+    case VersionColumn:
         return row.version();
     default: {
         std::string text;

@@ -2,12 +2,12 @@
 
 // Indexes into the eight 16-by-16 images shared by the tree and the report list.
 enum ImageIndex : int {
-    imgClosedFolder = 0,
-    imgOpenFolder = 1,
-    imgDocument = 2,
-    imgComputer = 3,
-    imgHardDisk = 4,
-    imgFloppy = 5,
-    imgCdRom = 6,
-    imgNetwork = 7,
+    ClosedFolderImage = 0,
+    OpenFolderImage = 1,
+    DocumentImage = 2,
+    ComputerImage = 3,
+    HardDiskImage = 4,
+    FloppyImage = 5,
+    CdRomImage = 6,
+    NetworkImage = 7,
 };

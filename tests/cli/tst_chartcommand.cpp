@@ -175,8 +175,8 @@ void ChartCommandTest::unwritablePicture()
 
 void ChartCommandTest::nodeText()
 {
-    const QVector<DriveEntry> drives{{"/", QStringLiteral("/ [root]"), dtFixed},
-                                     {"/mnt/music/", QStringLiteral("/mnt/music //server/music"), dtRemote}};
+    const QVector<DriveEntry> drives{{"/", QStringLiteral("/ [root]"), FixedDrive},
+                                     {"/mnt/music/", QStringLiteral("/mnt/music //server/music"), RemoteDrive}};
     QCOMPARE(ChartNodeText("/home/user/Documents/", false, drives), QStringLiteral("Documents"));
     QCOMPARE(ChartNodeText("/srv/caf\xc3\xa9/", false, drives), QStringLiteral("caf\u00e9"));
     // A file system's root is named as its drive node.

@@ -28,7 +28,7 @@ private:
 void BarChartLayoutTest::designWidthOneRow()
 {
     const ReportRows rows{ChartRow(QStringLiteral("Windows"), QStringLiteral("1KB"), QStringLiteral("1,234KB"))};
-    const BarChart chart = LayoutBarChart({rows, colAllocatedSize, QStringLiteral("c: [system]")}, 367, metrics);
+    const BarChart chart = LayoutBarChart({rows, AllocatedSizeColumn, QStringLiteral("c: [system]")}, 367, metrics);
 
     QVERIFY(!chart.message);
     QVERIFY(chart.title);
@@ -60,7 +60,7 @@ void BarChartLayoutTest::designWidthOneRow()
 void BarChartLayoutTest::valueZero()
 {
     const ReportRows rows{ChartRow(QStringLiteral("empty"), QStringLiteral("0KB"))};
-    const BarChart chart = LayoutBarChart({rows, colActualSize, QStringLiteral("x")}, 367, metrics);
+    const BarChart chart = LayoutBarChart({rows, ActualSizeColumn, QStringLiteral("x")}, 367, metrics);
     QCOMPARE(chart.maximum, 1);
     QCOMPARE(chart.rows.first().bar, QRect(122, 31, 1, 13));
     QCOMPARE(chart.rows.first().valueText.topLeft.x(), 122 + 4);
@@ -68,7 +68,7 @@ void BarChartLayoutTest::valueZero()
 
     // A text without digits reads 0 too.
     const ReportRows blank{ChartRow(QStringLiteral("(Files)"), QString())};
-    QCOMPARE(LayoutBarChart({blank, colActualSize, QString()}, 367, metrics).rows.first().bar.width(), 1);
+    QCOMPARE(LayoutBarChart({blank, ActualSizeColumn, QString()}, 367, metrics).rows.first().bar.width(), 1);
 }
 
 void BarChartLayoutTest::valueTextPlacement()
@@ -77,7 +77,7 @@ void BarChartLayoutTest::valueTextPlacement()
     const ReportRows rows{ChartRow(QStringLiteral("a"), QStringLiteral("11KB")),
                           ChartRow(QStringLiteral("b"), QStringLiteral("5KB")),
                           ChartRow(QStringLiteral("c"), QStringLiteral("6KB"))};
-    const BarChart chart = LayoutBarChart({rows, colActualSize, QString()}, 367, metrics);
+    const BarChart chart = LayoutBarChart({rows, ActualSizeColumn, QString()}, 367, metrics);
     QCOMPARE(chart.maximum, 11);
     const BarChartRow& five = chart.rows.at(1);
     const BarChartRow& six = chart.rows.at(2);
@@ -93,7 +93,7 @@ void BarChartLayoutTest::manyRows()
     // Only the first 1000 rows in list order are charted, and the maximum is theirs.
     ReportRows rows = ChartRows(1001, [](int i) { return 1001 - i; });
     rows.last() = ChartRow(QStringLiteral("row1000"), QStringLiteral("99,999KB"));
-    const BarChart chart = LayoutBarChart({rows, colActualSize, QString()}, 367, metrics);
+    const BarChart chart = LayoutBarChart({rows, ActualSizeColumn, QString()}, 367, metrics);
     QCOMPARE(chart.rows.size(), 1000);
     QCOMPARE(chart.boxHeight, 15044);
     QCOMPARE(chart.maximum, 1001);
@@ -104,7 +104,7 @@ void BarChartLayoutTest::manyRows()
 void BarChartLayoutTest::noRowsAndNoDrive()
 {
     const ReportRows none;
-    const BarChart empty = LayoutBarChart({none, colAllocatedSize, QStringLiteral("x")}, 367, metrics);
+    const BarChart empty = LayoutBarChart({none, AllocatedSizeColumn, QStringLiteral("x")}, 367, metrics);
     QVERIFY(!empty.title);
     QVERIFY(!empty.message);
     QVERIFY(empty.rows.isEmpty());
@@ -112,7 +112,7 @@ void BarChartLayoutTest::noRowsAndNoDrive()
 
     // No drive: the message alone, centred at y = 4, and the box keeps its height.
     const ReportRows rows = ChartRows(3, [](int i) { return i; });
-    const BarChart noDrive = LayoutBarChart({rows, colAllocatedSize, QStringLiteral("x"), false}, 367, metrics);
+    const BarChart noDrive = LayoutBarChart({rows, AllocatedSizeColumn, QStringLiteral("x"), false}, 367, metrics);
     QVERIFY(noDrive.message);
     QCOMPARE(noDrive.message->text, QStringLiteral("Select an available drive..."));
     QCOMPARE(noDrive.message->topLeft, QPoint(367 / 2 - 168 / 2, 4));
@@ -161,11 +161,11 @@ void BarChartLayoutTest::germanTexts()
                           ChartRow(QStringLiteral("b"), QStringLiteral("2,468KB"), QString(), QString(),
                                    QStringLiteral("25.0%"))};
     const LocaleFormat german(QLocale(QStringLiteral("de_DE")));
-    const BarChart actual = LayoutBarChart({rows, colActualSize, QString(), true, DisplayUnit::kilobytes(), &german}, 367, metrics);
+    const BarChart actual = LayoutBarChart({rows, ActualSizeColumn, QString(), true, DisplayUnit::kilobytes(), &german}, 367, metrics);
     QCOMPARE(actual.rows.at(0).value, 1234);
     QCOMPARE(actual.rows.at(0).valueText.text, QStringLiteral("1.234KB"));
     QCOMPARE(actual.maximum, 2468);
-    const BarChart slice = LayoutBarChart({rows, colSlice, QString(), true, DisplayUnit::kilobytes(), &german}, 367, metrics);
+    const BarChart slice = LayoutBarChart({rows, SliceColumn, QString(), true, DisplayUnit::kilobytes(), &german}, 367, metrics);
     QCOMPARE(slice.rows.at(0).value, 125);
     QCOMPARE(slice.rows.at(0).valueText.text, QStringLiteral("12,5%"));
     QCOMPARE(slice.rows.at(0).bar.width(), 1 + 235 * 125 / 250);
@@ -178,14 +178,14 @@ void BarChartLayoutTest::largeValues()
     const ReportRows rows{ChartRow(QStringLiteral("a"), QStringLiteral("4,000,000KB")),
                           ChartRow(QStringLiteral("b"), QStringLiteral("2,000,000KB")),
                           ChartRow(QStringLiteral("c"), QStringLiteral("1KB"))};
-    const BarChart chart = LayoutBarChart({rows, colActualSize, QString()}, 1000, metrics);
+    const BarChart chart = LayoutBarChart({rows, ActualSizeColumn, QString()}, 1000, metrics);
     QCOMPARE(chart.rows.at(0).bar.right(), 990);
     QCOMPARE(chart.rows.at(1).bar.right(), 333 + 657 / 2);
     QCOMPARE(chart.rows.at(2).bar.width(), 1);
 
     const ReportRows huge{ChartRow(QStringLiteral("a"), QStringLiteral("9,000,000,000,000KB")),
                           ChartRow(QStringLiteral("b"), QStringLiteral("4,500,000,000,000KB"))};
-    const BarChart big = LayoutBarChart({huge, colActualSize, QString()}, 1000, metrics);
+    const BarChart big = LayoutBarChart({huge, ActualSizeColumn, QString()}, 1000, metrics);
     QCOMPARE(big.rows.at(0).bar.right(), 990);
     QCOMPARE(big.rows.at(1).bar.width(), 1 + 657 / 2);
 }
@@ -195,7 +195,7 @@ void BarChartLayoutTest::narrowBox()
     // Too narrow for any bar room: nothing gets a negative size.
     const ReportRows rows{ChartRow(QStringLiteral("a"), QStringLiteral("10KB")),
                           ChartRow(QStringLiteral("b"), QStringLiteral("0KB"))};
-    const BarChart chart = LayoutBarChart({rows, colActualSize, QString()}, 9, metrics);
+    const BarChart chart = LayoutBarChart({rows, ActualSizeColumn, QString()}, 9, metrics);
     for (const BarChartRow& row : chart.rows) {
         QVERIFY(row.bar.width() >= 0);
         QVERIFY(row.name.clip->width() >= 0);
@@ -224,7 +224,7 @@ void BarChartLayoutTest::hitTest()
     QFETCH(int, y);
     QFETCH(int, row);
     const ReportRows rows = ChartRows(3, [](int i) { return 3 - i; });
-    const BarChart chart = LayoutBarChart({rows, colActualSize, QString()}, 367, metrics);
+    const BarChart chart = LayoutBarChart({rows, ActualSizeColumn, QString()}, 367, metrics);
     QCOMPARE(BarChartHitRow(chart, y), row);
     // Every hit row's bar lies within its band of lines.
     if (row >= 0) {

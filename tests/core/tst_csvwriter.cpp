@@ -14,7 +14,7 @@
 
 namespace {
 
-ReportRow makeRow(const QByteArray& rawName, const QStringList& texts, int image = imgDocument)
+ReportRow makeRow(const QByteArray& rawName, const QStringList& texts, int image = DocumentImage)
 {
     return TestRow(rawName, image, texts);
 }
@@ -51,7 +51,7 @@ void CsvWriterTest::lines_data()
                                   << QByteArray("\"notes.txt\",\"1.234KB\",\"1.236KB\",\"100%\",\"12,5%\",\"\",\"04.03.2001 13:02:03\",\"a\"\r\n");
     QTest::newRow("megabytes") << makeRow("big", {"2,048KB", "3,000KB", "68%"}) << true << "en_US"
                                << QByteArray("\"big\",\"2MB\",\"3MB\",\"68%\",\"\",\"\",\"\",\"\"\r\n");
-    QTest::newRow("free space") << makeRow("(Free Space)", {"9KB", "9KB", "100%"}, imgClosedFolder) << false << "en_US"
+    QTest::newRow("free space") << makeRow("(Free Space)", {"9KB", "9KB", "100%"}, ClosedFolderImage) << false << "en_US"
                                 << QByteArray("\"(Free Space)\",\"9KB\",\"9KB\",\"100%\",\"\",\"\",\"\",\"\"\r\n");
     QTest::newRow("quotes are doubled") << makeRow("say \"hi\", ok", {"1KB", "4KB", "25%", "", "2.0 \"x\""}) << false << "en_US"
                                         << QByteArray("\"say \"\"hi\"\", ok\",\"1KB\",\"4KB\",\"25%\",\"\",\"2.0 \"\"x\"\"\",\"\",\"\"\r\n");

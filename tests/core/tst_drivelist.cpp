@@ -80,13 +80,13 @@ void DriveListTest::listsFileSystemsThatHoldFiles()
     }
     QCOMPARE(texts, (QStringList{p + "cd [cdrom]", p + "disk [my disk]", p + "my space []",
                                  p + "net server:/export", p + "ram []", p + "under []", p + "usb"}));
-    QCOMPARE(types, (QList<int>{dtCdRom, dtFixed, dtFixed, dtRemote, dtRamDisk, dtRamDisk, dtRemovable}));
+    QCOMPARE(types, (QList<int>{CdRomDrive, FixedDrive, FixedDrive, RemoteDrive, RamDiskDrive, RamDiskDrive, RemovableDrive}));
     QCOMPARE(drives[2].root, r + "my space/");
-    QCOMPARE(DriveImageIndex(dtCdRom), int(imgCdRom));
-    QCOMPARE(DriveImageIndex(dtRemovable), int(imgFloppy));
-    QCOMPARE(DriveImageIndex(dtRemote), int(imgNetwork));
-    QCOMPARE(DriveImageIndex(dtRamDisk), int(imgHardDisk));
-    QCOMPARE(DriveImageIndex(dtFixed), int(imgHardDisk));
+    QCOMPARE(DriveImageIndex(CdRomDrive), int(CdRomImage));
+    QCOMPARE(DriveImageIndex(RemovableDrive), int(FloppyImage));
+    QCOMPARE(DriveImageIndex(RemoteDrive), int(NetworkImage));
+    QCOMPARE(DriveImageIndex(RamDiskDrive), int(HardDiskImage));
+    QCOMPARE(DriveImageIndex(FixedDrive), int(HardDiskImage));
 }
 
 void DriveListTest::driveTypeTexts_data()
@@ -116,8 +116,8 @@ void DriveListTest::nodePaths()
     QCOMPARE(DriveRootPath("/mnt/usb"), QByteArray("/mnt/usb/"));
     QCOMPARE(ChildFolderPath("/mnt/usb/", "Program Files"), QByteArray("/mnt/usb/Program Files/"));
     QCOMPARE(ChildFolderPath("/", "caf\xe9"), QByteArray("/caf\xe9/"));
-    QCOMPARE(DriveNodeText("/", dtFixed, QStringLiteral("SYSTEM"), "/dev/sda1"), QStringLiteral("/ [system]"));
-    QCOMPARE(DriveNodeText("/media/stick", dtRemovable, QStringLiteral("X"), "/dev/sdb1"), QStringLiteral("/media/stick"));
+    QCOMPARE(DriveNodeText("/", FixedDrive, QStringLiteral("SYSTEM"), "/dev/sda1"), QStringLiteral("/ [system]"));
+    QCOMPARE(DriveNodeText("/media/stick", RemovableDrive, QStringLiteral("X"), "/dev/sdb1"), QStringLiteral("/media/stick"));
 }
 
 void DriveListTest::systemDrives()

@@ -79,8 +79,8 @@ void FolderReportTest::sizesCompareAsShown()
     // Descending, the ties stay in name order.
     const ScanResult down = ReportFromListing(l, request(), unit, SortState{column, false}, format);
     if (!megabytes) {
-        QCOMPARE(ShownText(result.rows[2], colActualSize), "2KB");
-        QCOMPARE(ShownText(result.rows[3], colActualSize), "2KB");
+        QCOMPARE(ShownText(result.rows[2], ActualSizeColumn), "2KB");
+        QCOMPARE(ShownText(result.rows[3], ActualSizeColumn), "2KB");
         QCOMPARE(RowNames(down.rows), (QStringList{"e", "a", "b", "c", "d"}));
         QCOMPARE(result.summaryLine, "5 items in /data/; actual size 7KB; allocated size 7KB; efficiency 100%");
     }
@@ -103,8 +103,8 @@ void FolderReportTest::summaryRows()
     QCOMPARE(free.kind, RowKind::freeSpace);
     QCOMPARE(ShownTexts(files), (QStringList{"1KB", "4KB", "24%", "25.0%", "", "", ""}));
     QCOMPARE(ShownTexts(free), (QStringList{"10,240KB", "10,240KB", "100%", "", "", "", ""}));
-    QCOMPARE(ShownText(result.rows[2], colSlice), "75.0%");
-    QCOMPARE(ShownText(result.rows[2], colAttributes), "d");
+    QCOMPARE(ShownText(result.rows[2], SliceColumn), "75.0%");
+    QCOMPARE(ShownText(result.rows[2], AttributesColumn), "d");
     QCOMPARE(result.rows[2].shownAllocated, 12);
     QCOMPARE(free.shownActual, 10240);
     QCOMPARE(result.summaryLine, "3 items in /data/; actual size 9KB; allocated size 16KB; efficiency 56%");
@@ -122,10 +122,10 @@ void FolderReportTest::modifiedFollowsTheLocalClock()
     const LocaleFormat format(QLocale(QStringLiteral("en_US")));
     const FolderListing l = listing({entry("early", false, 1, 1, firstPass), entry("late", false, 1, 1, secondPass),
                                      entry("old", false, 1, 1, 0)});
-    const ScanResult result = ReportFromListing(l, request(), DisplayUnit::kilobytes(), SortState{colModified, true}, format);
+    const ScanResult result = ReportFromListing(l, request(), DisplayUnit::kilobytes(), SortState{ModifiedColumn, true}, format);
     const QStringList names = RowNames(result.rows);
-    const QString late = ShownText(result.rows[1], colModified);
-    const QString early = ShownText(result.rows[2], colModified);
+    const QString late = ShownText(result.rows[1], ModifiedColumn);
+    const QString early = ShownText(result.rows[2], ModifiedColumn);
     const bool textsReadAlike = *ParseModified(late, format) < *ParseModified(early, format);
     qputenv("TZ", oldZone);
     ::tzset();

@@ -56,7 +56,7 @@ const ReportRow* findRow(const ScanResult& result, const QString& name)
 QStringList texts(const ReportRow& row)
 {
     QStringList list{row.name()};
-    for (int c = colActualSize; c < ReportColumnCount; ++c)
+    for (int c = ActualSizeColumn; c < ReportColumnCount; ++c)
         list << ShownText(row, c);
     return list;
 }
@@ -166,7 +166,7 @@ void FolderScanTest::fileRows()
     const ScanResult result = Scan(fx.root()).run();
     QCOMPARE(result.rows.size(), 1);
     const ReportRow& row = result.rows.front();
-    QCOMPARE(row.imageIndex(), int(imgDocument));
+    QCOMPARE(row.imageIndex(), int(DocumentImage));
     QCOMPARE(texts(row), (QStringList{"f", actual, allocated, efficiency, "100.0%", "", "3/4/2001 1:02:03 PM", "a"}));
 }
 
@@ -190,8 +190,8 @@ void FolderScanTest::attributes()
     for (const auto& [name, letters] : expected) {
         const ReportRow* row = findRow(result, QString::fromLatin1(name));
         QVERIFY2(row, name);
-        QCOMPARE(ShownText(*row, colAttributes), QString::fromLatin1(letters));
-        QCOMPARE(row->imageIndex(), int(std::strcmp(letters, "d") == 0 || std::strcmp(letters, "hd") == 0 ? imgClosedFolder : imgDocument));
+        QCOMPARE(ShownText(*row, AttributesColumn), QString::fromLatin1(letters));
+        QCOMPARE(row->imageIndex(), int(std::strcmp(letters, "d") == 0 || std::strcmp(letters, "hd") == 0 ? ClosedFolderImage : DocumentImage));
     }
 }
 
@@ -206,13 +206,13 @@ void FolderScanTest::folderOfEmptyFolders()
     const ScanResult result = Scan(fx.root()).run();
     const ReportRow* row = findRow(result, "outer");
     QVERIFY(row);
-    QCOMPARE(ShownText(*row, colActualSize), "0KB");
-    QCOMPARE(ShownText(*row, colAllocatedSize), "0KB");
-    QCOMPARE(ShownText(*row, colEfficiency), "100%");
-    QCOMPARE(ShownText(*row, colSlice), "0.0%");
-    QCOMPARE(ShownText(*row, colVersion), "");
-    QCOMPARE(ShownText(*row, colAttributes), "d");
-    QVERIFY(!ShownText(*row, colModified).isEmpty());
+    QCOMPARE(ShownText(*row, ActualSizeColumn), "0KB");
+    QCOMPARE(ShownText(*row, AllocatedSizeColumn), "0KB");
+    QCOMPARE(ShownText(*row, EfficiencyColumn), "100%");
+    QCOMPARE(ShownText(*row, SliceColumn), "0.0%");
+    QCOMPARE(ShownText(*row, VersionColumn), "");
+    QCOMPARE(ShownText(*row, AttributesColumn), "d");
+    QVERIFY(!ShownText(*row, ModifiedColumn).isEmpty());
 }
 
 void FolderScanTest::filesFolderOption()
@@ -235,7 +235,7 @@ void FolderScanTest::filesFolderOption()
     QCOMPARE(result.rows.size(), 2);
     const ReportRow* files = findRow(result, FilesRowName);
     QVERIFY(files);
-    QCOMPARE(files->imageIndex(), int(imgClosedFolder));
+    QCOMPARE(files->imageIndex(), int(ClosedFolderImage));
     // 6144 bytes actual (6KB), 16384 allocated (16KB), 37.5% -> 38%
     QCOMPARE(texts(*files), (QStringList{"(Files)", "6KB", "16KB", "38%", "57.1%", "", "", ""}));
     // The grand totals still count every file.
@@ -270,17 +270,17 @@ void FolderScanTest::freeSpaceRow()
     QCOMPARE(result.rows.size(), 3);
     const ReportRow* free = nullptr;
     for (const ReportRow& row : result.rows)
-        if (row.name() == FreeSpaceRowName && ShownText(row, colAttributes).isEmpty())
+        if (row.name() == FreeSpaceRowName && ShownText(row, AttributesColumn).isEmpty())
             free = &row;
     QVERIFY(free);
     QCOMPARE(texts(*free), (QStringList{"(Free Space)", "1,024,000KB", "1,024,000KB", "100%", "", "", "", ""}));
-    QCOMPARE(free->imageIndex(), int(imgClosedFolder));
+    QCOMPARE(free->imageIndex(), int(ClosedFolderImage));
     // The free space is in no total: the file's slice is its share of the folder alone.
-    QCOMPARE(ShownText(*findRow(result, "a"), colSlice), "100.0%");
+    QCOMPARE(ShownText(*findRow(result, "a"), SliceColumn), "100.0%");
     QCOMPARE(static_cast<double>(result.grandAllocated), 40960.0);
     int slices = 0;
     for (const ReportRow& row : result.rows)
-        slices += ShownText(row, colSlice).isEmpty() ? 0 : 1;
+        slices += ShownText(row, SliceColumn).isEmpty() ? 0 : 1;
     QCOMPARE(slices, 2);
 
     Scan folder(fx.root());
@@ -300,12 +300,12 @@ void FolderScanTest::slicesAndSummary()
     fx.file("d/y", 0);              // 4KB
     const ScanResult result = Scan(fx.root()).run();
     // grand allocated 36864 bytes: slice = KB * 102400 / 36865
-    QCOMPARE(ShownText(*findRow(result, "big"), colSlice), "33.3%");
-    QCOMPARE(ShownText(*findRow(result, "small"), colSlice), "11.1%");
-    QCOMPARE(ShownText(*findRow(result, "d"), colSlice), "55.6%");
-    QCOMPARE(ShownText(*findRow(result, "d"), colActualSize), "16KB");
-    QCOMPARE(ShownText(*findRow(result, "d"), colAllocatedSize), "20KB");
-    QCOMPARE(ShownText(*findRow(result, "d"), colEfficiency), "80%");
+    QCOMPARE(ShownText(*findRow(result, "big"), SliceColumn), "33.3%");
+    QCOMPARE(ShownText(*findRow(result, "small"), SliceColumn), "11.1%");
+    QCOMPARE(ShownText(*findRow(result, "d"), SliceColumn), "55.6%");
+    QCOMPARE(ShownText(*findRow(result, "d"), ActualSizeColumn), "16KB");
+    QCOMPARE(ShownText(*findRow(result, "d"), AllocatedSizeColumn), "20KB");
+    QCOMPARE(ShownText(*findRow(result, "d"), EfficiencyColumn), "80%");
     // Allocated size, descending, is the order at start.
     QCOMPARE(result.rows[0].name(), "d");
     QCOMPARE(result.rows[1].name(), "big");
@@ -325,9 +325,9 @@ void FolderScanTest::megabyteSlices()
     const ReportRow* tiny = findRow(result, "tiny");
     QVERIFY(result.unit == DisplayUnit::megabytes());
     auto text = [&](const ReportRow& row, int column) { return ReportRowText(row, column, result.unit, UsFormat()); };
-    QCOMPARE(text(*tiny, colActualSize), "0MB");
-    QCOMPARE(text(*tiny, colSlice), "0.0%");
-    QCOMPARE(text(*findRow(result, "large"), colAllocatedSize), "9MB");
+    QCOMPARE(text(*tiny, ActualSizeColumn), "0MB");
+    QCOMPARE(text(*tiny, SliceColumn), "0.0%");
+    QCOMPARE(text(*findRow(result, "large"), AllocatedSizeColumn), "9MB");
 }
 
 void FolderScanTest::germanTexts()
@@ -339,10 +339,10 @@ void FolderScanTest::germanTexts()
     const ReportRow* big = findRow(result, "big");
     const LocaleFormat german(QLocale(QStringLiteral("de_DE")));
     auto text = [&](const ReportRow& row, int column) { return ReportRowText(row, column, result.unit, german); };
-    QCOMPARE(text(*big, colActualSize), "1.234.755KB");
-    QCOMPARE(text(*big, colAllocatedSize), "1.234.756KB");
-    QCOMPARE(text(*big, colSlice), "100,0%");
-    QCOMPARE(text(*findRow(result, "small"), colSlice), "0,0%");
+    QCOMPARE(text(*big, ActualSizeColumn), "1.234.755KB");
+    QCOMPARE(text(*big, AllocatedSizeColumn), "1.234.756KB");
+    QCOMPARE(text(*big, SliceColumn), "100,0%");
+    QCOMPARE(text(*findRow(result, "small"), SliceColumn), "0,0%");
     QVERIFY(result.summaryLine.startsWith("2 items in "));
     QVERIFY(result.summaryLine.endsWith("; actual size 1.234.756KB; allocated size 1.234.760KB; efficiency 100%"));
 }
@@ -388,7 +388,7 @@ void FolderScanTest::unreadableFolders()
 
     const ScanResult result = Scan(fx.root()).run();
     QCOMPARE(texts(*findRow(result, "locked")).mid(1, 3), (QStringList{"0KB", "0KB", "100%"}));
-    QCOMPARE(ShownText(*findRow(result, "open"), colActualSize), "4KB");
+    QCOMPARE(ShownText(*findRow(result, "open"), ActualSizeColumn), "4KB");
 
     Scan direct(fx.path("locked/"));
     direct.request.options.filesFolder = true;
@@ -440,10 +440,10 @@ void FolderScanTest::hardLinks()
     fx.hardlink("one/data", "direct2");
     const ScanResult result = Scan(fx.root()).run();
     // Inside one sub-folder's walk the file counts once; each walk and each row counts it.
-    QCOMPARE(ShownText(*findRow(result, "one"), colActualSize), "39KB");
-    QCOMPARE(ShownText(*findRow(result, "two"), colActualSize), "39KB");
-    QCOMPARE(ShownText(*findRow(result, "direct"), colActualSize), "39KB");
-    QCOMPARE(ShownText(*findRow(result, "direct2"), colActualSize), "39KB");
+    QCOMPARE(ShownText(*findRow(result, "one"), ActualSizeColumn), "39KB");
+    QCOMPARE(ShownText(*findRow(result, "two"), ActualSizeColumn), "39KB");
+    QCOMPARE(ShownText(*findRow(result, "direct"), ActualSizeColumn), "39KB");
+    QCOMPARE(ShownText(*findRow(result, "direct2"), ActualSizeColumn), "39KB");
     QCOMPARE(static_cast<double>(result.grandActual), 4 * 40000.0);
 }
 
@@ -461,10 +461,10 @@ void FolderScanTest::symlinksNotFollowed()
     const long double inSub = 100000.0L + 2 + fx.root().size();
     QCOMPARE(static_cast<double>(result.grandActual), static_cast<double>(inSub + 8 + 3));
     const ReportRow* link = findRow(result, "filelink");
-    QCOMPARE(link->imageIndex(), int(imgDocument));
-    QCOMPARE(ShownText(*link, colActualSize), "0KB");
-    QCOMPARE(ShownText(*link, colAllocatedSize), "4KB");
-    QCOMPARE(findRow(result, "dirlink")->imageIndex(), int(imgDocument));
+    QCOMPARE(link->imageIndex(), int(DocumentImage));
+    QCOMPARE(ShownText(*link, ActualSizeColumn), "0KB");
+    QCOMPARE(ShownText(*link, AllocatedSizeColumn), "4KB");
+    QCOMPARE(findRow(result, "dirlink")->imageIndex(), int(DocumentImage));
 }
 
 void FolderScanTest::largeSparseFiles()
@@ -474,10 +474,10 @@ void FolderScanTest::largeSparseFiles()
     fx.sparse("images/disk.img", 5LL * 1024 * 1024 * 1024 + 1);
     fx.sparse("huge", 3LL * 1024 * 1024 * 1024);
     const ScanResult result = Scan(fx.root()).run();
-    QCOMPARE(ShownText(*findRow(result, "huge"), colActualSize), "3,145,728KB");
-    QCOMPARE(ShownText(*findRow(result, "huge"), colAllocatedSize), "3,145,732KB");
-    QCOMPARE(ShownText(*findRow(result, "images"), colActualSize), "5,242,880KB");
-    QCOMPARE(ShownText(*findRow(result, "images"), colAllocatedSize), "5,242,884KB");
+    QCOMPARE(ShownText(*findRow(result, "huge"), ActualSizeColumn), "3,145,728KB");
+    QCOMPARE(ShownText(*findRow(result, "huge"), AllocatedSizeColumn), "3,145,732KB");
+    QCOMPARE(ShownText(*findRow(result, "images"), ActualSizeColumn), "5,242,880KB");
+    QCOMPARE(ShownText(*findRow(result, "images"), AllocatedSizeColumn), "5,242,884KB");
 }
 
 void FolderScanTest::sumsSaturate()
@@ -528,7 +528,7 @@ void FolderScanTest::hugeSparseFilesSaturate()
     const ScanResult result = Scan(root, 0).run();
     const ReportRow* big = findRow(result, "big");
     QCOMPARE(big->actualBytes(), static_cast<long double>(std::numeric_limits<uint64_t>::max()));
-    QCOMPARE(ShownText(*big, colActualSize), "18,014,398,509,481,984KB");
+    QCOMPARE(ShownText(*big, ActualSizeColumn), "18,014,398,509,481,984KB");
     QCOMPARE(result.grandActual, static_cast<long double>(std::numeric_limits<uint64_t>::max()));
 
     // The files summed into one row keep their whole sum, past 64 bits.
@@ -537,7 +537,7 @@ void FolderScanTest::hugeSparseFilesSaturate()
     const ScanResult files = inside.run();
     QCOMPARE(files.rows.size(), 1);
     QCOMPARE(files.rows[0].actualBytes(), 5.0L * fourEiB);
-    QCOMPARE(ShownText(files.rows[0], colActualSize), "22,517,998,136,852,480KB");
+    QCOMPARE(ShownText(files.rows[0], ActualSizeColumn), "22,517,998,136,852,480KB");
 }
 
 void FolderScanTest::nonUtf8Names()
@@ -561,7 +561,7 @@ void FolderScanTest::nonUtf8Names()
     for (const ReportRow& row : result.rows)
         (row.isFile() ? file : folder) = &row;
     QCOMPARE(folder->rawName, odd);
-    QCOMPARE(ShownText(*folder, colActualSize), "5KB");
+    QCOMPARE(ShownText(*folder, ActualSizeColumn), "5KB");
     QVERIFY(!folder->name().isEmpty());
     QCOMPARE(file->rawName, QByteArray("\xff\xfe"));
     QCOMPARE(asked, (QList<QByteArray>{"\xff\xfe"}));
@@ -639,8 +639,8 @@ void FolderScanTest::otherFileSystemsAndBindLoops()
     ::umount2(fx.path("mnt").constData(), MNT_DETACH);
     // The mounted folder adds nothing; the bind mount of the scanned folder inside
     // itself is not walked again.
-    QCOMPARE(ShownText(*findRow(result, "mnt"), colActualSize), "0KB");
-    QCOMPARE(ShownText(*findRow(result, "tree"), colActualSize), "20KB");
+    QCOMPARE(ShownText(*findRow(result, "mnt"), ActualSizeColumn), "0KB");
+    QCOMPARE(ShownText(*findRow(result, "tree"), ActualSizeColumn), "20KB");
     QCOMPARE(static_cast<double>(result.grandActual), 20000.0);
 }
 
@@ -657,13 +657,13 @@ void FolderScanTest::versionCallback()
     };
     ScanResult result = scan.run();
     QVERIFY(asked.isEmpty()); // option off: not read
-    QCOMPARE(ShownText(*findRow(result, "app.exe"), colVersion), "");
+    QCOMPARE(ShownText(*findRow(result, "app.exe"), VersionColumn), "");
 
     scan.request.options.versionInfo = true;
     result = scan.run();
     QCOMPARE(asked, (QList<QByteArray>{"app.exe"}));
-    QCOMPARE(ShownText(*findRow(result, "app.exe"), colVersion), "1.2.3");
-    QCOMPARE(ShownText(*findRow(result, "dir"), colVersion), "");
+    QCOMPARE(ShownText(*findRow(result, "app.exe"), VersionColumn), "1.2.3");
+    QCOMPARE(ShownText(*findRow(result, "dir"), VersionColumn), "");
 
     // Reading versions takes a while: a cancel meanwhile stops the rows.
     fx.file("setup.exe", 10);

@@ -33,7 +33,7 @@ void PieChartLayoutTest::designSize()
     // A quarter and three quarters: the first slice runs from 0 to 90 degrees.
     const ReportRows rows{ChartRow(QStringLiteral("docs"), QStringLiteral("1KB"), QStringLiteral("100KB")),
                           ChartRow(QStringLiteral("bin"), QStringLiteral("3KB"), QStringLiteral("300KB"))};
-    const PieChart chart = LayoutPieChart({rows, colAllocatedSize, QStringLiteral("Windows")}, 367, 326, metrics);
+    const PieChart chart = LayoutPieChart({rows, AllocatedSizeColumn, QStringLiteral("Windows")}, 367, 326, metrics);
 
     QCOMPARE(chart.boxHeight, 326);
     QVERIFY(!chart.message);
@@ -72,7 +72,7 @@ void PieChartLayoutTest::designSize()
 void PieChartLayoutTest::oneRowFullCircle()
 {
     const ReportRows rows{ChartRow(QStringLiteral("all"), QStringLiteral("7KB"))};
-    const PieChart chart = LayoutPieChart({rows, colName, QStringLiteral("x")}, 367, 326, metrics);
+    const PieChart chart = LayoutPieChart({rows, NameColumn, QStringLiteral("x")}, 367, 326, metrics);
     QCOMPARE(chart.segments.size(), 1);
     const PieSegment& whole = chart.segments.first();
     QCOMPARE(whole.startAngle, 0.0);
@@ -117,7 +117,7 @@ void PieChartLayoutTest::narrowSliceKeepsItsPlace()
     // 1 of 361 is under a degree: no wedge, but the next slice starts after it.
     const ReportRows rows{ChartRow(QStringLiteral("tiny"), QStringLiteral("1KB")),
                           ChartRow(QStringLiteral("rest"), QStringLiteral("360KB"))};
-    const PieChart chart = LayoutPieChart({rows, colActualSize, QString()}, 367, 326, metrics);
+    const PieChart chart = LayoutPieChart({rows, ActualSizeColumn, QString()}, 367, 326, metrics);
     QCOMPARE(chart.segments.size(), 1);
     QCOMPARE(chart.segments.first().name->text, QStringLiteral("rest"));
     QCOMPARE(chart.segments.first().startAngle, 360.0 / 361.0);
@@ -126,7 +126,7 @@ void PieChartLayoutTest::narrowSliceKeepsItsPlace()
     // Exactly 1 of 360 is a degree wide and drawn.
     const ReportRows even{ChartRow(QStringLiteral("tiny"), QStringLiteral("1KB")),
                           ChartRow(QStringLiteral("rest"), QStringLiteral("359KB"))};
-    QCOMPARE(LayoutPieChart({even, colActualSize, QString()}, 367, 326, metrics).segments.size(), 2);
+    QCOMPARE(LayoutPieChart({even, ActualSizeColumn, QString()}, 367, 326, metrics).segments.size(), 2);
 }
 
 void PieChartLayoutTest::tooSmall_data()
@@ -147,7 +147,7 @@ void PieChartLayoutTest::tooSmall()
     QFETCH(int, height);
     QFETCH(bool, tooSmall);
     const ReportRows rows = ChartRows(3, [](int i) { return i + 1; });
-    const PieChart chart = LayoutPieChart({rows, colActualSize, QStringLiteral("x")}, width, height, metrics);
+    const PieChart chart = LayoutPieChart({rows, ActualSizeColumn, QStringLiteral("x")}, width, height, metrics);
     QCOMPARE(chart.boxHeight, height);
     if (tooSmall) {
         QCOMPARE(chart.message->text, QStringLiteral("Window is too small!"));
@@ -165,7 +165,7 @@ void PieChartLayoutTest::tooSmall()
 void PieChartLayoutTest::noDriveNoRowsZeroTotal()
 {
     const ReportRows rows = ChartRows(3, [](int i) { return i + 1; });
-    const PieChart noDrive = LayoutPieChart({rows, colActualSize, QStringLiteral("x"), false}, 367, 326, metrics);
+    const PieChart noDrive = LayoutPieChart({rows, ActualSizeColumn, QStringLiteral("x"), false}, 367, 326, metrics);
     QCOMPARE(noDrive.boxHeight, 326);
     QCOMPARE(noDrive.message->text, QStringLiteral("Select an available drive..."));
     QCOMPARE(noDrive.message->topLeft, QPoint(367 / 2 - 168 / 2, 4));
@@ -173,13 +173,13 @@ void PieChartLayoutTest::noDriveNoRowsZeroTotal()
     QVERIFY(noDrive.segments.isEmpty());
 
     const ReportRows none;
-    const PieChart empty = LayoutPieChart({none, colActualSize, QStringLiteral("x")}, 367, 326, metrics);
+    const PieChart empty = LayoutPieChart({none, ActualSizeColumn, QStringLiteral("x")}, 367, 326, metrics);
     QVERIFY(!empty.title);
     QVERIFY(!empty.message);
     QVERIFY(empty.segments.isEmpty());
 
     const ReportRows zeros = ChartRows(4, [](int) { return 0; });
-    const PieChart zero = LayoutPieChart({zeros, colActualSize, QStringLiteral("x")}, 367, 326, metrics);
+    const PieChart zero = LayoutPieChart({zeros, ActualSizeColumn, QStringLiteral("x")}, 367, 326, metrics);
     QVERIFY(zero.title);
     QVERIFY(zero.segments.isEmpty());
 }
@@ -188,7 +188,7 @@ void PieChartLayoutTest::firstTenRows()
 {
     // 11 rows: the first ten in list order share the circle; the eleventh is left out.
     ReportRows rows = ChartRows(11, [](int i) { return i < 10 ? 36 : 1000; });
-    const PieChart chart = LayoutPieChart({rows, colActualSize, QString()}, 367, 326, metrics);
+    const PieChart chart = LayoutPieChart({rows, ActualSizeColumn, QString()}, 367, 326, metrics);
     QCOMPARE(chart.total, 360.0L);
     QCOMPARE(chart.maximum, 36);
     QCOMPARE(chart.segments.size(), 10);

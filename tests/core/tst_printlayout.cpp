@@ -23,7 +23,7 @@ PrintTextMeasure fakeMeasure()
 
 ReportRow makeRow(const QString& name, const QString& modified = QStringLiteral("3/4/2024 10:11:12 AM"))
 {
-    return TestRow(name.toUtf8(), imgDocument,
+    return TestRow(name.toUtf8(), DocumentImage,
                    {QStringLiteral("1,234KB"), QStringLiteral("1,300KB"), QStringLiteral("95%"), QStringLiteral("12.5%"),
                     QStringLiteral("1.2.3.4"), modified, QStringLiteral("a")});
 }
@@ -116,8 +116,8 @@ void PrintLayoutTest::pageHeader()
                                          QStringLiteral("NAME"), QStringLiteral("ACTUAL"), QStringLiteral("ALLOC"),
                                          QStringLiteral("EFFC"), QStringLiteral("SLICE"), QStringLiteral("VERS"),
                                          QStringLiteral("MODIFIED"), QStringLiteral("ATTR")}));
-    const QList<PrintAlignment> alignments{paLeft, paRight, paLeft,  paRight, paRight,
-                                           paRight, paRight, paCenter, paRight, paCenter};
+    const QList<PrintAlignment> alignments{LeftAligned, RightAligned, LeftAligned,  RightAligned, RightAligned,
+                                           RightAligned, RightAligned, Centered, RightAligned, Centered};
     for (int i = 0; i < page.size(); ++i) {
         QVERIFY2(page[i].bold, qPrintable(page[i].text));
         QCOMPARE(page[i].alignment, alignments[i]);
@@ -250,7 +250,7 @@ void PrintLayoutTest::alignments()
 
     PrintCell cell = PrintLeft(100, 10, 200, wide, 60, false, m);
     QCOMPARE((QList<int>{cell.left, cell.top, cell.right, cell.bottom, cell.textX}), (QList<int>{100, 10, 200, 60, 100}));
-    QCOMPARE(cell.alignment, paLeft);
+    QCOMPARE(cell.alignment, LeftAligned);
 
     cell = PrintRight(100, 10, 200, wide, 60, false, m);
     QCOMPARE(cell.textX, -100); // starts left of the cell and loses its beginning
@@ -279,16 +279,16 @@ void PrintLayoutTest::wideModifiedKeepsItsStart()
     row.setBytes(1e62L, row.allocatedBytes()); // 60 digits and their separators
     const PrintLayout layout = LayoutPrintedReport({row}, DisplayUnit::kilobytes(), QString(), 4800, 6000, fakeMeasure(), format);
     const PrintPage cells = layout.pages[0].mid(10);
-    const PrintCell& modified = cells[colModified];
+    const PrintCell& modified = cells[ModifiedColumn];
     QVERIFY(10 * modified.text.size() > modified.right - modified.left); // wider than its column
     QCOMPARE(modified.textX, modified.left);
-    const PrintCell& actual = cells[colActualSize];
+    const PrintCell& actual = cells[ActualSizeColumn];
     QVERIFY(10 * actual.text.size() > actual.right - actual.left);
     QCOMPARE(actual.textX, actual.right - 10 * actual.text.size());
     // A text that fits still ends at the column's right edge.
     row = makeRow(QStringLiteral("x"), QStringLiteral("1/2/2024"));
     const PrintCell fitting =
-        LayoutPrintedReport({row}, DisplayUnit::kilobytes(), QString(), 4800, 6000, fakeMeasure(), UsFormat()).pages[0][10 + colModified];
+        LayoutPrintedReport({row}, DisplayUnit::kilobytes(), QString(), 4800, 6000, fakeMeasure(), UsFormat()).pages[0][10 + ModifiedColumn];
     QCOMPARE(fitting.text, QStringLiteral("1/2/2024"));
     QCOMPARE(fitting.textX, fitting.right - 80);
 }

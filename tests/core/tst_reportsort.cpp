@@ -20,13 +20,13 @@ ReportRow row(const QString& name, int image, const QStringList& columns)
 ReportRows sampleRows()
 {
     return {
-        row("beta", imgDocument, {"1,234KB", "1,236KB", "99%", "12.5%", "10.0", "3/4/2001 1:02:03 PM", "a"}),
-        row("Alpha", imgDocument, {"987KB", "988KB", "99%", "9.8%", "4.0", "12/31/1999 11:59:59 PM", "s"}),
-        row("alpha", imgDocument, {"0KB", "4KB", "0%", "0.3%", "", "1/1/2001", "ra"}),
-        row("docs", imgClosedFolder, {"20,000KB", "21,000KB", "95%", "84.0%", "", "6/1/2001 9:00:00 AM", "d"}),
-        row("(Files)", imgClosedFolder, {"2,221KB", "2,228KB", "100%", "8.9%", "", "", ""}),
-        row("(Free Space)", imgClosedFolder, {"5,000,000KB", "5,000,000KB", "100%", "", "", "", ""}),
-        row("Zeta", imgClosedFolder, {"0KB", "0KB", "100%", "0.0%", "", "6/1/2001 9:00:00 AM", "d"}),
+        row("beta", DocumentImage, {"1,234KB", "1,236KB", "99%", "12.5%", "10.0", "3/4/2001 1:02:03 PM", "a"}),
+        row("Alpha", DocumentImage, {"987KB", "988KB", "99%", "9.8%", "4.0", "12/31/1999 11:59:59 PM", "s"}),
+        row("alpha", DocumentImage, {"0KB", "4KB", "0%", "0.3%", "", "1/1/2001", "ra"}),
+        row("docs", ClosedFolderImage, {"20,000KB", "21,000KB", "95%", "84.0%", "", "6/1/2001 9:00:00 AM", "d"}),
+        row("(Files)", ClosedFolderImage, {"2,221KB", "2,228KB", "100%", "8.9%", "", "", ""}),
+        row("(Free Space)", ClosedFolderImage, {"5,000,000KB", "5,000,000KB", "100%", "", "", "", ""}),
+        row("Zeta", ClosedFolderImage, {"0KB", "0KB", "100%", "0.0%", "", "6/1/2001 9:00:00 AM", "d"}),
     };
 }
 
@@ -85,10 +85,10 @@ void ReportSortTest::columns()
     const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
     ReportRows rows = sampleRows();
     SortReportRows(rows, {column, ascending}, format);
-    if (column == colAttributes) {
+    if (column == AttributesColumn) {
         QStringList letters;
         for (const ReportRow& r : rows)
-            letters << (ShownText(r, colAttributes).isEmpty() ? r.name() : ShownText(r, colAttributes));
+            letters << (ShownText(r, AttributesColumn).isEmpty() ? r.name() : ShownText(r, AttributesColumn));
         QCOMPARE(letters, expected);
         QCOMPARE(rows[3].name(), "docs"); // "d" ties keep name order
         QCOMPARE(rows[4].name(), "Zeta");
@@ -132,7 +132,7 @@ void ReportSortTest::orderAgreesWithComparison()
         const QString accents[] = {QString(), QStringLiteral("\u00e9"), QStringLiteral("e\u0301")};
         rows << row(QStringLiteral("%1n%2%3%4").arg(random.bounded(4) == 0 ? "." : "").arg(random.bounded(40))
                         .arg(random.bounded(2) ? "x" : "X").arg(accents[random.bounded(3)]),
-                    file ? imgDocument : imgClosedFolder,
+                    file ? DocumentImage : ClosedFolderImage,
                     {QStringLiteral("%L1KB").arg(kb), QStringLiteral("%L1KB").arg(kb + 4), QStringLiteral("%1%").arg(random.bounded(101)),
                      random.bounded(8) == 0 ? QString() : QStringLiteral("%1.%2%").arg(random.bounded(100)).arg(random.bounded(10)),
                      versions[random.bounded(versions.size())], stamp, attrs[random.bounded(attrs.size())]});
@@ -200,11 +200,11 @@ void ReportSortTest::filesRowAfterAFolderOfItsName()
     QFETCH(int, others);
     ReportRows rows;
     for (int i = 0; i < others; ++i)
-        rows << row(QStringLiteral("folder %1").arg(i), imgClosedFolder,
+        rows << row(QStringLiteral("folder %1").arg(i), ClosedFolderImage,
                     {QStringLiteral("%1KB").arg(i % 97), QStringLiteral("%1KB").arg(i % 89), "50%", "1.0%"});
-    ReportRow folder = row("(Files)", imgClosedFolder, {"30KB", "32KB", "93%", "2.0%"});
+    ReportRow folder = row("(Files)", ClosedFolderImage, {"30KB", "32KB", "93%", "2.0%"});
     folder.kind = RowKind::folder; // a folder without a time or a mode: it ties on every column
-    const ReportRow summary = row("(Files)", imgClosedFolder, {"30KB", "32KB", "93%", "2.0%"});
+    const ReportRow summary = row("(Files)", ClosedFolderImage, {"30KB", "32KB", "93%", "2.0%"});
     QVERIFY(summary.isSummary());
     rows.insert(others / 2, summaryFirst ? summary : folder);
     rows.insert(others / 2 + 1, summaryFirst ? folder : summary);
@@ -240,7 +240,7 @@ void ReportSortTest::namesOrderAsTheCollatorsKeys()
                                 "a\xff", "a\xef\xbf\xbd", "\xe6\x97\xa5"};
     ReportRows rows;
     for (const QByteArray& name : names)
-        for (const int image : {int(imgDocument), int(imgClosedFolder)})
+        for (const int image : {int(DocumentImage), int(ClosedFolderImage)})
             rows << TestRow(name, image, {"7KB", "8KB"});
     // The reference: folders first, then the collator's own keys, then the bytes.
     auto byName = [&](const ReportRow& a, const ReportRow& b) {
@@ -254,14 +254,14 @@ void ReportSortTest::namesOrderAsTheCollatorsKeys()
     std::sort(expected.begin(), expected.end(), before);
     ReportRows sorted = rows;
     std::reverse(sorted.begin(), sorted.end());
-    SortReportRows(sorted, {colName, true}, format);
+    SortReportRows(sorted, {NameColumn, true}, format);
     QCOMPARE(RowNames(sorted), RowNames(expected));
     for (qsizetype i = 0; i < sorted.size(); ++i)
         QCOMPARE(sorted[i].rawName, expected[i].rawName);
 
     // Rows whose sizes tie are in the same order of names, files and folders mixed.
     std::stable_sort(expected.begin(), expected.end(), byName);
-    SortReportRows(sorted, {colAllocatedSize, false}, format);
+    SortReportRows(sorted, {AllocatedSizeColumn, false}, format);
     for (qsizetype i = 0; i < sorted.size(); ++i)
         QCOMPARE(sorted[i].rawName, expected[i].rawName);
 }
@@ -272,7 +272,7 @@ void ReportSortTest::emptyAndSingle()
     ReportRows none;
     SortReportRows(none, {6, true}, format);
     QVERIFY(none.isEmpty());
-    ReportRows one{row("only", imgDocument, {"1KB"})};
+    ReportRows one{row("only", DocumentImage, {"1KB"})};
     SortReportRows(one, {4, false}, format);
     QCOMPARE(RowNames(one), QStringList{"only"});
 }

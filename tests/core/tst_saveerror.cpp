@@ -25,7 +25,7 @@ ReportRows manyRows(int count)
 {
     ReportRows rows;
     for (int i = 0; i < count; ++i) {
-        rows.push_back(TestRow("entry " + QByteArray::number(i), imgDocument,
+        rows.push_back(TestRow("entry " + QByteArray::number(i), DocumentImage,
                                {QStringLiteral("1,234KB"), QStringLiteral("1,300KB"), QStringLiteral("95%"),
                                 QStringLiteral("1.5%"), QString(), QStringLiteral("3/4/2024 10:11:12 AM"),
                                 QStringLiteral("a")}));

@@ -126,7 +126,7 @@ void SummariesTest::driveSummary()
     g.freeBytes = 268435456.0L;
     g.availableBytes = 201326592.0L; // root's reserve is free but not available
     const LocaleFormat en(QLocale(QStringLiteral("en_US")));
-    DriveSummaryTexts t = MakeDriveSummary(QStringLiteral("/mnt/usb/"), true, dtRemovable, g,
+    DriveSummaryTexts t = MakeDriveSummary(QStringLiteral("/mnt/usb/"), true, RemovableDrive, g,
                                            DisplayUnit::kilobytes(), en);
     QCOMPARE(t.path, QStringLiteral("/mnt/usb/"));
     QCOMPARE(t.type, QStringLiteral("Removable drive"));
@@ -135,13 +135,13 @@ void SummariesTest::driveSummary()
     QCOMPARE(t.used, QStringLiteral("786,432KB"));
     QCOMPARE(t.free, QStringLiteral("196,608KB"));
 
-    t = MakeDriveSummary(QStringLiteral("/"), true, dtFixed, g, DisplayUnit::megabytes(),
+    t = MakeDriveSummary(QStringLiteral("/"), true, FixedDrive, g, DisplayUnit::megabytes(),
                          LocaleFormat(QLocale(QStringLiteral("de_DE"))));
     QCOMPARE(t.clusterSize, QStringLiteral("4.096 bytes"));
     QCOMPARE(t.total, QStringLiteral("1.024MB"));
     QCOMPARE(t.used, QStringLiteral("768MB"));
 
-    t = MakeDriveSummary(QStringLiteral("/media/cd/"), false, dtCdRom, g, DisplayUnit::kilobytes(), en);
+    t = MakeDriveSummary(QStringLiteral("/media/cd/"), false, CdRomDrive, g, DisplayUnit::kilobytes(), en);
     QCOMPARE(t.path, QStringLiteral("/media/cd/"));
     QCOMPARE(t.type, QStringLiteral("Unavailable"));
     QVERIFY(t.clusterSize.isEmpty() && t.total.isEmpty() && t.used.isEmpty() && t.free.isEmpty());

@@ -607,7 +607,7 @@ void VersionTest::scanOnWorkerThread()
     worker.join();
     QStringList versions;
     for (const ReportRow& row : result.rows)
-        versions << row.name() + '=' + ShownText(row, colVersion);
+        versions << row.name() + '=' + ShownText(row, VersionColumn);
     versions.sort();
     QCOMPARE(versions,
              (QStringList{"app.exe=4.00.950", "link.exe=", "notes.txt=", "outside.exe=", "pipe.exe=", "sub.dll="}));

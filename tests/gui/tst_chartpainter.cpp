@@ -41,7 +41,7 @@ void ChartPainterTest::barChartPixels()
     const ReportRows rows{ChartRow(QString(60, QLatin1Char('W')), QStringLiteral("400KB")),
                           ChartRow(QStringLiteral("half"), QStringLiteral("200KB")),
                           ChartRow(QStringLiteral("none"), QStringLiteral("0KB"))};
-    const BarChart chart = LayoutBarChart({rows, colActualSize, QStringLiteral("x")}, 367, ChartMetrics());
+    const BarChart chart = LayoutBarChart({rows, ActualSizeColumn, QStringLiteral("x")}, 367, ChartMetrics());
     const QImage image = BarChartImage(chart, 367, 100);
     QCOMPARE(image.size(), QSize(367, 15 * 3 + 44));
 
@@ -68,7 +68,7 @@ void ChartPainterTest::barChartPartlyPainted()
 {
     // Painting only a few lines draws the rows that reach into them, whole.
     const ReportRows rows = ChartRows(200, [](int i) { return 200 - i; });
-    const BarChart chart = LayoutBarChart({rows, colActualSize, QString()}, 367, ChartMetrics());
+    const BarChart chart = LayoutBarChart({rows, ActualSizeColumn, QString()}, 367, ChartMetrics());
     QImage image = BarChartImage(chart, 367, 0);
     const QImage whole = image.copy();
     image.fill(Qt::black);
@@ -89,7 +89,7 @@ void ChartPainterTest::pieChartPixels()
     const ReportRows rows{ChartRow(QStringLiteral("a"), QStringLiteral("100KB")),
                           ChartRow(QStringLiteral("b"), QStringLiteral("200KB")),
                           ChartRow(QStringLiteral("c"), QStringLiteral("100KB"))};
-    const PieChart chart = LayoutPieChart({rows, colActualSize, QStringLiteral("x")}, 367, 326, ChartMetrics());
+    const PieChart chart = LayoutPieChart({rows, ActualSizeColumn, QStringLiteral("x")}, 367, 326, ChartMetrics());
     const QImage image = PieChartImage(chart, 367);
     QCOMPARE(image.size(), QSize(367, 326));
     const PieSquare& s = *chart.square;
@@ -149,7 +149,7 @@ void ChartPainterTest::aboutRampPixels()
 void ChartPainterTest::messages()
 {
     const ReportRows rows = ChartRows(2, [](int i) { return i + 1; });
-    const BarChart noDrive = LayoutBarChart({rows, colActualSize, QString(), false}, 367, ChartMetrics());
+    const BarChart noDrive = LayoutBarChart({rows, ActualSizeColumn, QString(), false}, 367, ChartMetrics());
     const QImage bar = BarChartImage(noDrive, 367, 80);
     QCOMPARE(bar.height(), 80);
     const QRect message(noDrive.message->topLeft, QSize(ChartMetrics().width(*&noDrive.message->text),
@@ -157,7 +157,7 @@ void ChartPainterTest::messages()
     QVERIFY(!AllPixelsOf(bar, message, Qt::black));
     QVERIFY(AllPixelsOf(bar, QRect(0, message.bottom() + 1, 367, 80 - message.bottom() - 1), Qt::black));
 
-    const PieChart small = LayoutPieChart({rows, colActualSize, QString()}, 367, 169, ChartMetrics());
+    const PieChart small = LayoutPieChart({rows, ActualSizeColumn, QString()}, 367, 169, ChartMetrics());
     const QImage pie = PieChartImage(small, 367);
     QCOMPARE(pie.height(), 169);
     QVERIFY(AllPixelsOf(pie, QRect(0, 30, 367, 139), Qt::black));
@@ -172,10 +172,10 @@ void ChartPainterTest::paintBoxEvents()
     box.resize(367, 89);
     connect(&box, &PaintBox::paint, &box, [&](QPainter& painter) {
         painter.fillRect(box.rect(), Qt::black);
-        PaintBarChart(painter, LayoutBarChart({rows, colActualSize, QString()}, box.width(), ChartMetrics()));
+        PaintBarChart(painter, LayoutBarChart({rows, ActualSizeColumn, QString()}, box.width(), ChartMetrics()));
     });
     const QImage image = box.grab().toImage();
-    const BarChart chart = LayoutBarChart({rows, colActualSize, QString()}, 367, ChartMetrics());
+    const BarChart chart = LayoutBarChart({rows, ActualSizeColumn, QString()}, 367, ChartMetrics());
     QCOMPARE(image.pixelColor(chart.rows.at(0).bar.topLeft()), rgb(178, 36, 121));
 
     QSignalSpy presses(&box, &PaintBox::mouseDown);

@@ -119,7 +119,7 @@ void MainWindowTest::init()
     f.file("gamma/inner/data.bin", 10000);
     f.file("beta/one.txt", 5000);
     f.file("top.txt", 3000);
-    m_drives = {{f.root(), DriveNodeText(f.root().chopped(1), dtFixed, QStringLiteral("Fixture"), {}), dtFixed}};
+    m_drives = {{f.root(), DriveNodeText(f.root().chopped(1), FixedDrive, QStringLiteral("Fixture"), {}), FixedDrive}};
     m_physical = 33554432;
 }
 
@@ -413,7 +413,7 @@ void MainWindowTest::doubleClickIgnoresFilesAndSummaryRows()
     QCOMPARE(rowNames(form).count(QStringLiteral("(Files)")), 2);
     int summaryRow = -1;
     for (int i = 0; i < form.reportRows().size(); ++i)
-        if (form.reportRows()[i].name() == "(Files)" && ShownText(form.reportRows()[i], colModified).isEmpty())
+        if (form.reportRows()[i].name() == "(Files)" && ShownText(form.reportRows()[i], ModifiedColumn).isEmpty())
             summaryRow = i;
     QVERIFY(summaryRow >= 0);
     doubleClickRow(summaryRow);
@@ -456,19 +456,19 @@ void MainWindowTest::megabyteSwitchTakesEffectOnRefresh()
     m_fixture->file("big.bin", 3 * 1048576);
     MainWindow& form = openWindow();
     selectDrive();
-    const QString before = listText(form, 0, colActualSize);
+    const QString before = listText(form, 0, ActualSizeColumn);
     QCOMPARE(before, QStringLiteral("3,072KB"));
 
     form.megabyteCheckBox->click();
     QCOMPARE(form.displayUnit(), DisplayUnit::megabytes());
-    QCOMPARE(listText(form, 0, colActualSize), before); // nothing redrawn yet
+    QCOMPARE(listText(form, 0, ActualSizeColumn), before); // nothing redrawn yet
     QCOMPARE(form.summaryPage->totalPhysicalValue->text(), QStringLiteral("32,768KB"));
     form.refreshMemoryFigures(); // the next tick
     QCOMPARE(form.summaryPage->totalPhysicalValue->text(), QStringLiteral("32MB"));
 
     form.refreshButton->click();
     QVERIFY(ScanDone(form));
-    QCOMPARE(listText(form, 0, colActualSize), QStringLiteral("3MB"));
+    QCOMPARE(listText(form, 0, ActualSizeColumn), QStringLiteral("3MB"));
     QVERIFY(form.summaryPage->totalBytesValue->text().endsWith(QStringLiteral("MB")));
 
     // Set by the program, the state switches the unit as well.
@@ -501,7 +501,7 @@ void MainWindowTest::unreadableFolderGivesEmptyReport()
 void MainWindowTest::unavailableDriveShowsUnavailable()
 {
     const QByteArray gone = m_fixture->root() + "no-such-mount/";
-    m_drives.push_back({gone, QStringLiteral("gone"), dtRemote});
+    m_drives.push_back({gone, QStringLiteral("gone"), RemoteDrive});
     MainWindow& form = openWindow();
     selectDrive();
     QVERIFY(form.driveGeometry().clusterSize > 0);
@@ -533,7 +533,7 @@ void MainWindowTest::folderWithInvalidUtf8Name()
     doubleClickRow(row);
     QCOMPARE(form.selectedNodePath(), m_fixture->root() + name + '/');
     QCOMPARE(rowNames(form), QStringList{"sub"});
-    QCOMPARE(listText(form, 0, colActualSize), QStringLiteral("2KB"));
+    QCOMPARE(listText(form, 0, ActualSizeColumn), QStringLiteral("2KB"));
 }
 
 void MainWindowTest::chartButtonsAreExclusive()
@@ -574,7 +574,7 @@ void MainWindowTest::versionColumnShowsProductVersions()
     MainWindow& form = openWindow();
     auto versionCell = [&form](const QString& name) {
         const int row = rowIndex(form, name);
-        return form.reportList->model()->index(row, colVersion).data().toString();
+        return form.reportList->model()->index(row, VersionColumn).data().toString();
     };
     selectDrive();
     QCOMPARE(versionCell("app.exe"), QString()); // the option is off by default

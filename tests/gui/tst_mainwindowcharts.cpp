@@ -80,8 +80,8 @@ void MainWindowChartsTest::cleanup()
 MainWindow& MainWindowChartsTest::openWindow()
 {
     const QVector<DriveEntry> drives{{m_fixture->root(),
-                                      DriveNodeText(m_fixture->root().chopped(1), dtFixed, QStringLiteral("Charts"), {}),
-                                      dtFixed}};
+                                      DriveNodeText(m_fixture->root().chopped(1), FixedDrive, QStringLiteral("Charts"), {}),
+                                      FixedDrive}};
     MainWindowSources sources;
     sources.drives = [drives] { return drives; };
     sources.memory = [] { return MemoryFigures{}; };
@@ -170,8 +170,8 @@ void MainWindowChartsTest::columnClickRedrawsTheChart()
     showChartPage();
     QTRY_COMPARE(form.chartBox->height(), 15 * 5 + 44);
     // Actual size, ascending: the smallest first, under the title of actual sizes.
-    form.reportList->header()->sectionClicked(colActualSize);
-    QCOMPARE(form.sortState(), (SortState{colActualSize, true}));
+    form.reportList->header()->sectionClicked(ActualSizeColumn);
+    QCOMPARE(form.sortState(), (SortState{ActualSizeColumn, true}));
     const BarChart chart = LayoutBarChart(source(), form.chartBox->width(), ChartMetrics());
     QVERIFY(chart.title->text.startsWith(QStringLiteral("Actual size of ")));
     QCOMPARE(chart.rows.first().name.text, QStringLiteral("small"));

@@ -108,10 +108,10 @@ void MainWindowImportTest::openedScanIsANodeThatBrowsesAndReports()
 
     // Its top folder's report: sizes from the export, allocated with its 512-byte clusters.
     QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"photos", "readme", "empty"}));
-    QCOMPARE(listText(*m_form, 0, colActualSize), QString("488KB"));     // 500,000 bytes
+    QCOMPARE(listText(*m_form, 0, ActualSizeColumn), QString("488KB"));     // 500,000 bytes
     // 300,032 + 200,192 bytes in 512-byte clusters
-    QCOMPARE(listText(*m_form, 0, colAllocatedSize), QString("489KB"));
-    QCOMPARE(listText(*m_form, 0, colAttributes), QString("d"));
+    QCOMPARE(listText(*m_form, 0, AllocatedSizeColumn), QString("489KB"));
+    QCOMPARE(listText(*m_form, 0, AttributesColumn), QString("d"));
     QVERIFY(m_form->statusLine->simpleText().startsWith("3 items in /srv/data/; actual size 489KB"));
 
     // Its folders load into the tree from the export, and report like live ones.

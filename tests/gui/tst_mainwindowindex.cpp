@@ -121,7 +121,7 @@ bool MainWindowIndexTest::scanDrive()
 {
     const Fixture& f = *m_fixture;
     const QVector<DriveEntry> drives{
-        {f.root(), DriveNodeText(f.root().chopped(1), dtFixed, QStringLiteral("Fixture"), {}), dtFixed}};
+        {f.root(), DriveNodeText(f.root().chopped(1), FixedDrive, QStringLiteral("Fixture"), {}), FixedDrive}};
     MainWindowSources sources;
     sources.drives = [drives] { return drives; };
     sources.memory = [] { return MemoryFigures{}; };

@@ -79,7 +79,7 @@ void MainWindowKeysTest::init()
     f.file("caf\xe9.txt", 10); // not valid UTF-8
     MainWindowSources sources;
     const QVector<DriveEntry> drives{
-        {f.root(), DriveNodeText(f.root().chopped(1), dtFixed, QStringLiteral("Fixture"), {}), dtFixed}};
+        {f.root(), DriveNodeText(f.root().chopped(1), FixedDrive, QStringLiteral("Fixture"), {}), FixedDrive}};
     sources.drives = [drives] { return drives; };
     m_form = std::make_unique<MainWindow>(sources);
     m_form->activateWindow();

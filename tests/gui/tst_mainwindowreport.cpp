@@ -89,7 +89,7 @@ void MainWindowReportTest::init()
     f.file("big.bin", 50000);
     f.file("a \"quoted\", name.txt", 100);
     const QVector<DriveEntry> drives{
-        {f.root(), DriveNodeText(f.root().chopped(1), dtFixed, QStringLiteral("Fixture"), {}), dtFixed}};
+        {f.root(), DriveNodeText(f.root().chopped(1), FixedDrive, QStringLiteral("Fixture"), {}), FixedDrive}};
     MainWindowSources sources;
     sources.drives = [drives] { return drives; };
     sources.memory = [] { return MemoryFigures{}; };
@@ -123,7 +123,7 @@ void MainWindowReportTest::saveButtonWritesTheListAsShown()
 
     // Sorted by name now: the next Save suggests the same file and writes the new order.
     const QStringList before = rowNames(*m_form);
-    m_form->sortByColumn(colName);
+    m_form->sortByColumn(NameColumn);
     QVERIFY(rowNames(*m_form) != before);
     QString suggested;
     {

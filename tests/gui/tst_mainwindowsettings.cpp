@@ -96,7 +96,7 @@ MainWindow& MainWindowSettingsTest::openWindow()
     MainWindowSources sources;
     const QByteArray root = m_fixture->root();
     sources.drives = [root] {
-        return QVector<DriveEntry>{{root, DriveNodeText(root.chopped(1), dtFixed, QStringLiteral("Fixture"), {}), dtFixed}};
+        return QVector<DriveEntry>{{root, DriveNodeText(root.chopped(1), FixedDrive, QStringLiteral("Fixture"), {}), FixedDrive}};
     };
     sources.memory = [] { return MemoryFigures{}; };
     sources.system = [] { return SystemFigures{"Linux", "6.1", "GenuineIntel", "Test CPU"}; };
@@ -159,7 +159,7 @@ void MainWindowSettingsTest::storedMegabytesGiveTheFirstReportInMB()
     QVERIFY(ScanDone(form));
     QCOMPARE(form.reportRows().size(), 2);
     QCOMPARE(form.reportRows()[0].name(), QStringLiteral("big.bin"));
-    QCOMPARE(form.reportList->model()->index(0, colActualSize).data().toString(), QStringLiteral("3MB"));
+    QCOMPARE(form.reportList->model()->index(0, ActualSizeColumn).data().toString(), QStringLiteral("3MB"));
 }
 
 void MainWindowSettingsTest::chartButtons_data()
@@ -260,7 +260,7 @@ void MainWindowSettingsTest::roundTrip()
     for (const ReportRow& row : form.reportRows())
         names << row.name();
     QCOMPARE(names, (QStringList{"(Files)", "alpha", "zeta"}));
-    QCOMPARE(form.reportList->model()->index(1, colActualSize).data().toString(), QStringLiteral("5MB"));
+    QCOMPARE(form.reportList->model()->index(1, ActualSizeColumn).data().toString(), QStringLiteral("5MB"));
 }
 
 void MainWindowSettingsTest::unwritableStoreDoesNotBlockClosing()

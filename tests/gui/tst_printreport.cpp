@@ -70,7 +70,7 @@ int rowsOnFirstPage(const PrintLayout& layout) { return static_cast<int>((layout
 
 ReportRow row(const QString& name, const QString& actual)
 {
-    return TestRow(name.toUtf8(), imgDocument,
+    return TestRow(name.toUtf8(), DocumentImage,
                    {actual, QStringLiteral("4KB"), QStringLiteral("25%"), QStringLiteral("50.0%"), QString(),
                     QStringLiteral("1/2/2024 3:04:05 AM"), QStringLiteral("a")});
 }

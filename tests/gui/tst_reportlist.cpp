@@ -19,7 +19,7 @@ ReportRow makeRow(const QString& name, int image, qint64 kilobytes, const QStrin
     const QString size = QLocale(QStringLiteral("en_US")).toString(kilobytes) + QStringLiteral("KB");
     return TestRow(name.toUtf8(), image,
                    {size, size, QStringLiteral("100%"), QStringLiteral("1.0%"), QString(), modified,
-                    image == imgDocument ? QStringLiteral("a") : QStringLiteral("d")});
+                    image == DocumentImage ? QStringLiteral("a") : QStringLiteral("d")});
 }
 
 } // namespace
@@ -41,8 +41,8 @@ void ReportListTest::modelShowsRows()
     ImageList images;
     ReportModel model(images, UsFormat());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setRows({makeRow("docs", imgClosedFolder, 20, "1/2/2024 10:00:00 AM"),
-                   makeRow("a.txt", imgDocument, 3, "1/3/2024 10:00:00 AM")}, DisplayUnit::kilobytes());
+    model.setRows({makeRow("docs", ClosedFolderImage, 20, "1/2/2024 10:00:00 AM"),
+                   makeRow("a.txt", DocumentImage, 3, "1/3/2024 10:00:00 AM")}, DisplayUnit::kilobytes());
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.columnCount(), 8);
     QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("docs"));
@@ -64,12 +64,12 @@ void ReportListTest::sortFollowsTheSelectedRow()
     ReportModel model(images, UsFormat());
     const LocaleFormat format(QLocale(QStringLiteral("en_US")));
     // A real folder and the summary row share the name "(Files)".
-    model.setRows({makeRow("(Files)", imgClosedFolder, 5, QString()), makeRow("(Files)", imgClosedFolder, 50, "1/2/2024"),
-                   makeRow("b.txt", imgDocument, 7, "1/2/2024")}, DisplayUnit::kilobytes());
-    QCOMPARE(model.sortRows(SortState{colActualSize, false}, format, 0), 2);
-    QCOMPARE(model.index(2, colModified).data().toString(), QString());
-    QCOMPARE(model.sortRows(SortState{colActualSize, true}, format, 2), 0);
-    QCOMPARE(model.sortRows(SortState{colName, true}, format, -1), -1);
+    model.setRows({makeRow("(Files)", ClosedFolderImage, 5, QString()), makeRow("(Files)", ClosedFolderImage, 50, "1/2/2024"),
+                   makeRow("b.txt", DocumentImage, 7, "1/2/2024")}, DisplayUnit::kilobytes());
+    QCOMPARE(model.sortRows(SortState{ActualSizeColumn, false}, format, 0), 2);
+    QCOMPARE(model.index(2, ModifiedColumn).data().toString(), QString());
+    QCOMPARE(model.sortRows(SortState{ActualSizeColumn, true}, format, 2), 0);
+    QCOMPARE(model.sortRows(SortState{NameColumn, true}, format, -1), -1);
 }
 
 void ReportListTest::hundredThousandRows()
@@ -90,7 +90,7 @@ void ReportListTest::hundredThousandRows()
         const qint64 kilobytes = (qint64(i) * 104729) % 1000000;
         largest = std::max(largest, kilobytes);
         rows.push_back(makeRow(QStringLiteral("file%1.dat").arg((i * 7919) % count, 6, 10, QLatin1Char('0')),
-                               imgDocument, kilobytes, QStringLiteral("1/2/2024")));
+                               DocumentImage, kilobytes, QStringLiteral("1/2/2024")));
     }
 
     QElapsedTimer clock;
@@ -98,13 +98,13 @@ void ReportListTest::hundredThousandRows()
     model.setRows(std::move(rows), DisplayUnit::kilobytes());
     view.viewport()->repaint();
     const qint64 shown = clock.restart();
-    const int selected = model.sortRows(SortState{colName, true}, format, 500);
+    const int selected = model.sortRows(SortState{NameColumn, true}, format, 500);
     view.selectRow(selected);
     view.viewport()->repaint();
     const qint64 byName = clock.restart();
     QCOMPARE(view.selectedRow(), selected);
     QCOMPARE(model.rows()[selected].name(), QStringLiteral("file%1.dat").arg((500 * 7919) % count, 6, 10, QLatin1Char('0')));
-    model.sortRows(SortState{colActualSize, false}, format);
+    model.sortRows(SortState{ActualSizeColumn, false}, format);
     view.viewport()->repaint();
     const qint64 bySize = clock.restart();
     view.scrollToBottom();
@@ -114,9 +114,9 @@ void ReportListTest::hundredThousandRows()
           shown, byName, bySize, scrolled);
 
     QCOMPARE(model.rowCount(), count);
-    QCOMPARE(model.index(0, colActualSize).data().toString(),
+    QCOMPARE(model.index(0, ActualSizeColumn).data().toString(),
              QLocale(QStringLiteral("en_US")).toString(largest) + QStringLiteral("KB"));
-    model.sortRows(SortState{colName, true}, format);
+    model.sortRows(SortState{NameColumn, true}, format);
     QCOMPARE(model.rows().front().name(), QStringLiteral("file000000.dat"));
     QCOMPARE(model.rows().back().name(), QStringLiteral("file099999.dat"));
 }
@@ -128,16 +128,16 @@ void ReportListTest::unreadFoldersAreMarked()
 {
     ImageList images;
     ReportModel model(images, UsFormat());
-    ReportRow partly = makeRow("partly", imgClosedFolder, 20, "1/2/2024 10:00:00 AM");
+    ReportRow partly = makeRow("partly", ClosedFolderImage, 20, "1/2/2024 10:00:00 AM");
     UnreadFolders unread;
     unread.add("partly/locked", EACCES);
     unread.add("partly/deep/a", EMFILE);
     partly.setUnread(unread);
-    model.setRows({partly, makeRow("whole", imgClosedFolder, 10, "1/2/2024 10:00:00 AM")}, DisplayUnit::kilobytes());
+    model.setRows({partly, makeRow("whole", ClosedFolderImage, 10, "1/2/2024 10:00:00 AM")}, DisplayUnit::kilobytes());
 
     const QImage marked = model.data(model.index(0, 0), Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
     const QImage plain = model.data(model.index(1, 0), Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
-    QCOMPARE(plain, images.icon(imgClosedFolder).pixmap(16, 16).toImage());
+    QCOMPARE(plain, images.icon(ClosedFolderImage).pixmap(16, 16).toImage());
     QVERIFY(marked != plain);
     QCOMPARE(model.data(model.index(0, 0), Qt::ToolTipRole).toString(),
              QStringLiteral("Could not be read: partly/locked, partly/deep/a"));

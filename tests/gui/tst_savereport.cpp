@@ -12,7 +12,7 @@
 
 namespace {
 
-ReportRow row(const QByteArray& name, const QString& actual, const QString& allocated, int image = imgDocument)
+ReportRow row(const QByteArray& name, const QString& actual, const QString& allocated, int image = DocumentImage)
 {
     return TestRow(name, image, {actual, allocated, QStringLiteral("50%")});
 }
@@ -22,7 +22,7 @@ ReportRows sampleRows()
 {
     return {row("alpha", QStringLiteral("1KB"), QStringLiteral("4KB")),
             row("say \"hi\", then go", QStringLiteral("1,234KB"), QStringLiteral("1,236KB")),
-            row("zeta", QStringLiteral("20KB"), QStringLiteral("24KB"), imgClosedFolder)};
+            row("zeta", QStringLiteral("20KB"), QStringLiteral("24KB"), ClosedFolderImage)};
 }
 
 QByteArray readAll(const QString& path)
@@ -90,7 +90,7 @@ void SaveReportTest::savesTheRowsInDisplayOrder()
     const QString path = QFile::decodeName(fixture.path("report.csv"));
     const LocaleFormat format(QLocale(QStringLiteral("en_US")));
     ReportRows rows = sampleRows();
-    SortReportRows(rows, SortState{colAllocatedSize, false}, format);
+    SortReportRows(rows, SortState{AllocatedSizeColumn, false}, format);
 
     SaveReportDialog dialog;
     {
@@ -107,7 +107,7 @@ void SaveReportTest::savesTheRowsInDisplayOrder()
 
     // Sorted by name now; the dialog comes back in the same folder with the same
     // name, and replacing the file is confirmed.
-    SortReportRows(rows, SortState{colName, true}, format);
+    SortReportRows(rows, SortState{NameColumn, true}, format);
     QString suggested, folder;
     ModalDriver::Box prompt;
     {

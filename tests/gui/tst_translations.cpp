@@ -77,7 +77,7 @@ WindowTexts TranslationsTest::runWindow(Fixture& f, const QByteArray& csvPath)
 {
     MainWindowSources sources;
     const QVector<DriveEntry> drives{
-        {f.root(), DriveNodeText(f.root().chopped(1), dtFixed, QStringLiteral("Fixture"), {}), dtFixed}};
+        {f.root(), DriveNodeText(f.root().chopped(1), FixedDrive, QStringLiteral("Fixture"), {}), FixedDrive}};
     sources.drives = [drives] { return drives; };
     MainWindow form(sources);
     form.filesRowCheckBox->setChecked(true);
@@ -87,7 +87,7 @@ WindowTexts TranslationsTest::runWindow(Fixture& f, const QByteArray& csvPath)
     WindowTexts texts;
     for (int i = 0; i < form.pages->count(); ++i)
         texts.pages << form.pages->tabText(i);
-    texts.firstHeading = form.reportList->model()->headerData(colAllocatedSize, Qt::Horizontal).toString();
+    texts.firstHeading = form.reportList->model()->headerData(AllocatedSizeColumn, Qt::Horizontal).toString();
     texts.sortStatus = form.sortStatus->text();
     texts.rootNode = form.folderTree->topLevelItem(0)->text(0);
     texts.option = form.filesRowCheckBox->text();

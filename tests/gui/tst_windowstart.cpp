@@ -54,8 +54,8 @@ void WindowStartTest::selectsTheFolderThroughItsDrive()
     f.file("gamma/inner/data.bin", 10000);
     MainWindowSources sources;
     const QVector<DriveEntry> drives{
-        {f.root(), DriveNodeText(f.root().chopped(1), dtFixed, QStringLiteral("Top"), {}), dtFixed},
-        {f.path("gamma/"), DriveNodeText(f.path("gamma"), dtFixed, QStringLiteral("Deep"), {}), dtFixed},
+        {f.root(), DriveNodeText(f.root().chopped(1), FixedDrive, QStringLiteral("Top"), {}), FixedDrive},
+        {f.path("gamma/"), DriveNodeText(f.path("gamma"), FixedDrive, QStringLiteral("Deep"), {}), FixedDrive},
     };
     sources.drives = [drives] { return drives; };
     MainWindow form(sources);

@@ -18,7 +18,7 @@ inline ChartTextMetrics FixedChartMetrics()
 inline ReportRow ChartRow(const QString& name, const QString& actual, const QString& allocated = QString(),
                           const QString& efficiency = QString(), const QString& slice = QString())
 {
-    return TestRow(name.toUtf8(), imgClosedFolder, {actual, allocated, efficiency, slice});
+    return TestRow(name.toUtf8(), ClosedFolderImage, {actual, allocated, efficiency, slice});
 }
 
 // n rows whose actual size is `value(i)` KB.

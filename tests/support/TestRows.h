@@ -39,22 +39,22 @@ inline ReportRow TestRow(const QByteArray& rawName, int image, QStringList colum
     ReportRow row;
     row.rawName = rawName;
     const QString name = row.name();
-    if (image == imgDocument)
+    if (image == DocumentImage)
         row.kind = RowKind::file;
-    else if (text(colModified).isEmpty() && name == FilesRowName)
+    else if (text(ModifiedColumn).isEmpty() && name == FilesRowName)
         row.kind = RowKind::files;
-    else if (text(colModified).isEmpty() && name == FreeSpaceRowName)
+    else if (text(ModifiedColumn).isEmpty() && name == FreeSpaceRowName)
         row.kind = RowKind::freeSpace;
     else
         row.kind = RowKind::folder;
-    row.shownActual = ParseDigits(text(colActualSize));
-    row.shownAllocated = ParseDigits(text(colAllocatedSize));
+    row.shownActual = ParseDigits(text(ActualSizeColumn));
+    row.shownAllocated = ParseDigits(text(AllocatedSizeColumn));
     row.setBytes(static_cast<long double>(row.shownActual) * 1024, static_cast<long double>(row.shownAllocated) * 1024);
-    row.efficiency = static_cast<int32_t>(ParseDigits(text(colEfficiency)));
-    row.hasSlice = !text(colSlice).isEmpty();
-    row.slice = static_cast<double>(ParseDigits(text(colSlice))) / 10;
-    row.setVersion(text(colVersion));
-    const QString& letters = text(colAttributes);
+    row.efficiency = static_cast<int32_t>(ParseDigits(text(EfficiencyColumn)));
+    row.hasSlice = !text(SliceColumn).isEmpty();
+    row.slice = static_cast<double>(ParseDigits(text(SliceColumn))) / 10;
+    row.setVersion(text(VersionColumn));
+    const QString& letters = text(AttributesColumn);
     row.hasMode = !letters.isEmpty();
     if (row.hasMode) {
         row.mode = letters.contains(QLatin1Char('s'))   ? S_IFLNK
@@ -64,7 +64,7 @@ inline ReportRow TestRow(const QByteArray& rawName, int image, QStringList colum
         if (!letters.contains(QLatin1Char('r')))
             row.mode |= S_IWUSR;
     }
-    if (const std::optional<int64_t> moment = ParseModified(text(colModified), UsFormat())) {
+    if (const std::optional<int64_t> moment = ParseModified(text(ModifiedColumn), UsFormat())) {
         const QDateTime local(QDate::fromJulianDay(*moment / 86400),
                               QTime::fromMSecsSinceStartOfDay(static_cast<int>(*moment % 86400) * 1000));
         row.hasModified = true;
@@ -77,7 +77,7 @@ inline ReportRow TestRow(const QByteArray& rawName, int image, QStringList colum
 inline QStringList ShownTexts(const ReportRow& row)
 {
     QStringList texts;
-    for (int c = colActualSize; c < ReportColumnCount; ++c)
+    for (int c = ActualSizeColumn; c < ReportColumnCount; ++c)
         texts << ShownText(row, c);
     return texts;
 }

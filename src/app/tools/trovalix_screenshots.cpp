@@ -84,8 +84,8 @@ int main(int argc, char** argv)
 
     MainWindowSources sources;
     sources.drives = [folder] {
-        return QVector<DriveEntry>{{DriveRootPath(folder), DriveNodeText(folder, dtFixed, QStringLiteral("demo"), {}),
-                                    dtFixed}};
+        return QVector<DriveEntry>{{DriveRootPath(folder), DriveNodeText(folder, FixedDrive, QStringLiteral("demo"), {}),
+                                    FixedDrive}};
     };
     MainWindow window(sources);
     int failures = 0;

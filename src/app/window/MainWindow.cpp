@@ -219,7 +219,7 @@ void MainWindow::connectHandlers()
 
 void MainWindow::startUp()
 {
-    m_sort = SortState{colAllocatedSize, false};
+    m_sort = SortState{AllocatedSizeColumn, false};
     m_unit = DisplayUnit::kilobytes();
     m_pageIndex = 4;
     setMinimumSize(legibleSize());

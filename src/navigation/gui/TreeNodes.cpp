@@ -60,7 +60,7 @@ DriveType NodeDriveType(const QTreeWidgetItem* driveNode)
 QTreeWidgetItem* MakeRootNode(const ImageList& images)
 {
     auto* node = new QTreeWidgetItem(QStringList(QCoreApplication::translate("Drive", "My Computer")));
-    node->setIcon(0, images.icon(imgComputer));
+    node->setIcon(0, images.icon(ComputerImage));
     return node;
 }
 
@@ -77,9 +77,9 @@ QTreeWidgetItem* MakeImportNode(const QString& text, const QByteArray& topPath, 
 {
     auto* node = new QTreeWidgetItem(QStringList(text));
     node->setData(0, bytesRole, topPath);
-    node->setData(0, driveTypeRole, static_cast<int>(dtFixed));
+    node->setData(0, driveTypeRole, static_cast<int>(FixedDrive));
     node->setData(0, importRole, importId + 1);
-    node->setIcon(0, images.nodeIcon(imgClosedFolder, imgOpenFolder));
+    node->setIcon(0, images.nodeIcon(ClosedFolderImage, OpenFolderImage));
     node->setToolTip(0, text);
     return node;
 }
@@ -94,7 +94,7 @@ void AddFolderNodes(QTreeWidgetItem* parent, const QVector<QByteArray>& names, c
 {
     if (names.isEmpty())
         return;
-    const QIcon icon = images.nodeIcon(imgClosedFolder, imgOpenFolder);
+    const QIcon icon = images.nodeIcon(ClosedFolderImage, OpenFolderImage);
     QList<QTreeWidgetItem*> nodes;
     nodes.reserve(names.size());
     for (const QByteArray& name : names) {

@@ -152,16 +152,16 @@ private:
                 return false;
         int width = 0;
         switch (cell.alignment) {
-        case paRight:
+        case RightAligned:
             // A Modified text wider than its cell starts at the left edge.
             if (cell.textX == cell.left)
                 return false;
             width = cell.right - cell.textX;
             break;
-        case paCenter:
+        case Centered:
             width = cell.left + cell.right - 2 * cell.textX + 1; // the centring truncated
             break;
-        case paLeft:
+        case LeftAligned:
             width = static_cast<int>(cell.text.size()) * m_widestLetter;
             if (cell.textX + width - m_rightInk > cell.right)
                 width = m_metrics.horizontalAdvance(cell.text);

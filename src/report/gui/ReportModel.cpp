@@ -34,11 +34,11 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return ReportRowText(row, column, m_unit, m_format);
     case Qt::DecorationRole:
-        if (column != colName)
+        if (column != NameColumn)
             return QVariant();
         return row.unread().empty() ? m_images.icon(row.imageIndex()) : unreadIcon(row.imageIndex());
     case Qt::ToolTipRole:
-        return column == colName && !row.unread().empty() ? QVariant(UnreadTip(row)) : QVariant();
+        return column == NameColumn && !row.unread().empty() ? QVariant(UnreadTip(row)) : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(columnAlignment(column));
     default:
@@ -137,12 +137,12 @@ int ReportModel::sortRows(const SortState& state, const LocaleFormat& format, in
 Qt::Alignment ReportModel::columnAlignment(int column)
 {
     switch (column) {
-    case colActualSize:
-    case colAllocatedSize:
-    case colEfficiency:
-    case colSlice:
+    case ActualSizeColumn:
+    case AllocatedSizeColumn:
+    case EfficiencyColumn:
+    case SliceColumn:
         return Qt::AlignRight | Qt::AlignVCenter;
-    case colAttributes:
+    case AttributesColumn:
         return Qt::AlignHCenter | Qt::AlignVCenter;
     default:
         return Qt::AlignLeft | Qt::AlignVCenter;

@@ -7,7 +7,8 @@
 # The tests: the walk (its helper threads and the tuner that adds them), the
 # listing's names looked at on a second thread, the scan with several walking
 # threads and its index, the stat calls split in two, the sort and the CSV
-# writer on two threads, the export splicer fed by several threads, and the
+# writer on two threads, the export splicer fed by several threads, the
+# background jobs, the kept tree filled by several walking threads, and the
 # window's scans (the scan job's thread and its queued results).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -16,7 +17,7 @@ build="${TROVALIX_TSAN_BUILD_DIR:-$top/build-tsan}"
 
 tests=(
   core/tst_folderwalker core/tst_statnames core/tst_folderscan core/tst_scanindex
-  core/tst_reportsort core/tst_csvwriter core/tst_exportsplice
+  core/tst_reportsort core/tst_csvwriter core/tst_exportsplice core/tst_backgroundjob core/tst_kepttree
   gui/tst_mainwindowscan gui/tst_mainwindowindex
 )
 targets=()

@@ -315,6 +315,10 @@ void MainWindowScanTest::scanEndingWhileFoldersLoadKeepsItsSummary()
     form.versionCheckBox->setChecked(false); // the drive's scan is not held
     form.folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(form));
+    // The drive's folders list their own sub-folders (outer/big) before the
+    // held scan keeps the window from handling the end of that load.
+    driveNode()->setExpanded(true);
+    QVERIFY(ScanDone(form));
     QTreeWidgetItem* small = childNamed(driveNode(), QStringLiteral("small"));
     QVERIFY(small);
 

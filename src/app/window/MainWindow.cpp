@@ -203,7 +203,7 @@ void MainWindow::connectHandlers()
     // toggled, not clicked: a state set by the program switches the unit as well.
     connect(megabyteCheckBox, &QCheckBox::toggled, this, &MainWindow::applyUnitChoice);
     connect(folderTree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current, QTreeWidgetItem*) { analyzeSelection(current); });
+            [this](QTreeWidgetItem* current, QTreeWidgetItem*) { analyzeNode(current); });
     connect(folderTree, &QTreeWidget::itemExpanded, this, &MainWindow::loadLevelBelow);
     connect(reportList->header(), &QHeaderView::sectionClicked, this, &MainWindow::sortByColumn);
     connect(reportList, &QAbstractItemView::doubleClicked, this, [this] { openSelectedRow(); });

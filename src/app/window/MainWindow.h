@@ -120,7 +120,6 @@ public:
     void applyUnitChoice();
     void sortByColumn(int column);
     void openSelectedRow();
-    void analyzeSelection(QTreeWidgetItem* node);
     // Adds the sub-folders of the node's children that have none yet: from an
     // opened export at once, from the disk when a job has listed them.
     void loadLevelBelow(QTreeWidgetItem* node);

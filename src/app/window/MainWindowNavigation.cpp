@@ -47,11 +47,6 @@ void MainWindow::openSelectedRow()
     folderTree->scrollToItem(child);
 }
 
-void MainWindow::analyzeSelection(QTreeWidgetItem* node)
-{
-    analyzeNode(node);
-}
-
 void MainWindow::loadLevelBelow(QTreeWidgetItem* node)
 {
     if (!node || NodeLevel(node) == 0)

@@ -247,6 +247,15 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
     }
     if (listing.listError != 0)
         return listing;
+    // Once the listing is whole, the caller's descriptor of the folder serves
+    // for the lookups and opens below, and the listing's own one is closed: with
+    // few descriptors allowed (ulimit -n), one more level can be walked.
+    int lookFd = folder.fd;
+    if (!readOn && request.folderFd >= 0) {
+        ::close(folder.fd);
+        folder.fd = -1;
+        lookFd = request.folderFd;
+    }
     sink.expect(names.size());
     // An entry that cannot be looked at is left out: it vanished meanwhile (no
     // fault), or the folder is not searchable, which is noted once.
@@ -261,7 +270,7 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
     if (visitor) {
         looked.resize(names.size());
         size_t i = 0;
-        lookAtNames(names, folder.fd, split, cancelled, [&](const ListedName&, const struct stat& st, int error) {
+        lookAtNames(names, lookFd, split, cancelled, [&](const ListedName&, const struct stat& st, int error) {
             if (error == 0)
                 looked[i] = st;
             else
@@ -287,7 +296,7 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
         if (item.isFolder) {
             // A folder of another file system (a mount point) adds nothing.
             if (st.st_dev == folderStat.st_dev) {
-                item.sums = walker.sumFolder(folder.fd, name, st.st_ino);
+                item.sums = walker.sumFolder(lookFd, name, st.st_ino);
                 if (!walker.unread().empty())
                     item.unread = walker.unread();
             }
@@ -313,7 +322,7 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
         });
     } else {
         lookAtNames(
-            names, folder.fd, split, cancelled,
+            names, lookFd, split, cancelled,
             [&](const ListedName& listed, const struct stat& st, int error) {
                 if (error == 0)
                     handOn(listed, st);

@@ -314,18 +314,21 @@ void ReportCommandTest::versionInfo()
 void ReportCommandTest::unreadFoldersExitThree_data()
 {
     QTest::addColumn<QStringList>("prefix");
-    QTest::addColumn<QByteArray>("named");
+    QTest::addColumn<QByteArray>("named"); // empty: everything was read
     // Without the capabilities that read past permissions, even as root.
     QTest::newRow("folder without permissions")
         << QStringList{"setpriv", "--bounding-set=-dac_override,-dac_read_search,-fowner", "--"} << QByteArray("locked");
     // Descriptors the test itself inherited are closed first, so the limit
-    // leaves the same room wherever the test runs.
-    QTest::newRow("five descriptors")
-        << QStringList{"sh", "-c", "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n 5; exec \"$0\" \"$@\""}
-        << QByteArray("deep");
-    QTest::newRow("six descriptors")
-        << QStringList{"sh", "-c", "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n 6; exec \"$0\" \"$@\""}
-        << QByteArray("deep/a");
+    // leaves the same room wherever the test runs. Besides standard input,
+    // output and error the walk holds the scanned folder and the folder a
+    // level-one entry is, and needs two levels below that to go any deeper.
+    const auto limited = [](int descriptors) {
+        return QStringList{"sh", "-c",
+                           QString("exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n %1; exec \"$0\" \"$@\"").arg(descriptors)};
+    };
+    QTest::newRow("five descriptors") << limited(5) << QByteArray("deep/a");
+    QTest::newRow("six descriptors") << limited(6) << QByteArray("deep/a/b");
+    QTest::newRow("seven descriptors, any depth") << limited(7) << QByteArray();
 }
 
 // What cannot be read is named on standard error and the exit status says so;
@@ -337,17 +340,27 @@ void ReportCommandTest::unreadFoldersExitThree()
     Fixture fx;
     fx.mkdir("locked");
     fx.file("locked/secret", 100000);
-    fx.mkdir("deep");
-    fx.mkdir("deep/a");
-    fx.mkdir("deep/a/b");
-    fx.file("deep/a/b/f", 5000);
+    QByteArray deep = "deep";
+    fx.mkdir(deep);
+    for (const char* level : {"a", "b", "c", "d", "e"}) {
+        deep += QByteArray("/") + level;
+        fx.mkdir(deep);
+    }
+    fx.file(deep + "/f", 5000);
     fx.file("top", 3000);
-    fx.chmod("locked", 0);
+    if (!named.isEmpty())
+        fx.chmod("locked", 0);
     const ProcessRun run = runReport({"--threads", "1", QString::fromUtf8(fx.root())}, "en_US.UTF-8", prefix);
     fx.chmod("locked", 0755);
+    QCOMPARE(run.out.count("\r\n"), 4); // the heading and three rows
+    if (named.isEmpty()) {
+        QVERIFY2(run.err.indexOf("cannot read") < 0, run.err.constData());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains("\"deep\",\"5KB\""), run.out.constData());
+        return;
+    }
     QCOMPARE(run.exitCode, 3);
     QVERIFY2(run.err.contains("trovalix-report: cannot read '" + fx.path(named) + "'"), run.err.constData());
-    QCOMPARE(run.out.count("\r\n"), 4); // the heading and three rows
 }
 
 // Under any limit of address space the command ends with a status of its own:

@@ -68,6 +68,10 @@ bool ExportInput::readRaw()
     }
     if (m_rawEnd == m_raw.size())
         return true;
+    if (m_cancel && m_cancel->load(std::memory_order_relaxed)) {
+        m_error = QStringLiteral("cancelled");
+        return false;
+    }
     for (;;) {
         const ssize_t n = ::read(m_fd, m_raw.data() + m_rawEnd, m_raw.size() - m_rawEnd);
         if (n < 0 && errno == EINTR)

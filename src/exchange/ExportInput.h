@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
     bool open(const QByteArray& path);
     // Reads from `fd`, which it takes over (closes).
     bool openDescriptor(int fd);
+    // Reading stops, as if it failed with "cancelled", once `flag` is set; it
+    // is looked at before every block read. Null: never.
+    void setCancel(const std::atomic<bool>* flag) { m_cancel = flag; }
 
     // The next byte, or -1 at the end (or on a read error: see error()).
     int peek()
@@ -50,6 +54,7 @@ private:
     bool readRaw();
 
     int m_fd = -1;
+    const std::atomic<bool>* m_cancel = nullptr;
     void* m_stream = nullptr; // z_stream, for a compressed file
     bool m_memberEnded = false;
     std::vector<char> m_raw; // bytes read from the file, [m_rawStart, m_rawEnd) not used yet

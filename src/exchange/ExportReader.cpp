@@ -601,9 +601,10 @@ ExportReadResult ExportReader::read(ExportInput& input, size_t memoryLimit)
     return result;
 }
 
-ExportReadResult ExportReader::readFile(const QByteArray& path)
+ExportReadResult ExportReader::readFile(const QByteArray& path, const std::atomic<bool>* cancel)
 {
     ExportInput input;
+    input.setCancel(cancel);
     if (!input.open(path)) {
         ExportReadResult result;
         result.error = input.error();

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 
 class ExportInput;
@@ -35,6 +36,7 @@ public:
     // the machine's memory (DefaultMemoryLimit).
     static ExportReadResult read(ExportInput& input, size_t memoryLimit = defaultMemoryLimit());
     static size_t defaultMemoryLimit();
-    // Opens `path` ("-": standard input; gzip or plain) and reads it.
-    static ExportReadResult readFile(const QByteArray& path);
+    // Opens `path` ("-": standard input; gzip or plain) and reads it; it stops
+    // with the error "cancelled" once `cancel` is set.
+    static ExportReadResult readFile(const QByteArray& path, const std::atomic<bool>* cancel = nullptr);
 };

@@ -6,9 +6,10 @@
 
 #include <cerrno>
 
-std::optional<ImportedScan> ImportedScan::open(const QByteArray& file, std::optional<uint64_t> clusterSize, QString& error)
+std::optional<ImportedScan> ImportedScan::open(const QByteArray& file, std::optional<uint64_t> clusterSize, QString& error,
+                                               const std::atomic<bool>* cancel)
 {
-    ExportReadResult read = ExportReader::readFile(file);
+    ExportReadResult read = ExportReader::readFile(file, cancel);
     if (!read.ok()) {
         error = read.message();
         return std::nullopt;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -20,8 +21,10 @@ public:
     // Reads `file` ("-": standard input). The cluster size for the allocated
     // sizes is `clusterSize` when given, else the one the export records when
     // it is ours, else defaultClusterSize (clusterAssumed() then says so).
-    // Returns nothing and sets `error` ("at byte N: reason") when the file is bad.
-    static std::optional<ImportedScan> open(const QByteArray& file, std::optional<uint64_t> clusterSize, QString& error);
+    // Returns nothing and sets `error` ("at byte N: reason") when the file is bad,
+    // and "cancelled" once `cancel` is set.
+    static std::optional<ImportedScan> open(const QByteArray& file, std::optional<uint64_t> clusterSize, QString& error,
+                                            const std::atomic<bool>* cancel = nullptr);
 
     static constexpr uint64_t defaultClusterSize = 4096;
 

@@ -15,6 +15,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <QApplication>
+#include <QMessageBox>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 
 namespace {
@@ -54,6 +61,7 @@ private Q_SLOTS:
     void openedScanIsANodeThatBrowsesAndReports();
     void badFileGivesAMessageBox();
     void badFileKeepsTheShownReport();
+    void escCancelsReadingAFileThatNeverEnds();
     void myComputerShowsNoReport();
     void sameFileAgainSelectsItsNode();
     void closingANode_data();
@@ -158,6 +166,39 @@ void MainWindowImportTest::badFileKeepsTheShownReport()
     QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"photos", "readme", "empty"}));
     QCOMPARE(m_form->statusLine->simpleText(), summary);
     QVERIFY(m_form->saveButton->isEnabled());
+}
+
+void MainWindowImportTest::escCancelsReadingAFileThatNeverEnds()
+{
+    QVERIFY(openScan(*m_form, m_fixture->path("scan.json")));
+    const QString summary = m_form->statusLine->simpleText();
+    // A pipe no one writes to: opening it for reading waits for a writer.
+    const QByteArray fifo = m_fixture->path("pipe.json");
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    m_form->importScan(fifo);
+    QVERIFY(m_form->isBusy());
+    QVERIFY(m_form->statusLine->simpleText().startsWith("Reading "));
+    QVERIFY(QApplication::overrideCursor());
+
+    QTest::keyClick(m_form.get(), Qt::Key_Escape);
+    QVERIFY(!m_form->isBusy());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(m_form->statusLine->simpleText(), summary);
+    QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"photos", "readme", "empty"}));
+
+    // A writer comes and goes: the job left behind reads an empty file and
+    // ends; nothing of it reaches the window.
+    // (Opening it for writing succeeds once the job waits at the other end.)
+    int writer = -1;
+    QVERIFY(QTest::qWaitFor([&] { return (writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK)) >= 0; }, 10000));
+    ::close(writer);
+    QTest::qWait(200);
+    QCOMPARE(m_form->folderTree->topLevelItem(0)->childCount(), 1);
+    QCOMPARE(m_form->statusLine->simpleText(), summary);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(QApplication::topLevelWidgets().size() >= 1);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<QMessageBox*>(widget) || !widget->isVisible());
 }
 
 void MainWindowImportTest::myComputerShowsNoReport()

@@ -113,6 +113,7 @@ MainWindow::MainWindow(MainWindowSources sources, QWidget* parent)
     setStatusBar(statusLine);
     m_job = new ScanJob(this);
     m_importReport = new BackgroundJob(this);
+    m_importRead = new BackgroundJob(this);
     m_index = std::make_shared<ScanIndex>(indexBudget(defaultIndexMegabytes));
 
     memoryTimer = new QTimer(this);
@@ -376,14 +377,14 @@ void MainWindow::selectReportRow(int row)
 
 bool MainWindow::isBusy() const
 {
-    return m_loads > 0 || m_job->isRunning() || m_importReport->isRunning();
+    return m_loads > 0 || m_job->isRunning() || m_importReport->isRunning() || m_importRead->isRunning();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (m_loads > 0) {
-        // Closing waits until the sub-folders being loaded, or the export
-        // being read, are in.
+        // Closing waits until the sub-folders being loaded are in; an export
+        // being read is left behind like a scan.
         m_closeWhileBusy = true;
         event->ignore();
         return;
@@ -392,6 +393,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // once, and the program does not wait for the job's threads (main).
     m_job->cancel();
     m_importReport->cancel();
+    cancelImport();
     scanEnded();
     saveSettings();
     QMainWindow::closeEvent(event);

@@ -258,6 +258,10 @@ private:
     // the tree was built afresh since the reading began (`tree`).
     void addImportNode(std::shared_ptr<const ImportedScan> kept, const QString& canonical, quint64 tree);
     void showImportFailure(const QByteArray& file, const QString& error);
+    // Stops the export being read, if any; true when one was.
+    bool cancelImport();
+    void importEnded();
+    void restoreShownStatus();
     // The opened export `node` belongs to, shared; null for real drives and the root.
     std::shared_ptr<const ImportedScan> sharedImportOf(const QTreeWidgetItem* node) const;
     // The chart box takes the height a chart asks for once the paint is over.
@@ -273,6 +277,14 @@ private:
     ReportModel* m_report;
     ScanJob* m_job;
     BackgroundJob* m_importReport; // the report of a folder of an opened export
+    BackgroundJob* m_importRead;   // the export being read (Open Scan)
+    bool m_importBusyCursor = false;
+    // The status line while an export is read, and what it showed before.
+    struct ImportShown {
+        QString reading;
+        QString summary;
+        UnreadFolders unread;
+    } m_importShown;
     QTreeWidgetItem* m_scanNode = nullptr; // the node the running job is for
     // The node whose report the list shows or a scan fills; compared, never read.
     const QTreeWidgetItem* m_reportNode = nullptr;

@@ -11,6 +11,7 @@
 #include "jobs/JobThread.h"
 #include "widgets/PaintBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
@@ -50,23 +51,64 @@ void MainWindow::importScan(const QByteArray& file)
     auto scan = std::make_shared<std::optional<ImportedScan>>();
     auto error = std::make_shared<QString>();
     const quint64 tree = m_treeGeneration;
-    runInBackground([file, scan, error](JobState&) { *scan = ImportedScan::open(file, std::nullopt, *error); },
-                    [this, file, scan, error, tree, canonical, reading, shownSummary,
-                     shownUnread](const JobOutcome& outcome) {
-                        if (outcome.failed)
-                            *error = outcome.outOfMemory || outcome.error.isEmpty() ? QStringLiteral("out of memory")
-                                                                                     : outcome.error;
-                        if (!outcome.failed && *scan) {
-                            addImportNode(std::make_shared<const ImportedScan>(std::move(**scan)), canonical, tree);
-                            return;
-                        }
-                        if (statusLine->simpleText() == reading) {
-                            statusLine->setSimpleText(shownSummary);
-                            statusLine->setUnread(shownUnread);
-                        }
-                        showImportFailure(file, *error);
-                    },
-                    false);
+    // One file is read at a time: a new one replaces the one being read. Esc
+    // cancels it (cancelImport); a file that never ends, such as a pipe no
+    // one writes to, then holds only the job's own thread.
+    cancelImport();
+    if (!m_importBusyCursor) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_importBusyCursor = true;
+    }
+    m_importShown = ImportShown{reading, shownSummary, shownUnread};
+    disconnect(m_importRead, &BackgroundJob::finished, this, nullptr);
+    connect(m_importRead, &BackgroundJob::finished, this,
+            [this, file, scan, error, tree, canonical](const JobOutcome& outcome) {
+                importEnded();
+                // No exception leaves the handler.
+                try {
+                    if (outcome.failed)
+                        *error = outcome.outOfMemory || outcome.error.isEmpty() ? QStringLiteral("out of memory")
+                                                                                 : outcome.error;
+                    if (!outcome.failed && *scan) {
+                        addImportNode(std::make_shared<const ImportedScan>(std::move(**scan)), canonical, tree);
+                        return;
+                    }
+                    restoreShownStatus();
+                    showImportFailure(file, *error);
+                } catch (const std::bad_alloc&) {
+                    restoreShownStatus();
+                    showImportFailure(file, QStringLiteral("out of memory"));
+                }
+            });
+    m_importRead->start([file, scan, error](JobState& state) {
+        *scan = ImportedScan::open(file, std::nullopt, *error, &state.cancel);
+    });
+}
+
+bool MainWindow::cancelImport()
+{
+    if (!m_importRead->cancel())
+        return false;
+    importEnded();
+    return true;
+}
+
+void MainWindow::importEnded()
+{
+    if (m_importBusyCursor) {
+        QApplication::restoreOverrideCursor();
+        m_importBusyCursor = false;
+    }
+}
+
+// The summary of the rows still shown comes back after a file that could not
+// be opened, unless another text took the place of "Reading ..." meanwhile.
+void MainWindow::restoreShownStatus()
+{
+    if (statusLine->simpleText() != m_importShown.reading)
+        return;
+    statusLine->setSimpleText(m_importShown.summary);
+    statusLine->setUnread(m_importShown.unread);
 }
 
 void MainWindow::showImportFailure(const QByteArray& file, const QString& error)

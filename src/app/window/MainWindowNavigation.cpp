@@ -208,6 +208,8 @@ void MainWindow::analyzeNode(QTreeWidgetItem* node)
 
 void MainWindow::cancelScan()
 {
+    if (cancelImport())
+        restoreShownStatus(); // the rows shown are still those of the selection
     if (m_job->cancel())
         showScanCancelled();
 }

@@ -27,6 +27,7 @@ CompareSide SideFromArchive(const ScanArchive& archive, uint32_t folder, uint64_
 {
     CompareSide side;
     FolderListing listing = archive.list(folder, clusterSize);
+    side.listed = listing.listed;
     side.partial = !listing.listed || !listing.unread.empty();
     side.unread = std::move(listing.unread);
     side.entries.reserve(listing.entries.size());
@@ -44,7 +45,8 @@ CompareSide SideFromArchive(const ScanArchive& archive, uint32_t folder, uint64_
 CompareSide SideFromListing(FolderListing listing, const std::vector<QByteArray>& uncountedNames)
 {
     CompareSide side;
-    side.partial = !listing.unread.empty();
+    side.listed = listing.listed;
+    side.partial = !listing.listed || !listing.unread.empty();
     side.unread = std::move(listing.unread);
     side.entries.reserve(listing.entries.size());
     for (FolderEntry& entry : listing.entries) {

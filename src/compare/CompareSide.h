@@ -22,6 +22,8 @@ struct SideEntry {
 // compared folder, with the sizes a report of that folder would show.
 struct CompareSide {
     std::vector<SideEntry> entries;
+    // False when the folder could not be listed at all (entries is empty).
+    bool listed = true;
     // The folder itself was read only in part: an entry missing here may
     // exist all the same.
     bool partial = false;

@@ -197,11 +197,20 @@ void CompareCommandTest::folderOnBothSides()
     const QByteArray expected = header
         + "\"b\",\"new\",\"\",\"296KB\",\"+296KB\"\r\n"
           "\"a\",\"same\",\"12KB\",\"12KB\",\"0KB\"\r\n";
-    for (const QByteArray& newSide : {tree.newFile, tree.folder}) {
-        const ProcessRun run = runReport({"--compare", s(tree.oldFile), "--folder", "grows", "--cluster-size", "4096", s(newSide)});
-        QVERIFY2(run.exitCode == 0, run.err);
+    // The folder named as OLD names it, by its full path too; on the new side
+    // it is looked for below the top, wherever that top was.
+    QVERIFY(runShell("cp -a '" + s(tree.folder) + "' '" + s(tree.fx.path("moved")) + "'").exitCode == 0);
+    const QByteArray movedFile = tree.fx.path("moved.json");
+    QCOMPARE(runReport({"--cluster-size", "4096", "--export", s(movedFile), "-o", "/dev/null", s(tree.fx.path("moved"))}).exitCode, 0);
+    const QList<std::pair<QByteArray, QByteArray>> sides{
+        {"grows", tree.newFile}, {"grows", tree.folder}, {tree.folder + "/grows", tree.newFile},
+        {"./grows/", tree.fx.path("moved")}, {tree.folder + "/grows/", movedFile}};
+    for (const auto& [folder, newSide] : sides) {
+        const ProcessRun run = runReport({"--compare", s(tree.oldFile), "--folder", s(folder), "--cluster-size", "4096", s(newSide)});
+        QVERIFY2(run.exitCode == 0, folder + " " + newSide + ": " + run.err);
         QCOMPARE(run.out, expected);
-        QCOMPARE(run.err, "2 items in " + tree.folder
+        const QByteArray shownFolder = newSide.contains("moved") ? tree.fx.path("moved") : tree.folder;
+        QCOMPARE(run.err, "2 items in " + shownFolder
                               + "/grows/; allocated size 12KB -> 308KB (+296KB); 0 grown, 0 shrunk, 1 new, 0 removed, 0 uncertain\n");
     }
 }

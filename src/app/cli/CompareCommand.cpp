@@ -29,13 +29,15 @@ QString shown(const QByteArray& bytes)
 struct ReadSide {
     CompareSide side;
     QByteArray folder;        // the compared folder's path as the report shows it, ending in "/"
+    QByteArray below;         // of an export: that folder below the export's top ("" or "a/b/")
     QString name;             // how the messages name this side
     uint64_t clusterSize = 0; // 0: unknown, sizes not rounded up
 };
 
-// Reads the export `file` and takes its side of the folder --folder names.
+// Reads the export `file` and takes its side of the folder `folder` (as
+// ImportedScan::folderAt takes it; named in messages as --folder gave it).
 // Returns 0, or the exit code once the failure is told.
-int readExportSide(const QByteArray& file, const ReportCommandOptions& o, ReadSide& out)
+int readExportSide(const QByteArray& file, const QByteArray& folder, const ReportCommandOptions& o, ReadSide& out)
 {
     const QString shownFile = file == "-" ? QStringLiteral("standard input") : QStringLiteral("'%1'").arg(shown(file));
     QString error;
@@ -44,13 +46,14 @@ int readExportSide(const QByteArray& file, const ReportCommandOptions& o, ReadSi
         PrintReportError(QStringLiteral("cannot import %1: %2").arg(shownFile, error));
         return 1;
     }
-    const std::optional<uint32_t> folder = scan->folderAt(o.importFolder);
-    if (!folder) {
+    const std::optional<uint32_t> at = scan->folderAt(folder);
+    if (!at) {
         PrintReportError(QStringLiteral("%1 holds no folder '%2'").arg(shownFile, shown(o.importFolder)));
         return 1;
     }
-    out.folder = scan->absolutePath(o.importFolder);
-    out.side = SideFromArchive(scan->archive(), *folder, scan->clusterSize());
+    out.folder = scan->absolutePath(folder);
+    out.below = out.folder.mid(scan->topPath().size());
+    out.side = SideFromArchive(scan->archive(), *at, scan->clusterSize());
     if (!out.side.listed) {
         PrintReportError(QStringLiteral("cannot read '%1': %2 says it could not be read")
                              .arg(QFile::decodeName(out.folder), shownFile));
@@ -125,14 +128,14 @@ int readNewSide(const ReportCommandOptions& o, const ReadSide& old, ReadSide& ou
     }
     struct stat st {};
     if (o.path != "-" && ::stat(o.path.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        // The folder to compare lies --folder below PATH.
-        QByteArray path = o.path;
-        const QByteArray sub = o.importFolder;
-        if (!sub.isEmpty() && sub != "/")
-            path += (path.endsWith('/') ? "" : "/") + (sub.startsWith('/') ? sub.mid(1) : sub);
+        // The folder to compare lies below PATH as it lies below OLD's top
+        // (--folder may name it by its full path in OLD).
+        const QByteArray path = old.below.isEmpty() ? o.path
+                                                    : (o.path.endsWith('/') ? o.path : o.path + '/') + old.below.chopped(1);
         return scanLiveSide(path, o, out);
     }
-    return readExportSide(o.path, o, out);
+    // The same folder below the new export's top, whatever that top's path.
+    return readExportSide(o.path, old.below, o, out);
 }
 
 } // namespace
@@ -164,7 +167,7 @@ int RunCompareReport(const ReportCommandOptions& o)
     // One side at a time: the old export's tree is let go before the new side
     // is read, so that only its entries of the folder are held meanwhile.
     ReadSide old;
-    if (const int status = readExportSide(o.compareFile, o, old); status != 0)
+    if (const int status = readExportSide(o.compareFile, o.importFolder, o, old); status != 0)
         return status;
     ReadSide now;
     if (const int status = readNewSide(o, old, now); status != 0)

@@ -1,6 +1,7 @@
 #include "app/cli/ReportCommand.h"
 
 #include "app/ProgramVersion.h"
+#include "app/cli/CompareCommand.h"
 #include "app/cli/ImportCommand.h"
 #include "app/cli/PictureProgram.h"
 #include "app/cli/ReportOptions.h"
@@ -46,6 +47,8 @@ int RunReportCommand(int argc, const char* const* argv, const PictureWriters* pi
     }
     if (!pictures && AsksForPictures(o))
         return RunPictureProgram(argv);
+    if (!o.compareFile.isEmpty())
+        return RunCompareReport(o);
     if (!o.importFile.isEmpty())
         return RunImportReport(o, pictures);
     return RunScanReport(o, pictures);

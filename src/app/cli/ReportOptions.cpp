@@ -3,7 +3,9 @@
 // by the usage text alike. To add an option, add a row.
 
 #include "app/cli/ReportOptions.h"
+#include "app/cli/CompareCommand.h"
 #include "app/cli/TreeCommands.h"
+#include "report/FileBytes.h"
 
 #include <QList>
 #include <QStringList>
@@ -179,7 +181,11 @@ const std::vector<OptionRow>& optionTable()
         {{"import"}, "FILE",
          "report a folder of a scan export (JSON, plain or .gz;\n- reads standard input) instead of scanning PATH",
          setFileName(&ReportCommandOptions::importFile, "export")},
-        {{"folder"}, "SUBPATH", "the folder of the export to report (default: its top)",
+        {{"compare"}, "OLD",
+         "compare the scan export OLD (plain or .gz; - reads\nstandard input) with the export NEW or the folder\n"
+         "PATH as it is now (default: the folder OLD holds),\nentry by entry, instead of the report",
+         setFileName(&ReportCommandOptions::compareFile, "export")},
+        {{"folder"}, "SUBPATH", "the folder of the export to report, or to compare on\nboth sides (default: the top)",
          [](ReportCommandOptions& o, const QByteArray& value) {
              o.importFolder = value;
              o.importFolderGiven = true;
@@ -223,6 +229,8 @@ QString dashed(const QString& name)
 // What the options say together: the combinations that make no sense.
 QString combinationError(const ReportCommandOptions& o)
 {
+    if (const QString compare = CompareOptionsError(o); !compare.isEmpty())
+        return compare;
     if (o.chart == ChartKind::none && (!o.pngFile.isEmpty() || o.chartSizeGiven))
         return QStringLiteral("--png and --size need --chart");
     if (o.chart != ChartKind::none) {
@@ -239,7 +247,7 @@ QString combinationError(const ReportCommandOptions& o)
         return tree;
     if (o.pageSizeGiven && o.pdfFile.isEmpty())
         return QStringLiteral("--page-size is for the PDF: give --pdf FILE too");
-    if (o.importFolderGiven && o.importFile.isEmpty())
+    if (o.importFolderGiven && o.importFile.isEmpty() && o.compareFile.isEmpty())
         return QStringLiteral("--folder is for an export: give --import FILE too");
     if (!o.importFile.isEmpty()) {
         if (!o.exportFile.isEmpty())
@@ -257,6 +265,7 @@ QString ReportCommandUsage()
     QString usage = QStringLiteral(
         "Usage: trovalix-report [OPTIONS] PATH\n"
         "       trovalix-report [OPTIONS] --import FILE [--folder SUBPATH]\n"
+        "       trovalix-report [OPTIONS] --compare OLD [NEW | PATH] [--folder SUBPATH]\n"
         "Scans the folder PATH and writes its report as CSV: one line per entry with its\n"
         "actual size, allocated size, efficiency, slice, version, modification time and\n"
         "attributes. The summary line goes to standard error.\n"
@@ -388,6 +397,22 @@ ParsedCommand ParseReportCommand(int argc, const char* const* argv)
         return parsed;
 
     const QList<QByteArray>& positional = line.positional;
+    if (!o.compareFile.isEmpty()) {
+        if (positional.size() > 1)
+            parsed.error = QStringLiteral("--compare takes one NEW export or PATH after OLD");
+        else if (!positional.isEmpty() && positional.front().isEmpty())
+            parsed.error = QStringLiteral("the PATH is empty");
+        else if (!positional.isEmpty() && positional.front() == "-" && o.compareFile == "-")
+            parsed.error = QStringLiteral("OLD and NEW cannot both be read from standard input");
+        else
+            o.path = positional.value(0);
+        // The report may not take the place of a scan it is made of.
+        for (const QByteArray& input : {o.compareFile, o.path})
+            if (parsed.error.isEmpty() && !o.outputFile.isEmpty() && o.outputFile != "-" && input != "-"
+                && !input.isEmpty() && NamesSameFile(o.outputFile, input))
+                parsed.error = QStringLiteral("'%1' is compared: write the report to another file").arg(shown(input));
+        return parsed;
+    }
     if (!o.importFile.isEmpty()) {
         if (!positional.isEmpty())
             parsed.error = QStringLiteral("--import reports a folder of the export: leave out PATH");

@@ -29,8 +29,9 @@ struct ReportCommandOptions {
     QByteArray pdfFile;                   // non-empty: the printed report goes there as PDF
     bool letterPages = false;             // Letter sheets instead of A4 for the PDF
     QByteArray importFile;                // non-empty: report a folder of this export instead of PATH
-    QByteArray importFolder;              // the folder of the export, relative to its top
+    QByteArray importFolder;              // the folder of the export, relative to its top (also of --compare)
     bool importFolderGiven = false;
+    QByteArray compareFile;               // non-empty: compare this export with PATH (a folder or an export; may be empty)
     QByteArray exportFile;                // non-empty: also write the whole tree under PATH there ("-": standard output)
     int largest = 0;                      // > 0: the CSV of that many largest files instead of the report
     bool types = false;                   // the CSV of the file types instead of the report

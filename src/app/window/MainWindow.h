@@ -149,6 +149,12 @@ public:
     // Removes the export's node and lets go of the export; any other node is
     // left alone.
     void closeImport(QTreeWidgetItem* node);
+    // Save Scan... (Ctrl+Shift+S, MainWindowSaveScan.cpp): asks for a file and
+    // writes the selected folder's whole tree there as a scan export.
+    void saveScan();
+    // Walks the folder `path` in a job, writing its export to `file`; the
+    // status line says where it went, a failure shows a message box.
+    void saveScanTo(const QByteArray& path, const QByteArray& file);
 
     // The charts (MainWindowCharts.cpp): the Chart page's bar or pie chart, the
     // Summary page's disk chart, the About page's ramp, and a bar's drill-down.

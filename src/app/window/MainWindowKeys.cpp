@@ -48,6 +48,7 @@ void MainWindow::buildKeyboard()
         if (printButton->isEnabled())
             printReport();
     });
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, Qt::WindowShortcut, [this] { saveScan(); });
     // Delete closes an opened export's node; other nodes are not closed.
     shortcut(QKeySequence(Qt::Key_Delete), folderTree, Qt::WidgetShortcut,
              [this] { closeImport(folderTree->currentItem()); });

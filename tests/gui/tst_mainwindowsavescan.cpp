@@ -1,0 +1,152 @@
+// Save Scan... (Ctrl+Shift+S): the selected folder's tree written as a scan
+// export, read back as the command reads it.
+
+#include "ModalDriver.h"
+#include "app/pages/StatusLine.h"
+#include "app/window/MainWindow.h"
+#include "exchange/ImportedScan.h"
+#include "navigation/DriveList.h"
+#include "scan/DriveGeometry.h"
+#include "support/Fixture.h"
+#include "support/ScanWait.h"
+#include "support/TemporarySettings.h"
+
+#include <QFile>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <memory>
+
+class MainWindowSaveScanTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void savesTheSelectedFolder();
+    void refusesWhatItCannotSave_data();
+    void refusesWhatItCannotSave();
+    void failureLeavesTheOldFile();
+
+private:
+    void pressSaveScan() { QTest::keyClick(m_form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); }
+
+    std::unique_ptr<TemporarySettings> m_settings;
+    std::unique_ptr<Fixture> m_fixture;
+    std::unique_ptr<Fixture> m_out;
+    std::unique_ptr<MainWindow> m_form;
+};
+
+void MainWindowSaveScanTest::init()
+{
+    m_settings = std::make_unique<TemporarySettings>();
+    m_fixture = std::make_unique<Fixture>();
+    m_out = std::make_unique<Fixture>();
+    Fixture& f = *m_fixture;
+    f.mkdir("gamma");
+    f.mkdir("gamma/inner");
+    f.file("gamma/inner/data.bin", 10000);
+    f.file("gamma/top.txt", 3000);
+    f.file("outside.txt", 10);
+    MainWindowSources sources;
+    const QVector<DriveEntry> drives{
+        {f.root(), DriveNodeText(f.root().chopped(1), FixedDrive, QStringLiteral("Fixture"), {}), FixedDrive}};
+    sources.drives = [drives] { return drives; };
+    m_form = std::make_unique<MainWindow>(sources);
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->selectFolderPath(f.path("gamma/"));
+    QVERIFY(ScanDone(*m_form));
+    QCOMPARE(m_form->selectedNodePath(), f.path("gamma/"));
+}
+
+void MainWindowSaveScanTest::cleanup()
+{
+    m_form.reset();
+    m_out.reset();
+    m_fixture.reset();
+    m_settings.reset();
+}
+
+void MainWindowSaveScanTest::savesTheSelectedFolder()
+{
+    const QByteArray file = m_out->path("gamma.json.gz");
+    ModalDriver driver({ModalDriver::typeFileName(QFile::decodeName(file))});
+    pressSaveScan();
+    QVERIFY(driver.done());
+    QVERIFY(ScanDone(*m_form));
+    QCOMPARE(driver.unexpected(), 0);
+    QCOMPARE(m_form->statusLine->simpleText(),
+             "The scan of " + QFile::decodeName(m_fixture->path("gamma/")) + " was saved to " + QFile::decodeName(file));
+
+    // Only the selected folder, whole, with the drive's cluster size.
+    QString error;
+    const std::optional<ImportedScan> scan = ImportedScan::open(file, std::nullopt, error);
+    QVERIFY2(scan, qPrintable(error));
+    QCOMPARE(scan->topPath(), m_fixture->path("gamma/"));
+    DriveGeometry geometry;
+    QVERIFY(QueryDriveGeometry(m_fixture->root(), geometry));
+    QVERIFY(!scan->clusterAssumed());
+    QCOMPARE(scan->clusterSize(), uint64_t(geometry.clusterSize));
+    FolderListing listing = scan->list(scan->topPath());
+    QVERIFY(listing.listed);
+    std::sort(listing.entries.begin(), listing.entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    QCOMPARE(listing.entries.size(), size_t(2));
+    QCOMPARE(listing.entries[0].name, QByteArray("inner"));
+    QCOMPARE(listing.entries[0].sums.actual, uint64_t(10000));
+    QCOMPARE(listing.entries[1].name, QByteArray("top.txt"));
+    QCOMPARE(listing.entries[1].sums.actual, uint64_t(3000));
+}
+
+void MainWindowSaveScanTest::refusesWhatItCannotSave_data()
+{
+    QTest::addColumn<bool>("opened"); // a folder of an opened export, else "My Computer"
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a folder of an opened scan") << true << "This folder comes from an opened scan: its file holds it already.";
+    QTest::newRow("no drive or folder") << false << "Select a drive or a folder to save its scan.";
+}
+
+void MainWindowSaveScanTest::refusesWhatItCannotSave()
+{
+    QFETCH(bool, opened);
+    QFETCH(QString, text);
+    if (opened) {
+        m_out->write("opened.json", R"([1,2,{},[{"name":"/srv/data"},{"name":"a","asize":1}]])");
+        m_form->importScan(m_out->path("opened.json"));
+        QVERIFY(ScanDone(*m_form));
+        QVERIFY(m_form->importOf(m_form->selectedNode()));
+    } else {
+        m_form->folderTree->setCurrentItem(m_form->folderTree->topLevelItem(0));
+        QVERIFY(ScanDone(*m_form));
+    }
+    ModalDriver::Box seen;
+    ModalDriver driver({ModalDriver::answerBox(QMessageBox::Ok, &seen)});
+    pressSaveScan();
+    QVERIFY(QTest::qWaitFor([&] { return driver.done(); }));
+    QCOMPARE(seen.title, QString("Save Scan"));
+    QCOMPARE(seen.text, text);
+    QVERIFY(ScanDone(*m_form));
+    QCOMPARE(driver.unexpected(), 0); // no file dialog after it
+}
+
+void MainWindowSaveScanTest::failureLeavesTheOldFile()
+{
+    // A file where the export's folder should be: the export cannot be made.
+    m_out->write("old.json", "kept");
+    const QByteArray file = m_out->path("old.json/new.json");
+    ModalDriver::Box seen;
+    ModalDriver driver({ModalDriver::answerBox(QMessageBox::Ok, &seen)});
+    m_form->saveScanTo(m_fixture->path("gamma/"), file);
+    QVERIFY(ScanDone(*m_form));
+    QVERIFY(QTest::qWaitFor([&] { return driver.done(); }));
+    QCOMPARE(seen.icon, QMessageBox::Warning);
+    QCOMPARE(seen.text, "Cannot save the scan to " + QFile::decodeName(file) + ":\nNot a directory");
+    QFile old(QFile::decodeName(m_out->path("old.json")));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("kept"));
+}
+
+QTEST_MAIN(MainWindowSaveScanTest)
+#include "tst_mainwindowsavescan.moc"

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 ProcessRun runReport(const QStringList& args)
@@ -67,6 +69,7 @@ private Q_SLOTS:
     void patternsAndFilesOfThem();
     void exportCarriesExclusions();
     void withoutExcludesNothingChanges();
+    void wholeTreeViewsLeaveOut();
     void usageErrors_data();
     void usageErrors();
     void helpNamesTheOptions();
@@ -144,6 +147,29 @@ void ExcludeOptionsTest::withoutExcludesNothingChanges()
     QCOMPARE(blank.err, plain.err);
     QVERIFY(!plain.out.contains("Excluded"));
     QVERIFY(!plain.err.contains("excluded"));
+}
+
+// The largest files and the types come from the same walk: nothing left out is in them.
+void ExcludeOptionsTest::wholeTreeViewsLeaveOut()
+{
+    ExcludeTree tree;
+    const QStringList excludes{"--exclude", "node_modules/", "--exclude-caches", fromBytes(tree.fx.root())};
+    const ProcessRun largest = runReport(QStringList{"--largest", "100"} + excludes);
+    QVERIFY2(largest.exitCode == 0, largest.err);
+    QList<QByteArray> paths;
+    for (const QByteArray& line : largest.out.split('\n').mid(1))
+        if (!line.isEmpty())
+            paths << line.mid(1, line.indexOf("\",") - 1);
+    std::sort(paths.begin(), paths.end());
+    QCOMPARE(paths, (QList<QByteArray>{"a.o", "build/f", "fake/CACHEDIR.TAG", "keep.c", "keep.o", "src/b.o", "src/build/f"}));
+
+    const ProcessRun types = runReport(QStringList{"--types"} + excludes);
+    QVERIFY2(types.exitCode == 0, types.err);
+    int files = 0;
+    for (const QByteArray& line : types.out.split('\n').mid(1))
+        if (!line.isEmpty())
+            files += line.split(',')[1].mid(1).chopped(1).toInt();
+    QCOMPARE(files, paths.size());
 }
 
 void ExcludeOptionsTest::usageErrors_data()

@@ -138,6 +138,14 @@ void ExcludePatternsTest::matches_data()
     row("trailing blank dropped", "end ", "end", false, true);
     row("bytes as they are", "caf\xc3\xa9*", "caf\xc3\xa9-\xff", false, true);
     row("case matters", "*.O", "a.o", false, false);
+    // Several stars: each tries every split, yet a hopeless name ends soon.
+    row("stars in turn", "*a*a*b", "xaxaxb", false, true);
+    row("stars then a folder", "a*/**/c*", "ab/x/y/cd", false, true);
+    row("star sets in folders", "**/a*b/c", "x/aab/c", false, true);
+    QTest::newRow("many stars, no match") << QByteArray("*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b") << QByteArray(250, 'a')
+                                          << false << false;
+    QTest::newRow("many stars, deep, no match") << QByteArray("**/*a*a*a*a*a*a*a*a*a*a*a*a*b")
+                                                << QByteArray(100, 'a') + '/' + QByteArray(150, 'a') << false << false;
 }
 
 void ExcludePatternsTest::matches()

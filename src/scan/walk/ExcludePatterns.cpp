@@ -73,7 +73,13 @@ size_t matchSet(std::string_view p, size_t at, unsigned char c, bool& matched)
     return j + 1;
 }
 
-bool matchFrom(std::string_view p, std::string_view t)
+// How a match ended. Besides yes and no, as git's wildmatch does: the text
+// ran out (no later start can do better: every star loop above gives up), or
+// a single star met a "/" (only a "**/" above may try further). Without them,
+// a pattern of many stars takes time exponential in the name's length.
+enum class Match { yes, no, textEnded, slashReached };
+
+Match matchFrom(std::string_view p, std::string_view t)
 {
     size_t pi = 0, ti = 0;
     while (pi < p.size()) {
@@ -87,66 +93,69 @@ bool matchFrom(std::string_view p, std::string_view t)
                 && (after == p.size() || p[after] == '/');
             if (doubled) {
                 if (after == p.size())
-                    return true; // "dir/**" or "**": everything there
+                    return Match::yes; // "dir/**" or "**": everything there
                 // "**/": no folder, or any number of them.
                 const std::string_view rest = p.substr(after + 1);
                 for (size_t k = ti;;) {
-                    if (matchFrom(rest, t.substr(k)))
-                        return true;
+                    const Match m = matchFrom(rest, t.substr(k));
+                    if (m == Match::yes || m == Match::textEnded)
+                        return m;
                     const size_t slash = t.find('/', k);
                     if (slash == std::string_view::npos)
-                        return false;
+                        return Match::no;
                     k = slash + 1;
                 }
             }
             pi = after;
             if (pi == p.size())
-                return t.find('/', ti) == std::string_view::npos;
+                return t.find('/', ti) == std::string_view::npos ? Match::yes : Match::slashReached;
             const std::string_view rest = p.substr(pi);
-            for (size_t k = ti; k <= t.size(); ++k) {
-                if (matchFrom(rest, t.substr(k)))
-                    return true;
-                if (k < t.size() && t[k] == '/')
-                    return false;
+            for (size_t k = ti;; ++k) {
+                const Match m = matchFrom(rest, t.substr(k));
+                if (m != Match::no)
+                    return m;
+                if (k == t.size())
+                    return Match::textEnded;
+                if (t[k] == '/')
+                    return Match::slashReached;
             }
-            return false;
         }
         if (ti >= t.size())
-            return false;
+            return Match::textEnded;
         const auto tc = static_cast<unsigned char>(t[ti]);
         if (c == '?') {
             if (tc == '/')
-                return false;
+                return Match::no;
             ++pi;
         } else if (c == '[') {
             bool matched = false;
             const size_t next = matchSet(p, pi, tc, matched);
             if (next == 0) { // not a set: an ordinary '['
                 if (tc != '[')
-                    return false;
+                    return Match::no;
                 ++pi;
             } else {
                 if (!matched || tc == '/')
-                    return false;
+                    return Match::no;
                 pi = next;
             }
         } else {
             if (c == '\\' && pi + 1 < p.size())
                 ++pi;
             if (static_cast<unsigned char>(p[pi]) != tc)
-                return false;
+                return Match::no;
             ++pi;
         }
         ++ti;
     }
-    return ti == t.size();
+    return ti == t.size() ? Match::yes : Match::no;
 }
 
 } // namespace
 
 bool MatchesGitPattern(std::string_view pattern, std::string_view text)
 {
-    return matchFrom(pattern, text);
+    return matchFrom(pattern, text) == Match::yes;
 }
 
 bool ExcludePatterns::add(std::string_view line)
@@ -208,7 +217,7 @@ bool ExcludePatterns::excludes(std::string_view name, std::string_view path, boo
         if (pattern.folderOnly && !isFolder)
             continue;
         const std::string_view subject = pattern.anchored ? path : name;
-        if (pattern.literal ? subject == pattern.text : matchFrom(pattern.text, subject))
+        if (pattern.literal ? subject == pattern.text : matchFrom(pattern.text, subject) == Match::yes)
             return !pattern.negated;
     }
     return false;

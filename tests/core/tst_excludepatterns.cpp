@@ -272,6 +272,7 @@ void ExcludePatternsTest::scanLeavesOut()
     for (int i = 0; i < 20; ++i) { // folders enough to be shared between threads
         fx.mkdir("sub/d" + QByteArray::number(i));
         fx.file("sub/d" + QByteArray::number(i) + "/x.o", 10);
+        fx.file("sub/d" + QByteArray::number(i) + "/keep.txt", 1); // d10 to d19: left out by their path
     }
     fx.mkdir("src");
     fx.mkdir("src/cache");
@@ -288,7 +289,7 @@ void ExcludePatternsTest::scanLeavesOut()
     fx.file("badtag/data", 5000);
 
     auto excludes = std::make_shared<ExcludePatterns>();
-    excludes->addLines("*.o\nnode_modules/\n/build\n**/cache/*\nmy file.txt\n");
+    excludes->addLines("*.o\nnode_modules/\n/build\n**/cache/*\nmy file.txt\n/sub/d1?/keep.txt\n");
     excludes->excludeCaches = true;
     ScanRequest request;
     request.path = fx.root();
@@ -309,13 +310,14 @@ void ExcludePatternsTest::scanLeavesOut()
         const ReportRow* row = findRow(result, name);
         QVERIFY2(row && !row->excluded, name);
     }
-    QCOMPARE(static_cast<double>(findRow(result, "sub")->actualBytes()), 3000.0);
+    QCOMPARE(static_cast<double>(findRow(result, "sub")->actualBytes()), 3000.0 + 10);
     QCOMPARE(static_cast<double>(findRow(result, "src")->actualBytes()), 0.0);
     QCOMPARE(static_cast<double>(findRow(result, "badtag")->actualBytes()), 5000.0 + badTag.size());
-    QCOMPARE(static_cast<double>(result.grandActual), 1000 + 3000 + 5000.0 + badTag.size());
-    // Five at the top, sub/b.o, sub/tagged, the twenty sub/d*/x.o, src/cache/y and src/cache/n.
-    QCOMPARE(result.excluded, uint64_t(29));
-    QVERIFY2(result.summaryLine.endsWith(QStringLiteral("; 29 excluded")), qPrintable(result.summaryLine));
+    QCOMPARE(static_cast<double>(result.grandActual), 1000 + 3010 + 5000.0 + badTag.size());
+    // Five at the top, sub/b.o, sub/tagged, the twenty sub/d*/x.o, ten sub/d1?/keep.txt,
+    // src/cache/y and src/cache/n.
+    QCOMPARE(result.excluded, uint64_t(39));
+    QVERIFY2(result.summaryLine.endsWith(QStringLiteral("; 39 excluded")), qPrintable(result.summaryLine));
 }
 
 // With no pattern, the report is the one a scan without excludes makes.

@@ -116,6 +116,14 @@
         <source>Note: After changing any of the above option settings, click the refresh button on the toolbar to update the display.</source>
         <translation>Hinweis: Nach einer Änderung oben mit „Anzeige aktualisieren“ in der Werkzeugleiste die Anzeige erneuern.</translation>
     </message>
+    <message>
+        <source>Exclude patterns (one a line, as in .gitignore files):</source>
+        <translation>Ausschlussmuster (eines je Zeile, wie in .gitignore-Dateien):</translation>
+    </message>
+    <message>
+        <source>Leave out folders with a cache tag (CACHEDIR.TAG)</source>
+        <translation>Ordner mit Cache-Markierung (CACHEDIR.TAG) auslassen</translation>
+    </message>
 </context>
 <context>
     <name>Report</name>
@@ -227,6 +235,10 @@
     <message>
         <source>%1 items in %2; actual size %3; allocated size %4; efficiency %5</source>
         <translation>%1 Einträge in %2; tatsächliche Größe %3; belegte Größe %4; Effizienz %5</translation>
+    </message>
+    <message>
+        <source>; %1 excluded</source>
+        <translation>; %1 ausgelassen</translation>
     </message>
 </context>
 <context>

@@ -109,7 +109,7 @@ void ExportEntries::info(const char* name, const struct stat& st, int extra)
         }
     }
     *out++ = '"';
-    if (!(extra & otherFileSystem)) {
+    if (!(extra & (otherFileSystem | excludedByPattern))) {
         out = key(out, ",\"asize\":", st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0);
         out = key(out, ",\"dsize\":", st.st_blocks > 0 ? static_cast<uint64_t>(st.st_blocks) * 512 : 0);
     }
@@ -123,6 +123,8 @@ void ExportEntries::info(const char* name, const struct stat& st, int extra)
         out = literal(out, readErrorKey);
     if (extra & otherFileSystem)
         out = literal(out, ",\"excluded\":\"othfs\"");
+    if (extra & excludedByPattern)
+        out = literal(out, ",\"excluded\":\"pattern\"");
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
         out = literal(out, ",\"notreg\":true");
     out = key(out, ",\"uid\":", st.st_uid);
@@ -202,6 +204,14 @@ void ExportEntries::skippedFolder(const char* name, const struct stat& st, Skipp
     // back up (a folder bound below itself) is an ordinary empty folder here.
     folderStart(name, st, why == Skipped::otherFileSystem ? otherFileSystem : none);
     put("]", 1);
+}
+
+void ExportEntries::excludedEntry(const char* name, const struct stat& st)
+{
+    // As other tools write what their patterns leave out: an entry of its own,
+    // without sizes, a folder without its array. The mode still says a folder.
+    separator();
+    info(name, st, excludedByPattern);
 }
 
 // Hands the block to the part being written. The heads of folders still being

@@ -31,6 +31,7 @@ public:
     void leaveFolder() override;
     void unreadFolder(const char* name, const struct stat& st) override;
     void skippedFolder(const char* name, const struct stat& st, Skipped why) override;
+    void excludedEntry(const char* name, const struct stat& st) override;
 
     WalkPart* handOff() override;
     void placePart(WalkPart* part) override;
@@ -45,7 +46,7 @@ public:
     static constexpr size_t blockSize = 256 * 1024;
 
 private:
-    enum Extra { none = 0, readError = 1, otherFileSystem = 2 };
+    enum Extra { none = 0, readError = 1, otherFileSystem = 2, excludedByPattern = 4 };
     struct Listing {
         size_t start = 0;            // the head, [start, end) in the block...
         size_t end = 0;

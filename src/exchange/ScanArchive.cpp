@@ -80,7 +80,7 @@ std::vector<uint32_t> ScanArchive::subFolders(uint32_t folder) const
 // One sub-folder's sums, by the rules of a live walk: folders of another file
 // system are not entered, a file with several names counts once in the subtree.
 FolderSums ScanArchive::subtreeSums(uint32_t folder, uint16_t device, uint64_t clusterSize,
-                                    UnreadFolders& unread) const
+                                    UnreadFolders& unread, uint64_t& excluded) const
 {
     FolderSums sums;
     std::unordered_set<DeviceInode, DeviceInodeHash> seen;
@@ -108,6 +108,7 @@ FolderSums ScanArchive::subtreeSums(uint32_t folder, uint16_t device, uint64_t c
         const ArchiveNode& n = node(i);
         if (n.is(ArchiveNode::folder)) {
             if (n.is(ArchiveNode::excluded) || n.device != device) {
+                excluded += n.is(ArchiveNode::excluded) ? 1 : 0;
                 i = n.end;
                 continue;
             }
@@ -118,8 +119,10 @@ FolderSums ScanArchive::subtreeSums(uint32_t folder, uint16_t device, uint64_t c
             continue;
         }
         ++i;
-        if (n.is(ArchiveNode::excluded))
+        if (n.is(ArchiveNode::excluded)) {
+            ++excluded;
             continue;
+        }
         if (n.is(ArchiveNode::hardLink) && !seen.insert({n.device, n.inode}).second)
             continue;
         sums += FolderSums{n.actual, AllocatedBytes(n.actual, clusterSize)};
@@ -148,11 +151,12 @@ FolderListing ScanArchive::list(uint32_t folder, uint64_t clusterSize) const
         entry.modified = n.modified;
         entry.hasMode = n.is(ArchiveNode::hasMode);
         entry.mode = n.mode;
-        if (!n.is(ArchiveNode::excluded)) {
+        entry.excluded = n.is(ArchiveNode::excluded);
+        if (!entry.excluded) {
             if (!entry.isFolder)
                 entry.sums = {n.actual, AllocatedBytes(n.actual, clusterSize)};
             else if (n.device == self.device)
-                entry.sums = subtreeSums(child, self.device, clusterSize, entry.unread);
+                entry.sums = subtreeSums(child, self.device, clusterSize, entry.unread, entry.excludedInside);
         }
         listing.entries.push_back(std::move(entry));
     }

@@ -62,7 +62,8 @@ public:
     // The direct entries of `folder` with the sums a walk of the real folder
     // would give: each file rounded up to clusters of `clusterSize` bytes, a
     // file with several names counted once within a sub-folder, nothing of
-    // another file system or of an excluded entry.
+    // another file system or of an excluded entry. Entries the export marks
+    // excluded are listed so (and counted in their folders' excludedInside).
     FolderListing list(uint32_t folder, uint64_t clusterSize) const;
     // The direct sub-folders of `folder`, in the export's order.
     std::vector<uint32_t> subFolders(uint32_t folder) const;
@@ -93,8 +94,10 @@ private:
     static constexpr unsigned chunkBits = 16;
     static constexpr uint32_t chunkMask = (1u << chunkBits) - 1;
     // `unread` gets the folders below `folder` that the export marks unread,
-    // paths from `folder`'s own name down.
-    FolderSums subtreeSums(uint32_t folder, uint16_t device, uint64_t clusterSize, UnreadFolders& unread) const;
+    // paths from `folder`'s own name down; `excluded` counts the entries it
+    // marks excluded (one for a folder, whatever it holds).
+    FolderSums subtreeSums(uint32_t folder, uint16_t device, uint64_t clusterSize, UnreadFolders& unread,
+                           uint64_t& excluded) const;
 
     std::vector<std::unique_ptr<ArchiveNode[]>> m_chunks;
     uint32_t m_size = 0;

@@ -12,7 +12,7 @@ struct LocaleFormat;
 struct ScanResult {
     ReportRows rows;           // in display order
     DisplayUnit unit;          // the unit the rows' sizes are shown in
-    QString summaryLine;       // "N items in PATH; actual size ...; efficiency N%"
+    QString summaryLine;       // "N items in PATH; actual size ...; efficiency N%[; N excluded]"
     long double grandActual = 0;
     long double grandAllocated = 0;
     int listError = 0;         // errno when the folder itself could not be listed
@@ -20,6 +20,10 @@ struct ScanResult {
     // Every folder that could not be read, paths relative to the scanned folder:
     // the sums leave out what they hold.
     UnreadFolders unread;
+    // Entries left out of the scan anywhere under the folder: rows marked
+    // excluded and what their folders' subtrees left out (a folder left out
+    // counts once).
+    uint64_t excluded = 0;
 };
 
 // Makes one row per entry of `listing` and the summary rows the options ask for,

@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <climits>
+
 #include <fcntl.h>
 
 namespace {
@@ -63,6 +66,22 @@ void ReportBuilder::take(FolderEntry&& item)
         m_result.cancelled = true;
         return;
     }
+    if (item.excluded) {
+        // Its own row even among files summed into "(Files)": it holds nothing
+        // to sum, and what was left out stays in sight.
+        ++m_excluded;
+        ReportRow& row = m_result.rows.emplace_back();
+        row.rawName = std::move(item.name);
+        row.kind = item.isFolder ? RowKind::folder : RowKind::file;
+        row.excluded = true;
+        row.efficiency = 0;
+        row.hasModified = item.hasModified;
+        row.modified = item.modified;
+        row.hasMode = item.hasMode;
+        row.mode = item.mode;
+        return;
+    }
+    m_excluded += item.excludedInside;
     const long double actual = static_cast<long double>(item.sums.actual);
     const long double allocated = static_cast<long double>(item.sums.allocated);
     if (!item.isFolder) {
@@ -114,6 +133,8 @@ ScanResult ReportBuilder::finish(const FolderListing& listing)
         const long double scale = static_cast<long double>(unit.divisor * 100);
         for (ReportRow& row : rows) {
             RoundReportRowSizes(row, unit);
+            if (row.excluded)
+                continue; // no share of what it was not counted in
             row.hasSlice = true;
             row.slice = static_cast<double>(static_cast<long double>(row.shownAllocated) * scale / (m_grandAllocated + 1));
         }
@@ -142,5 +163,9 @@ ScanResult ReportBuilder::finish(const FolderListing& listing)
             .arg(FormatCount(static_cast<int32_t>(rows.size()), m_format), DisplayPath(m_request.path),
                  sizeText(m_grandActual), sizeText(m_grandAllocated),
                  FormatCount(EfficiencyPercent(m_grandActual, m_grandAllocated), m_format) + QLatin1Char('%'));
+    result.excluded = m_excluded;
+    if (m_excluded > 0)
+        result.summaryLine += QCoreApplication::translate("Scan", "; %1 excluded")
+                                  .arg(FormatCount(static_cast<int32_t>(std::min<uint64_t>(m_excluded, INT32_MAX)), m_format));
     return std::move(m_result);
 }

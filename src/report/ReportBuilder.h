@@ -34,4 +34,5 @@ private:
     UnreadFolders m_entriesUnread; // the entries' own, in listing order
     long double m_filesActual = 0, m_filesAllocated = 0;
     long double m_grandActual = 0, m_grandAllocated = 0;
+    uint64_t m_excluded = 0;
 };

@@ -65,6 +65,7 @@ struct ReportRow {
     bool hasSlice : 1 = false;     // the free space takes no slice
     bool hasModified : 1 = false;  // false for the summary rows and where the source knows no time
     bool hasMode : 1 = false;      // false for the summary rows and where the source knows no mode
+    bool excluded : 1 = false;     // left out of the scan: no sizes, efficiency nor slice, "Excluded"
 
     // The caption shown: rawName decoded for display, made when asked for.
     QString name() const { return QFile::decodeName(rawName); }
@@ -157,4 +158,6 @@ Q_DECLARE_TYPEINFO(ReportRow, Q_RELOCATABLE_TYPE);
 using ReportRows = QVector<ReportRow>;
 
 inline const QString FilesRowName = QStringLiteral("(Files)");
+// What the Actual Size column says of an entry left out of the scan.
+inline constexpr char ExcludedText[] = "Excluded";
 inline const QString FreeSpaceRowName = QStringLiteral("(Free Space)");

@@ -9,6 +9,11 @@
 void AppendReportRowText(std::string& out, const ReportRow& row, int column, const DisplayUnit& unit,
                          const LocaleFormat& format, ModifiedWriter* modified)
 {
+    if (row.excluded && column >= ActualSizeColumn && column <= SliceColumn) {
+        if (column == ActualSizeColumn)
+            out += ExcludedText;
+        return;
+    }
     switch (column) {
     case NameColumn:
         out.append(row.rawName.constData(), static_cast<size_t>(row.rawName.size()));

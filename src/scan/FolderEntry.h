@@ -20,6 +20,8 @@ struct FolderEntry {
     bool hasMode = false;     // false: the source knows no type and permissions
     unsigned mode = 0;        // st_mode
     UnreadFolders unread;     // what of a sub-folder's subtree could not be read (paths from `name` down)
+    bool excluded = false;    // left out of the scan (a pattern, a cache, another file system in an export): no sums
+    uint64_t excludedInside = 0; // entries left out anywhere in a sub-folder's subtree
 };
 
 // A folder's direct entries in the order the source gives them.

@@ -3,6 +3,7 @@
 #include "scan/walk/Descriptor.h"
 
 #include "scan/FolderEntrySink.h"
+#include "scan/walk/ExcludePatterns.h"
 #include "scan/walk/FolderWalker.h"
 #include "scan/walk/ListedNames.h"
 #include "scan/walk/NamesLookedAhead.h"
@@ -199,9 +200,12 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
     FolderWalker walker(cluster, folderStat.st_dev, folderStat.st_ino, threads, request.cancel, mostThreads);
     if (visitor)
         walker.setVisitor(visitor);
+    // Sums that leave things out are no sums of the folders: such a scan feeds no index.
+    const ExcludePatterns* const excludes = request.excludes && !request.excludes->empty() ? request.excludes.get() : nullptr;
+    walker.setExcludes(excludes);
     FolderRecords* rootRecords = nullptr;
     uint64_t rootRecord = FolderRecords::none;
-    if (request.index && request.index->budget() > 0) {
+    if (request.index && request.index->budget() > 0 && !excludes) {
         recording.emplace(request.index->budget());
         rootRecord = recording->openRoot(folderStat);
         rootRecords = &recording->records(0);
@@ -293,12 +297,26 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
             request.progress(progress);
         }
 
+        if (excludes) {
+            // At the top an entry's path is its name.
+            const std::string_view shortName(name);
+            if (excludes->excludes(shortName, shortName, item.isFolder)
+                || (item.isFolder && excludes->excludeCaches && HoldsCacheTag(folder.fd, name))) {
+                item.excluded = true;
+                item.sums = {};
+                if (visitor)
+                    visitor->excludedEntry(name, st);
+                sink.take(std::move(item));
+                return;
+            }
+        }
         if (item.isFolder) {
             // A folder of another file system (a mount point) adds nothing.
             if (st.st_dev == folderStat.st_dev) {
                 item.sums = walker.sumFolder(lookFd, name, st.st_ino);
                 if (!walker.unread().empty())
                     item.unread = walker.unread();
+                item.excludedInside = walker.excluded();
             }
             else if (visitor)
                 visitor->skippedFolder(name, st, WalkVisitor::Skipped::otherFileSystem);

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
+class ExcludePatterns;
 class FolderEntrySink;
 class ScanIndex;
 class WalkVisitor;
@@ -55,6 +57,10 @@ struct ScanRequest {
     // its path without the final "/"): on the scanning thread, and on each
     // helper thread through its threadVisitor(). Not owned.
     WalkVisitor* visitor = nullptr;
+    // What the scan leaves out (null or empty: nothing). An entry left out is
+    // not walked and adds nothing; it is still listed, marked excluded. A scan
+    // that leaves anything out keeps nothing in `index`.
+    std::shared_ptr<const ExcludePatterns> excludes;
     // When set, the walk records the sums of every folder it enters and adds
     // them to this index (not owned) once it is done, unless it was cancelled.
     // The window's scans do; the command line's have no use for it.

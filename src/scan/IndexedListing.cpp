@@ -1,6 +1,7 @@
 #include "scan/IndexedListing.h"
 
 #include "scan/walk/Descriptor.h"
+#include "scan/walk/ExcludePatterns.h"
 #include "scan/walk/ListingBatch.h"
 #include "scan/index/ScanIndex.h"
 #include "scan/walk/StatNames.h"
@@ -16,6 +17,9 @@
 
 std::optional<FolderListing> ListIndexedFolder(const ScanRequest& request, const ScanIndex& index)
 {
+    // The index holds whole sums; a scan that leaves things out walks.
+    if (request.excludes && !request.excludes->empty())
+        return std::nullopt;
     const uint64_t cluster = ClusterBytes(request.geometry.clusterSize);
     constexpr int listFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
     const Descriptor folder(request.folderFd >= 0 ? ::openat(request.folderFd, ".", listFlags)

@@ -196,6 +196,12 @@ void KeptTreeFiller::skippedFolder(const char* name, const struct stat& st, Skip
     m_open.pop_back();
 }
 
+void KeptTreeFiller::excludedEntry(const char* name, const struct stat& st)
+{
+    add(name, st, KeptEntry::excluded); // kept, marked: views show it, sums leave it out
+    m_open.pop_back();
+}
+
 WalkPart* KeptTreeFiller::handOff()
 {
     uint32_t index = 0;

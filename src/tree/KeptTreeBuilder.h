@@ -51,6 +51,7 @@ public:
     void leaveFolder() override;
     void unreadFolder(const char* name, const struct stat& st) override;
     void skippedFolder(const char* name, const struct stat& st, Skipped why) override;
+    void excludedEntry(const char* name, const struct stat& st) override;
     WalkPart* handOff() override;
     void placePart(WalkPart* part) override;
     void beginPart(WalkPart* part) override;

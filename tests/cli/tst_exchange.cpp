@@ -71,6 +71,28 @@ QByteArray sizeColumns(const QByteArray& csv)
     return out;
 }
 
+// A live report of the fixture's top as its import shows it: the mount point,
+// which the export marks as another file system, reads "Excluded" there (and
+// counts in the summary line), where the live scan shows an empty folder.
+QByteArray withMountExcluded(const QByteArray& csv)
+{
+    QList<QByteArray> lines = csv.split('\n');
+    for (QByteArray& line : lines) {
+        if (!line.startsWith("\"mnt\","))
+            continue;
+        QList<QByteArray> fields = line.split(',');
+        fields[1] = "\"Excluded\"";
+        fields[2] = fields[3] = fields[4] = "\"\"";
+        line = fields.join(',');
+    }
+    return lines.join('\n');
+}
+
+QByteArray summaryWithMountExcluded(const QByteArray& err)
+{
+    return err.endsWith('\n') ? err.chopped(1) + "; 1 excluded\n" : err + "; 1 excluded";
+}
+
 // A tree with the cases an export has to carry.
 struct ExchangeTree {
     Fixture fx;
@@ -154,10 +176,14 @@ void ExchangeTest::ownExportReadsBackAsTheLiveScan()
     QVERIFY(folders.contains("d1/d2/empty/"));
     QVERIFY(!folders.contains("mnt/")); // another file system: not in the export
     for (const QByteArray& folder : folders) {
-        const ProcessRun live = runReport({"--cluster-size", "4096", fromBytes(tree.fx.root() + folder)});
+        ProcessRun live = runReport({"--cluster-size", "4096", fromBytes(tree.fx.root() + folder)});
         const ProcessRun imported = runReport({"--import", exportFile, "--folder", fromBytes(folder)});
+        if (folder.isEmpty() && tree.mounted) {
+            live.out = withMountExcluded(live.out);
+            live.err = summaryWithMountExcluded(live.err);
+        }
         QVERIFY2(live.exitCode == imported.exitCode, folder + ": " + live.err + " / " + imported.err);
-        QVERIFY2(live.out == imported.out, folder);
+        QVERIFY2(live.out == imported.out, folder + "\n" + live.out + "\n" + imported.out);
         if (live.exitCode == 0)
             QCOMPARE(imported.err, live.err); // the summary line, path and all
     }
@@ -199,7 +225,7 @@ void ExchangeTest::exportWithReportOptions()
         if (options.contains("--free-space") && live.out.contains("(Free Space)"))
             QVERIFY(!imported.out.contains("(Free Space)")); // an export knows no free space
         else
-            QCOMPARE(imported.out, live.out);
+            QCOMPARE(imported.out, tree.mounted ? withMountExcluded(live.out) : live.out);
     }
     // A name ending in ".gz" gets a gzip file, which reads back alike.
     const QString packed = fromBytes(out.path("scan.json.gz"));
@@ -273,8 +299,10 @@ void ExchangeTest::ncduExportReadsAsTheLiveScan()
     const QList<QByteArray> folders = foldersOf(out.path("ncdu.json"));
     QVERIFY(folders.contains("links/sub/"));
     for (const QByteArray& folder : folders) {
-        const ProcessRun live = runReport({"--cluster-size", "4096", fromBytes(tree.fx.root() + folder)});
+        ProcessRun live = runReport({"--cluster-size", "4096", fromBytes(tree.fx.root() + folder)});
         const ProcessRun imported = runReport({"--import", exportFile, "--folder", fromBytes(folder)});
+        if (folder.isEmpty() && tree.mounted)
+            live.out = withMountExcluded(live.out);
         QVERIFY2(live.exitCode == imported.exitCode, folder + ": " + live.err + " / " + imported.err);
         QVERIFY2(live.out == imported.out, folder + "\n" + live.out + "\n" + imported.out);
     }
@@ -302,8 +330,10 @@ void ExchangeTest::othersReadOurExport()
         const ProcessRun reread = RunProgram("ncdu", {"-f", ours, "-0", "-o", again});
         QVERIFY2(reread.exitCode == 0, reread.err);
         for (const QByteArray& folder : foldersOf(out.path("ours.json"))) {
-            const ProcessRun live = runReport({"--cluster-size", "4096", fromBytes(tree.fx.root() + folder)});
+            ProcessRun live = runReport({"--cluster-size", "4096", fromBytes(tree.fx.root() + folder)});
             const ProcessRun imported = runReport({"--import", again, "--cluster-size", "4096", "--folder", fromBytes(folder)});
+            if (folder.isEmpty() && tree.mounted)
+                live.out = withMountExcluded(live.out);
             QVERIFY2(imported.exitCode == live.exitCode, folder + ": " + imported.err);
             QVERIFY2(sizeColumns(imported.out) == sizeColumns(live.out), folder);
         }

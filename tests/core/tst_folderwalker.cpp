@@ -371,6 +371,7 @@ public:
     void leaveFolder() override { m_to.leaveFolder(); }
     void unreadFolder(const char* name, const struct stat& st) override { m_to.unreadFolder(name, st); }
     void skippedFolder(const char* name, const struct stat& st, Skipped why) override { m_to.skippedFolder(name, st, why); }
+    void excludedEntry(const char* name, const struct stat& st) override { m_to.excludedEntry(name, st); }
 
 private:
     WalkVisitor& m_to;

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void tableGeometry();
     void pageHeader();
     void rowCells();
+    void excludedRowCells();
     void pageBreaks_data();
     void pageBreaks();
     void pagerGivesOnePageAtATime();
@@ -144,6 +145,20 @@ void PrintLayoutTest::rowCells()
     QCOMPARE(cells[0].textX, 320);
     QCOMPARE(cells[1].textX, 1755 - 7 * 10);
     QCOMPARE(cells[5].textX, (2862 + 3354 - 7 * 10) / 2);
+}
+
+// An entry left out of the scan prints "Excluded" and no other size, efficiency
+// or slice; its attributes stay.
+void PrintLayoutTest::excludedRowCells()
+{
+    const LocaleFormat format{QLocale(QStringLiteral("en_US"))};
+    ReportRow row;
+    row.rawName = "node_modules";
+    row.excluded = true;
+    row.hasMode = true;
+    row.mode = 040755;
+    const PrintLayout layout = LayoutPrintedReport({row}, DisplayUnit::kilobytes(), QString(), 4800, 6000, fakeMeasure(), format);
+    QCOMPARE(textsOf(layout.pages[0].mid(10)), (QStringList{"node_modules", "Excluded", "", "", "", "", "", "d"}));
 }
 
 // With a margin of 320 and lines of 50, the first row's top is 520 and the

@@ -1,4 +1,6 @@
 #include "app/window/MainWindow.h"
+#include "app/pages/OptionsSheet.h"
+#include "app/pages/StatusLine.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
 #include "support/ScanWait.h"
@@ -7,6 +9,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTabWidget>
 #include "support/TestRows.h"
@@ -60,6 +63,7 @@ private Q_SLOTS:
     void columnWidthThatIsNotANumber();
     void damagedSettingsStartCleanly();
     void roundTrip();
+    void excludesLeaveOutAndAreKept();
     void unwritableStoreDoesNotBlockClosing();
     void hugeOrMinimalBoundsFitTheScreen_data();
     void hugeOrMinimalBoundsFitTheScreen();
@@ -261,6 +265,52 @@ void MainWindowSettingsTest::roundTrip()
         names << row.name();
     QCOMPARE(names, (QStringList{"(Files)", "alpha", "zeta"}));
     QCOMPARE(form.reportList->model()->index(1, ActualSizeColumn).data().toString(), QStringLiteral("5MB"));
+}
+
+// The Options page's patterns and cache choice apply to the window's scans and
+// come back at the next start under keys of their own.
+void MainWindowSettingsTest::excludesLeaveOutAndAreKept()
+{
+    m_fixture->mkdir("node_modules");
+    m_fixture->file("node_modules/dep.js", 70000);
+    m_fixture->mkdir("cache");
+    m_fixture->write("cache/CACHEDIR.TAG", "Signature: 8a477f597d28d172789f06886806bc55\n");
+    m_fixture->file("cache/blob", 90000);
+    const QString patterns = QStringLiteral("# big ones\n*.bin\nnode_modules/\n");
+    {
+        MainWindow& form = openWindow();
+        form.optionsPage->excludeEdit->setPlainText(patterns);
+        form.optionsPage->excludeCachesCheckBox->setChecked(true);
+        form.folderTree->setCurrentItem(form.folderTree->topLevelItem(0)->child(0));
+        QVERIFY(ScanDone(form));
+        QStringList excluded;
+        for (int row = 0; row < form.reportList->model()->rowCount(); ++row) {
+            const QModelIndex actual = form.reportList->model()->index(row, ActualSizeColumn);
+            if (actual.data().toString() == QStringLiteral("Excluded")) {
+                excluded << form.reportList->model()->index(row, NameColumn).data().toString();
+                QCOMPARE(form.reportList->model()->index(row, AllocatedSizeColumn).data().toString(), QString());
+            }
+        }
+        excluded.sort();
+        QCOMPARE(excluded, (QStringList{"big.bin", "cache", "node_modules"}));
+        QVERIFY2(form.statusLine->simpleText().endsWith(QStringLiteral("; actual size 3KB; allocated size 4KB; "
+                                                                      "efficiency 73%; 3 excluded")),
+                 qPrintable(form.statusLine->simpleText()));
+        closeWindow();
+    }
+    const QMap<QString, QString> stored = storedValues(*m_settings);
+    QCOMPARE(stored.value("ExcludePatterns"), patterns);
+    QCOMPARE(stored.value("ExcludeCaches"), QStringLiteral("1"));
+
+    MainWindow& form = openWindow();
+    QCOMPARE(form.optionsPage->excludeEdit->toPlainText(), patterns);
+    QVERIFY(form.optionsPage->excludeCachesCheckBox->isChecked());
+    // Cleared, the keys go: the file is as it was before any pattern.
+    form.optionsPage->excludeEdit->clear();
+    form.optionsPage->excludeCachesCheckBox->setChecked(false);
+    closeWindow();
+    QVERIFY(!storedValues(*m_settings).contains("ExcludePatterns"));
+    QVERIFY(!storedValues(*m_settings).contains("ExcludeCaches"));
 }
 
 void MainWindowSettingsTest::unwritableStoreDoesNotBlockClosing()

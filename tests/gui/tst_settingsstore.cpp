@@ -59,6 +59,7 @@ private Q_SLOTS:
     void nothingStoredGivesTheDefaults();
     void writesAll22ValuesAsText();
     void roundTrip();
+    void excludesRoundTrip();
     void damagedValuesGiveTheDefaults_data();
     void damagedValuesGiveTheDefaults();
     void maximisedLeavesTheBoundsUnread();
@@ -192,6 +193,22 @@ void SettingsStoreTest::roundTrip()
     QCOMPARE(readAll(), second);
 }
 
+// Patterns hold what INI files give a meaning to (commas, quotes, "#", line
+// breaks, backslashes): they come back as written.
+void SettingsStoreTest::excludesRoundTrip()
+{
+    TemporarySettings temporary;
+    WindowSettings written = changedSettings();
+    written.excludePatterns = QStringLiteral("# a comment\n*.o\nname, with comma\n\"quoted\"\n\\#x\n;semi\n");
+    written.excludeCaches = true;
+    {
+        SettingsStore store;
+        QVERIFY(store.Write(written));
+    }
+    QCOMPARE(readAll(), written);
+    QVERIFY(temporary.text().contains("ExcludeCaches=1\n"));
+}
+
 void SettingsStoreTest::damagedValuesGiveTheDefaults_data()
 {
     QTest::addColumn<QByteArray>("lines");
@@ -222,6 +239,8 @@ void SettingsStoreTest::damagedValuesGiveTheDefaults_data()
                                            << with([](auto& s) { s.columnWidths[0] = 100; });
     QTest::newRow("column width not a number") << good + "Column7Width=wide\n"
                                                << with([](auto& s) { s.columnWidths[7] = 100; });
+    QTest::newRow("exclude caches not a number") << good + "ExcludeCaches=yes\n" << with([](auto&) {});
+    QTest::newRow("exclude patterns as a list") << good + "ExcludePatterns=a, b\n" << with([](auto&) {});
     QTest::newRow("column width 0 hides the column") << good + "Column3Width=0\n"
                                                      << with([](auto& s) { s.columnWidths[3] = 0; });
 }

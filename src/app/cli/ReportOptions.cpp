@@ -206,6 +206,25 @@ const std::vector<OptionRow>& optionTable()
          }},
         {{"types"}, {}, "write the space each type of file takes under PATH as\nCSV instead of the report",
          setFlag(&ReportCommandOptions::types)},
+        {{"exclude"}, "PATTERN",
+         "leave out what PATTERN matches (gitignore syntax: *, ?,\n[...], ** across folders, a final / for folders only,\n"
+         "a leading / from PATH down, ! to let in again);\nrepeatable, the last match decides",
+         [](ReportCommandOptions& o, const QByteArray& value) {
+             if (value.isEmpty())
+                 return QStringLiteral("the exclude pattern is empty");
+             o.excludes.push_back({false, value});
+             return QString();
+         }},
+        {{"exclude-from"}, "FILE",
+         "leave out what the patterns in FILE match, one a line\n(blank lines and lines starting with # skipped)",
+         [](ReportCommandOptions& o, const QByteArray& value) {
+             if (value.isEmpty())
+                 return QStringLiteral("the exclude file name is empty");
+             o.excludes.push_back({true, value});
+             return QString();
+         }},
+        {{"exclude-caches"}, {}, "leave out folders that hold a valid CACHEDIR.TAG",
+         setFlag(&ReportCommandOptions::excludeCaches)},
         {{"h", "help"}, {}, "show this help", setFlag(&ReportCommandOptions::help)},
         {{"version"}, {}, "show the program's version", setFlag(&ReportCommandOptions::version)},
     };
@@ -250,6 +269,9 @@ QString combinationError(const ReportCommandOptions& o)
     if (o.importFolderGiven && o.importFile.isEmpty() && o.compareFile.isEmpty())
         return QStringLiteral("--folder is for an export: give --import FILE too");
     if (!o.importFile.isEmpty()) {
+        if (!o.excludes.empty() || o.excludeCaches)
+            return QStringLiteral("--exclude, --exclude-from and --exclude-caches are for a scan of PATH: an export "
+                                  "holds what its scan left out already");
         if (!o.exportFile.isEmpty())
             return QStringLiteral("--export writes a scan of PATH: it cannot be combined with --import");
         if (o.chart == ChartKind::disk)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // The chart that `--chart` asks for instead of the CSV report.
 enum class ChartKind { none, bar, pie, disk, treemap };
@@ -35,6 +36,14 @@ struct ReportCommandOptions {
     QByteArray exportFile;                // non-empty: also write the whole tree under PATH there ("-": standard output)
     int largest = 0;                      // > 0: the CSV of that many largest files instead of the report
     bool types = false;                   // the CSV of the file types instead of the report
+    // What the scan leaves out, in the order given: a pattern (--exclude), or
+    // (fromFile) a file of them (--exclude-from); the last match decides.
+    struct ExcludeSource {
+        bool fromFile = false;
+        QByteArray value;
+    };
+    std::vector<ExcludeSource> excludes;
+    bool excludeCaches = false;           // leave out folders holding a valid CACHEDIR.TAG
     bool pageSizeGiven = false;
     bool help = false;
     bool version = false;

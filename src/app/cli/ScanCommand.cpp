@@ -11,9 +11,11 @@
 #include "navigation/DriveList.h"
 #include "navigation/ScanProgressText.h"
 #include "report/FolderReport.h"
+#include "scan/walk/ExcludePatterns.h"
 #include "version/Version.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -60,11 +62,45 @@ private:
     QElapsedTimer m_clock;
 };
 
+// What the options leave out, patterns and files of them in the order given;
+// null with `error` set when a file of patterns cannot be read.
+std::shared_ptr<const ExcludePatterns> excludesOf(const ReportCommandOptions& o, QString& error)
+{
+    auto excludes = std::make_shared<ExcludePatterns>();
+    excludes->excludeCaches = o.excludeCaches;
+    for (const ReportCommandOptions::ExcludeSource& source : o.excludes) {
+        if (!source.fromFile) {
+            excludes->add(std::string_view(source.value.constData(), static_cast<size_t>(source.value.size())));
+            continue;
+        }
+        QFile file(QFile::decodeName(source.value));
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("cannot read the exclude file '%1': %2")
+                        .arg(QString::fromLocal8Bit(source.value), file.errorString());
+            return nullptr;
+        }
+        const QByteArray lines = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            error = QStringLiteral("cannot read the exclude file '%1': %2")
+                        .arg(QString::fromLocal8Bit(source.value), file.errorString());
+            return nullptr;
+        }
+        excludes->addLines(std::string_view(lines.constData(), static_cast<size_t>(lines.size())));
+    }
+    return excludes;
+}
+
 } // namespace
 
 int RunScanReport(const ReportCommandOptions& o, const PictureWriters* pictures)
 {
     const QString shownPath = QString::fromLocal8Bit(o.path);
+    QString excludeError;
+    const std::shared_ptr<const ExcludePatterns> excludes = excludesOf(o, excludeError);
+    if (!excludes) {
+        PrintReportError(excludeError);
+        return 1;
+    }
     const ReportFolder opened(o.path);
     if (opened.error() != 0) {
         struct stat st {};
@@ -108,6 +144,8 @@ int RunScanReport(const ReportCommandOptions& o, const PictureWriters* pictures)
     if (o.scan.versionInfo)
         request.version = ProductVersionCallback();
     request.walkThreads = o.threads;
+    if (!excludes->empty())
+        request.excludes = excludes;
     if (AsksForKeptTree(o))
         return RunTreeCommand(o, std::move(request), folder, pictures);
 

@@ -2,11 +2,16 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class ExcludePatterns;
 class QCheckBox;
 class QLabel;
+class QPlainTextEdit;
 
 // The Options page: four check boxes, all unchecked at first, and the note
-// that a change shows at the next refresh.
+// that a change shows at the next refresh; below them what scans leave out:
+// patterns in .gitignore syntax, one a line, and the cache folders.
 class OptionsSheet : public QWidget {
     Q_OBJECT
 public:
@@ -18,4 +23,13 @@ public:
     QCheckBox* versionCheckBox;
     QCheckBox* megabyteCheckBox;
     QLabel* noteLabel;
+    QLabel* excludeLabel;
+    QPlainTextEdit* excludeEdit;       // one pattern a line; blank lines and "#" lines are no patterns
+    QCheckBox* excludeCachesCheckBox;
+
+    // The patterns and the cache choice as the page holds them now; null
+    // when they leave nothing out.
+    std::shared_ptr<const ExcludePatterns> excludes() const;
+    QString excludeText() const;
+    void setExcludeText(const QString& text);
 };

@@ -155,6 +155,9 @@ void SettingsStore::readChoices(WindowSettings& settings) const
     const int page = readInteger(QStringLiteral("TabPage"), settings.tabPage);
     if (inRange(page, 0, 4))
         settings.tabPage = page;
+    if (m_settings && m_settings->contains(QStringLiteral("ExcludePatterns")))
+        settings.excludePatterns = storedText(m_settings->value(QStringLiteral("ExcludePatterns")));
+    settings.excludeCaches = readBool(QStringLiteral("ExcludeCaches"), settings.excludeCaches);
 }
 
 void SettingsStore::readColumnWidths(WindowSettings& settings) const
@@ -186,6 +189,14 @@ bool SettingsStore::Write(const WindowSettings& settings)
     writeInteger(QStringLiteral("TabPage"), settings.tabPage);
     for (int i = 0; i < WindowSettings::columnCount; ++i)
         writeInteger(columnWidthName(i), settings.columnWidths[i]);
+    if (settings.excludePatterns.trimmed().isEmpty())
+        m_settings->remove(QStringLiteral("ExcludePatterns"));
+    else
+        m_settings->setValue(QStringLiteral("ExcludePatterns"), settings.excludePatterns);
+    if (settings.excludeCaches)
+        writeBool(QStringLiteral("ExcludeCaches"), true);
+    else
+        m_settings->remove(QStringLiteral("ExcludeCaches"));
     m_settings->sync();
     if (m_settings->status() == QSettings::NoError)
         return true;

@@ -52,12 +52,14 @@ public:
     // that lie entirely off every screen (a monitor that is no longer there)
     // give the default bounds.
     void readPlacement(WindowSettings& settings, const QList<QRect>& screens) const;
-    // The options, the chart buttons, the sort state and the page.
+    // The options, the chart buttons, the sort state, the page and what scans leave out.
     void readChoices(WindowSettings& settings) const;
     void readColumnWidths(WindowSettings& settings) const;
 
-    // Writes all 22 values and saves them. False when they could not be saved
-    // (a folder that cannot be written, a full disk).
+    // Writes all 22 values, and the exclude patterns and cache choice when they
+    // are set (removed when not, so that a file without them stays as it was),
+    // and saves them. False when they could not be saved (a folder that cannot
+    // be written, a full disk).
     bool Write(const WindowSettings& settings);
 
     static QString columnWidthName(int index);

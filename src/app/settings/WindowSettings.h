@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 
 // What the main window remembers from one run to the next: its placement and
@@ -26,6 +28,10 @@ struct WindowSettings {
     bool sortAscending = false;
     int tabPage = 4; // 0 Report, 1 Chart, 2 Summary, 3 Options, 4 About
     std::array<int, columnCount> columnWidths{100, 100, 100, 100, 100, 100, 100, 100};
+    // What scans leave out: patterns in .gitignore syntax, one a line, and
+    // whether folders with a cache tag go too. Stored only when set.
+    QString excludePatterns;
+    bool excludeCaches = false;
 
     bool operator==(const WindowSettings&) const = default;
 };

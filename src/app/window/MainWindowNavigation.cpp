@@ -2,6 +2,7 @@
 // change of the tree's selection does, and the loads and scans it runs.
 
 #include "app/window/MainWindow.h"
+#include "app/pages/OptionsSheet.h"
 
 #include "scan/FolderScan.h"
 #include "exchange/ImportedScan.h"
@@ -178,6 +179,7 @@ void MainWindow::analyzeNode(QTreeWidgetItem* node)
     request.options.freeSpace = freeSpaceCheckBox->isChecked();
     request.options.filesFolder = filesRowCheckBox->isChecked();
     request.options.versionInfo = versionCheckBox->isChecked();
+    request.excludes = optionsPage->excludes();
     request.isDriveRoot = level == 1;
     input.unit = m_unit;
     input.sort = m_sort;

@@ -3,6 +3,7 @@
 // meet the window's controls.
 
 #include "app/window/MainWindow.h"
+#include "app/pages/OptionsSheet.h"
 #include "scan/index/ScanIndex.h"
 #include "app/settings/SettingsStore.h"
 #include "report/gui/ReportListView.h"
@@ -64,6 +65,8 @@ void MainWindow::readSettingsAndShow()
     filesRowCheckBox->setChecked(settings.showFilesFolder);
     versionCheckBox->setChecked(settings.showVersion);
     megabyteCheckBox->setChecked(settings.showMegabytes);
+    optionsPage->setExcludeText(settings.excludePatterns);
+    optionsPage->excludeCachesCheckBox->setChecked(settings.excludeCaches);
     // One of the two is always down: the Bar button cannot be raised directly,
     // so it stays down unless the Pie button goes down.
     barButton->setChecked(settings.showBarChart);
@@ -98,6 +101,8 @@ WindowSettings MainWindow::currentSettings() const
     settings.sortColumn = m_sort.column;
     settings.sortAscending = m_sort.ascending;
     settings.tabPage = m_pageIndex;
+    settings.excludePatterns = optionsPage->excludeText();
+    settings.excludeCaches = optionsPage->excludeCachesCheckBox->isChecked();
     for (int i = 0; i < WindowSettings::columnCount; ++i)
         settings.columnWidths[i] = reportList->header()->sectionSize(i);
     return settings;

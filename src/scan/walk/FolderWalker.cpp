@@ -113,6 +113,7 @@ void FolderWalker::startHelpers(int threads)
                 stack->setRecords(&m_recording->records(static_cast<uint32_t>(i)));
             if (m_visitor)
                 stack->setVisitor(m_visitor->threadVisitor(i));
+            stack->setExcludes(m_excludes);
             m_helperStacks.push_back(std::move(stack));
         } catch (const std::exception&) {
             break;
@@ -173,6 +174,15 @@ void FolderWalker::setVisitor(WalkVisitor* visitor)
     }
 }
 
+void FolderWalker::setExcludes(const ExcludePatterns* excludes)
+{
+    const std::lock_guard<std::mutex> lock(m_helpersMutex);
+    m_excludes = excludes;
+    m_stack->setExcludes(excludes);
+    for (const auto& stack : m_helperStacks)
+        stack->setExcludes(excludes);
+}
+
 void FolderWalker::setRecording(ScanRecording* recording, uint64_t rootRecord)
 {
     // Before any walk: the helpers wait for work and read their stacks only
@@ -190,6 +200,7 @@ FolderSums FolderWalker::sumFolder(int parentFd, const char* name, ino_t inode)
     struct stat st {};
     const int statFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
     m_unread.clear();
+    m_excluded = 0;
     if (inode == m_rootInode) {
         if (m_visitor && ::fstatat(parentFd, name, &st, statFlags) == 0)
             m_visitor->skippedFolder(name, st, WalkVisitor::Skipped::ancestor);
@@ -229,10 +240,13 @@ FolderSums FolderWalker::sumFolder(int parentFd, const char* name, ino_t inode)
     // adding a helper meanwhile, and with it a stack: the list is read under
     // its lock (once per walk, not per entry).
     m_unread.add(m_stack->takeUnread());
+    m_excluded = m_stack->takeExcluded();
     {
         const std::lock_guard<std::mutex> lock(m_helpersMutex);
-        for (const auto& stack : m_helperStacks)
+        for (const auto& stack : m_helperStacks) {
             m_unread.add(stack->takeUnread());
+            m_excluded += stack->takeExcluded();
+        }
     }
     m_queue.rethrowFailure();
     return m_queue.total();

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+class ExcludePatterns;
 class ScanRecording;
 class WalkVisitor;
 
@@ -47,6 +48,13 @@ public:
     FolderSums sumFolder(int parentFd, const char* name, ino_t inode);
     // The folders the last sumFolder() could not read, named from `name` down.
     const UnreadFolders& unread() const { return m_unread; }
+    // The entries the last sumFolder() left out (see setExcludes); a folder
+    // left out counts once, what it holds not at all.
+    uint64_t excluded() const { return m_excluded; }
+
+    // Leaves out what `excludes` (not owned; outlives the walks; null: nothing)
+    // matches below the folders summed. Call between walks.
+    void setExcludes(const ExcludePatterns* excludes);
 
     // Tells `visitor` (not owned; null: nobody) of every entry that sumFolder()
     // meets, the sub-folder itself first; each helper thread tells the visitor's
@@ -86,6 +94,8 @@ private:
     int m_openPerThread;
     HardLinkSet m_hardLinks;
     UnreadFolders m_unread;
+    uint64_t m_excluded = 0;
+    const ExcludePatterns* m_excludes = nullptr; // guarded by m_helpersMutex while the tuner runs
     WalkQueue m_queue;
     std::unique_ptr<WalkStack> m_stack; // the calling thread's
     mutable std::mutex m_helpersMutex;  // guards the two below: the tuner adds helpers

@@ -20,6 +20,7 @@ public:
     {
         m_first.skippedFolder(name, st, why);
     }
+    void excludedEntry(const char* name, const struct stat& st) override { m_first.excludedEntry(name, st); }
     WalkPart* handOff() override { return m_first.handOff(); }
     void placePart(WalkPart* part) override { m_first.placePart(part); }
     void beginPart(WalkPart* part) override { m_first.beginPart(part); }

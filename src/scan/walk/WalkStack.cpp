@@ -1,6 +1,7 @@
 #include "scan/walk/WalkStack.h"
 
 #include "scan/index/FolderRecords.h"
+#include "scan/walk/ExcludePatterns.h"
 #include "scan/walk/HardLinkSet.h"
 #include "scan/walk/WalkQueue.h"
 #include "scan/walk/WalkVisitor.h"
@@ -42,6 +43,29 @@ WalkStack::WalkStack(uint64_t clusterSize, dev_t device, int maxOpen, HardLinkSe
 WalkStack::~WalkStack()
 {
     closeAll();
+}
+
+void WalkStack::setExcludes(const ExcludePatterns* excludes)
+{
+    m_excludes = excludes && !excludes->empty() ? excludes : nullptr;
+}
+
+// Whether the entry `name` of `frame` (the top one) is left out: by a pattern,
+// or as a folder holding a cache tag.
+bool WalkStack::leftOut(const Frame& frame, const char* name, const struct stat& st)
+{
+    const bool folder = S_ISDIR(st.st_mode);
+    const std::string_view shortName(name);
+    std::string_view path;
+    if (m_excludes->needsPaths()) {
+        m_path.resize(m_pathLength);
+        m_path += '/';
+        m_path += shortName;
+        path = m_path;
+    }
+    if (m_excludes->excludes(shortName, path, folder))
+        return true;
+    return folder && m_excludes->excludeCaches && HoldsCacheTag(frame.fd, name);
 }
 
 void WalkStack::closeAll()
@@ -445,6 +469,10 @@ void WalkStack::readTop()
     bool noted = false; // one note per folder, however many entries fail
     const FolderSums before = m_sums; // what the folder's own files add is recorded
     bool complete = true;
+    if (m_excludes && m_excludes->needsPaths()) {
+        m_path = pathOf(m_depth - 1); // once per folder, not per entry
+        m_pathLength = m_path.size();
+    }
     while (!m_queue.stopped()) {
         const ssize_t n = ::getdents64(frame.fd, m_buffer.data(), m_buffer.size());
         if (n < 0) {
@@ -467,6 +495,12 @@ void WalkStack::readTop()
                     noted = true;
                     complete = false;
                 }
+                continue;
+            }
+            if (m_excludes && leftOut(frame, name, st)) {
+                ++m_excluded;
+                if (m_visitor)
+                    m_visitor->excludedEntry(name, st);
                 continue;
             }
             if (S_ISDIR(st.st_mode)) {

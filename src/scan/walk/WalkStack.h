@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+class ExcludePatterns;
 class FolderRecords;
 class HardLinkSet;
 class WalkQueue;
@@ -55,6 +56,12 @@ public:
     // folder first, between the visitor's beginPart() and endPart() when the
     // task carries a part. Sub-folders are handed on only as parts it gives.
     void setVisitor(WalkVisitor* visitor) { m_visitor = visitor; }
+
+    // Leaves out what `excludes` (not owned; null or empty: nothing) matches:
+    // such an entry is not walked, adds nothing and is counted (excluded()).
+    void setExcludes(const ExcludePatterns* excludes);
+    // Entries left out since the last takeExcluded().
+    uint64_t takeExcluded() { const uint64_t taken = m_excluded; m_excluded = 0; return taken; }
 
     // Notes every folder this stack enters, with its own files, in `records`
     // (not owned; null: nothing is noted), for the scan index.
@@ -110,6 +117,7 @@ private:
     void noteUnread(size_t index, const char* child, int error);
     void recordUnread(size_t index, const char* child, ino_t inode, int error);
     static const char* pendingName(const Frame& parent, size_t offset);
+    bool leftOut(const Frame& frame, const char* name, const struct stat& st);
 
     uint64_t m_clusterSize;
     dev_t m_device;
@@ -130,5 +138,11 @@ private:
     bool m_keepFolders = false; // the visitor takes no more parts in this task
     WalkVisitor* m_visitor = nullptr; // not owned
     FolderRecords* m_records = nullptr; // not owned
+    const ExcludePatterns* m_excludes = nullptr; // not owned; null when nothing is left out
+    uint64_t m_excluded = 0;
+    // With patterns that match paths: the top folder's path relative to the
+    // scanned folder (m_pathLength bytes), then the name being matched.
+    std::string m_path;
+    size_t m_pathLength = 0;
     uint64_t m_taskParent = ~uint64_t{0}; // the record of the task's parent folder
 };

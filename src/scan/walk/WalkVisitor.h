@@ -36,6 +36,9 @@ public:
     virtual void unreadFolder(const char* name, const struct stat& st) = 0;
     // A folder the walk does not enter: a mount point, or a way back up.
     virtual void skippedFolder(const char* name, const struct stat& st, Skipped why) = 0;
+    // An entry (file or folder) the scan's exclude patterns leave out, or a
+    // folder left out for its CACHEDIR.TAG: not walked, adds nothing.
+    virtual void excludedEntry(const char* name, const struct stat& st) = 0;
 
     // The visitor of walking thread number `thread` (1 and up; this one is
     // thread 0's); null, the default, keeps the walk on one thread. May be

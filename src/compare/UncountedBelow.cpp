@@ -41,6 +41,11 @@ void UncountedTracker::skippedFolder(const char* name, const struct stat&, Skipp
         noteUncounted(name);
 }
 
+void UncountedTracker::excludedEntry(const char* name, const struct stat&)
+{
+    noteUncounted(name);
+}
+
 WalkPart* UncountedTracker::handOff()
 {
     m_parts.push_back({m_depth >= 2 ? m_entry : QByteArray(), m_depth < 2});

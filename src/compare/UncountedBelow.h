@@ -23,6 +23,7 @@ public:
     void leaveFolder() override;
     void unreadFolder(const char* name, const struct stat& st) override;
     void skippedFolder(const char* name, const struct stat& st, Skipped why) override;
+    void excludedEntry(const char* name, const struct stat& st) override;
     WalkPart* handOff() override;
     void beginPart(WalkPart* part) override;
     void endPart() override;
@@ -49,8 +50,8 @@ private:
 
 // A walk's visitor (ScanRequest::visitor) that notes the direct entries of the
 // walked folder under which the walk left something uncounted: a folder it
-// could not read whole, or one it did not enter because it lies on another
-// file system. A way back up (a bind mount of an ancestor) loses nothing.
+// could not read whole, one it did not enter because it lies on another
+// file system, or an entry an exclude pattern left out. A way back up (a bind mount of an ancestor) loses nothing.
 // Keeps a few bytes per thread and per handed-on folder, nothing per entry.
 class UncountedBelow : public ThreadVisitors {
 public:

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class KeptTree;
 class ScanIndex;
 
 // What one selection asks of a job: the drive query (for a drive node), the
@@ -30,6 +31,9 @@ struct ScanJobInput {
     // Indexed step), before the walk. Null: no index.
     std::shared_ptr<ScanIndex> index;
     bool fromIndex = false;
+    // The walk also keeps every entry of the folder's subtree as a tree
+    // (ScanJobStep::tree).
+    bool keepTree = false;
     // Called on the job's thread just before the walk starts (tests hold it there).
     std::function<void()> beforeWalk;
 };
@@ -44,6 +48,9 @@ struct ScanJobStep {
     DriveGeometry geometry;         // DriveQueried: the figures the scan uses
     QVector<QByteArray> subfolders; // SubfoldersListed: names in tree order
     ScanResult result;              // Indexed, Scanned
+    // Scanned, when the input asked to keep the tree: the folder's whole
+    // subtree (its root the folder); null when it could not be kept.
+    std::shared_ptr<const KeptTree> tree;
     bool outOfMemory = false;       // Failed
     QString error;                  // Failed: what went wrong, for the user
 };
@@ -68,6 +75,8 @@ public:
     // A job was started and has not delivered its last step nor been cancelled.
     bool isRunning() const { return m_running.isRunning(); }
     quint64 generation() const { return m_generation; }
+    // Every job started from now on keeps its scan's tree (ScanJobInput::keepTree).
+    void setKeepTrees(bool keep) { m_keepTrees = keep; }
 
     // Job threads of the process that have not ended, cancelled ones included.
     static int runningJobs();
@@ -84,6 +93,7 @@ private:
     void deliver(QFutureWatcher<ScanJobStep>* watcher, int index);
 
     quint64 m_generation = 0;
+    bool m_keepTrees = false;
     RunningJob m_running; // the current job
 };
 

@@ -294,6 +294,7 @@ void TreemapPage::zoomInto(int tile)
     for (const int at : chain)
         m_zoom.push_back(picture->layout.tiles[size_t(at)].entry);
     m_layoutDue = true;
+    Q_EMIT entryChosen(m_zoom[1]); // the report's row of what the map shows
     showCaption();
     startWork();
 }

@@ -75,7 +75,8 @@ public:
     static constexpr int largestCount = 100;
 
 Q_SIGNALS:
-    // A tile was clicked: the entry of the folder given holding it.
+    // A tile was clicked, or the map zoomed: the entry of the folder given
+    // holding the tile, or the folder zoomed into.
     void entryChosen(uint32_t entry);
     // The row menu of a largest file was asked for: its absolute path.
     void fileMenuAsked(const QByteArray& path, const QPoint& globalPosition);

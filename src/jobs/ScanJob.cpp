@@ -127,6 +127,8 @@ void work(JobSteps& steps, ScanJobInput& input, JobState& state)
     step.kind = step.result.cancelled ? ScanJobStep::Cancelled : ScanJobStep::Scanned;
     if (keeper && !step.result.cancelled) {
         KeptTree tree = keeper->take();
+        if (tree.memoryUsed() > input.treeBudget)
+            tree = KeptFoldersOnly(tree); // the last resort: the map of the folders still shows
         if (!tree.empty())
             step.tree = std::make_shared<const KeptTree>(std::move(tree));
     }
@@ -179,8 +181,10 @@ quint64 ScanJob::start(ScanJobInput input)
     const quint64 generation = ++m_generation;
     auto state = std::make_shared<JobState>();
     auto promise = std::make_shared<QPromise<ScanJobStep>>();
-    if (m_keepTrees)
+    if (m_keepTrees) {
         input.keepTree = true;
+        input.treeBudget = m_treeBudget;
+    }
     auto job = std::make_shared<ScanJobInput>(std::move(input));
 
     auto* watcher = new QFutureWatcher<ScanJobStep>(this);

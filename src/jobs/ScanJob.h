@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QVector>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -32,8 +33,10 @@ struct ScanJobInput {
     std::shared_ptr<ScanIndex> index;
     bool fromIndex = false;
     // The walk also keeps every entry of the folder's subtree as a tree
-    // (ScanJobStep::tree).
+    // (ScanJobStep::tree); one that takes more than `treeBudget` bytes keeps
+    // its folders only (KeptFoldersOnly).
     bool keepTree = false;
+    size_t treeBudget = SIZE_MAX;
     // Called on the job's thread just before the walk starts (tests hold it there).
     std::function<void()> beforeWalk;
 };
@@ -75,8 +78,13 @@ public:
     // A job was started and has not delivered its last step nor been cancelled.
     bool isRunning() const { return m_running.isRunning(); }
     quint64 generation() const { return m_generation; }
-    // Every job started from now on keeps its scan's tree (ScanJobInput::keepTree).
-    void setKeepTrees(bool keep) { m_keepTrees = keep; }
+    // Every job started from now on keeps its scan's tree, within `budget`
+    // bytes (ScanJobInput::keepTree, treeBudget).
+    void setKeepTrees(bool keep, size_t budget = SIZE_MAX)
+    {
+        m_keepTrees = keep;
+        m_treeBudget = budget;
+    }
 
     // Job threads of the process that have not ended, cancelled ones included.
     static int runningJobs();
@@ -94,6 +102,7 @@ private:
 
     quint64 m_generation = 0;
     bool m_keepTrees = false;
+    size_t m_treeBudget = SIZE_MAX;
     RunningJob m_running; // the current job
 };
 

@@ -2,6 +2,7 @@
 // Treemap page asks of a layout.
 
 #include "support/KeptTreeFixture.h"
+#include "tree/FileTypes.h"
 #include "tree/KeptTreeShelf.h"
 #include "treemap/TreemapTiles.h"
 
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void findsFoldersInsideTrees();
     void closedSourceLetsGo();
     void tileQuestions();
+    void foldersOnlyKeepsTheSums();
 };
 
 void KeptTreeShelfTest::oldestGoFirst()
@@ -167,6 +169,36 @@ void KeptTreeShelfTest::tileQuestions()
     QCOMPARE(TilePath(tree, layout, merged), QByteArray("a/b"));
     QCOMPARE(TopTileOf(layout, merged), a);
     QCOMPARE(TileOfEntry(layout, layout.tiles[size_t(merged)].entry), b);
+}
+
+void KeptTreeShelfTest::foldersOnlyKeepsTheSums()
+{
+    QList<QByteArray> lines{"a/", "a/b/", "a/b/x.jpg 5000", "a/b/y 1", "a/z.txt 100", "a/empty/", "top 9000"};
+    for (int i = 0; i < 2000; ++i)
+        lines << "n" + QByteArray::number(i) + " " + QByteArray::number(i);
+    const KeptTree whole = KeptTreeOf(lines);
+    const KeptTree folders = KeptFoldersOnly(whole);
+    QVERIFY(folders.foldersOnly());
+    QVERIFY(!whole.foldersOnly());
+    QVERIFY(folders.memoryUsed() < whole.memoryUsed());
+    QCOMPARE(folders.name(folders.root()), std::string_view("/top"));
+    // Every folder adds up as before, by both sizes; each holds its files as one entry.
+    for (const QByteArray& path : {QByteArray(), QByteArray("a"), QByteArray("a/b"), QByteArray("a/empty")}) {
+        const std::optional<uint32_t> before = whole.findFolder(path), after = folders.findFolder(path);
+        QVERIFY2(before && after, path.constData());
+        const FileTypeTotals was = SumFileTypes(whole, *before), is = SumFileTypes(folders, *after);
+        QCOMPARE(is.all.allocated, was.all.allocated);
+        QCOMPARE(is.all.actual, was.all.actual);
+        QCOMPARE(is.all.files, was.all.files > 0 ? uint64_t(1) + (path.isEmpty() ? 2 : path == "a" ? 1 : 0) : 0);
+    }
+    const uint32_t b = *folders.findFolder("a/b");
+    const uint32_t summed = folders.entry(b).firstChild;
+    QCOMPARE(folders.name(summed), std::string_view("(Files)"));
+    QVERIFY(folders.entry(summed).is(KeptEntry::summed));
+    QCOMPARE(folders.entry(summed).actual, uint64_t(5001));
+    QCOMPARE(folders.allocated(folders.entry(summed)), uint64_t(2 * 4096 + 4096)); // each file in whole clusters
+    QCOMPARE(folders.entry(summed).nextSibling, KeptEntry::none);
+    QVERIFY(KeptFoldersOnly(KeptTree()).empty());
 }
 
 QTEST_GUILESS_MAIN(KeptTreeShelfTest)

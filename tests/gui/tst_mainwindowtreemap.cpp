@@ -9,6 +9,7 @@
 #include "jobs/ScanJob.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
+#include "support/KeptTreeFixture.h"
 #include "support/RowNames.h"
 #include "support/ScanWait.h"
 #include "support/TemporarySettings.h"
@@ -16,6 +17,7 @@
 #include "treemap/TreemapTiles.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void typesTableAddsUp();
     void largestFilesAreTheDeepestToo();
     void budgetDropsTheOldestTree();
+    void lastResortKeepsFoldersOnly();
     void budgetFromTheSettings_data();
     void budgetFromTheSettings();
 
@@ -366,7 +369,7 @@ void MainWindowTreemapTest::budgetDropsTheOldestTree()
     const size_t one = form.keptTrees().bytesHeld();
     QVERIFY(one > 0);
     // Room for a little more than one tree: the next scan's pushes the first one out.
-    form.keptTrees().setBudget(one + one / 2);
+    form.setKeptTreeBudget(one + one / 2);
     form.folderTree->setCurrentItem(childByText(driveNode(), "docs"));
     QVERIFY(ScanDone(form));
     QCOMPARE(form.keptTrees().count(), size_t(1));
@@ -375,7 +378,7 @@ void MainWindowTreemapTest::budgetDropsTheOldestTree()
     QVERIFY(!form.keptTrees().find(KeptTreeShelf::disk, m_fixture->path("photos/")).has_value());
 
     // A tree larger than the whole budget is not kept, and the page says so.
-    form.keptTrees().setBudget(one / 2);
+    form.setKeptTreeBudget(one / 2);
     QCOMPARE(form.keptTrees().count(), size_t(0));
     form.folderTree->setCurrentItem(childByText(driveNode(), "photos"));
     QVERIFY(ScanDone(form));
@@ -383,6 +386,41 @@ void MainWindowTreemapTest::budgetDropsTheOldestTree()
     form.pages->setCurrentWidget(form.treemapPage);
     QVERIFY(!page().tree());
     QVERIFY2(page().view->note().contains("KeptTreeMegabytes"), qPrintable(page().view->note()));
+}
+
+void MainWindowTreemapTest::lastResortKeepsFoldersOnly()
+{
+    // More files than one block of entries holds: their tree takes one block
+    // more than the same folders with their files summed.
+    m_fixture->mkdir("many");
+    m_fixture->mkdir("many/sub");
+    for (int i = 0; i < 1100; ++i)
+        m_fixture->write("many/" + QByteArray::number(i) + ".txt", QByteArray(i % 7 * 1000, 'x'));
+    m_fixture->file("many/sub/big.iso", 700000);
+    MainWindow& form = openWindow();
+    const KeptTree whole = KeptTreeOf({"f 1"}); // one block of entries and one of names
+    form.setKeptTreeBudget(whole.memoryUsed() + 16 * 1024);
+    form.folderTree->setCurrentItem(driveNode());
+    QVERIFY(ScanDone(form));
+    form.folderTree->setCurrentItem(childByText(driveNode(), "many"));
+    QVERIFY(ScanDone(form));
+    QVERIFY(showTreemap());
+
+    QVERIFY(page().tree()->foldersOnly());
+    QCOMPARE(form.keptTrees().count(), size_t(1)); // the drive's tree went first
+    QVERIFY(form.keptTrees().bytesHeld() <= form.keptTrees().budget());
+    // The map still adds up to the report, with the folder's own files as one tile.
+    long double allocated = 0;
+    for (const ReportRow& row : form.reportRows())
+        allocated += row.allocatedBytes();
+    QCOMPARE(static_cast<long double>(layout().total), allocated);
+    QVERIFY(tileOf("(Files)") >= 0);
+    QVERIFY(tileOf("sub/(Files)") >= 0);
+    QCOMPARE(tileOf("sub/big.iso"), -1);
+    // And says so.
+    QVERIFY2(page().caption->text().contains("folders only"), qPrintable(page().caption->text()));
+    QVERIFY(QTest::qWaitFor([this] { return page().typesTable->topLevelItemCount() > 0; }, 30000));
+    QVERIFY(page().typesTable->topLevelItem(0)->text(0).contains("KeptTreeMegabytes"));
 }
 
 void MainWindowTreemapTest::budgetFromTheSettings_data()

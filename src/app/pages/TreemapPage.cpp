@@ -185,6 +185,16 @@ void TreemapPage::startWork()
     if (!m_tablesDue)
         return;
     m_tablesDue = false;
+    if (m_tree->foldersOnly()) {
+        const QString why = tr("This scan kept its folders only: its whole tree is larger than the memory set "
+                               "aside for kept scans (KeptTreeMegabytes in the settings).");
+        for (QTreeWidget* table : {static_cast<QTreeWidget*>(typesTable), static_cast<QTreeWidget*>(largestList)}) {
+            auto* item = new QTreeWidgetItem(table, {why});
+            item->setFlags(Qt::NoItemFlags);
+            item->setFirstColumnSpanned(true);
+        }
+        return;
+    }
     auto tables = std::make_shared<Tables>();
     disconnect(m_tablesJob, &BackgroundJob::finished, this, nullptr);
     connect(m_tablesJob, &BackgroundJob::finished, this, [this, tables, tree = m_tree](const JobOutcome& outcome) {
@@ -242,6 +252,8 @@ void TreemapPage::showCaption()
     if (const TreemapPicture* picture = view->picture(); picture && picture->tree == m_tree
         && picture->folder == zoomedFolder())
         text += QStringLiteral("  ") + SizeText(static_cast<long double>(picture->layout.total), m_unit, m_format);
+    if (m_tree->foldersOnly())
+        text += QStringLiteral("  ") + tr("(folders only: each folder's files are one tile)");
     caption->setText(text);
 }
 

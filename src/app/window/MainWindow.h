@@ -156,7 +156,10 @@ public:
     // The Treemap page (MainWindowTreeViews.cpp): each scan keeps its whole
     // tree, an opened export becomes one, and the page shows the selected
     // folder's. Its tiles and the report's rows select each other.
-    KeptTreeShelf& keptTrees() { return *m_trees; }
+    const KeptTreeShelf& keptTrees() const { return *m_trees; }
+    // Sets the kept trees' budget: the oldest go beyond it, and a scan's tree
+    // larger than all of it keeps its folders only.
+    void setKeptTreeBudget(size_t bytes);
     // Bytes the kept trees may hold at most, from the settings' megabytes
     // (KeptTreeMegabytes); missing or damaged: a quarter of `physicalBytes`.
     static size_t keptTreeBudget(std::optional<int> megabytes, double physicalBytes);

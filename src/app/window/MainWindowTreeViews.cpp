@@ -72,9 +72,9 @@ void MainWindow::buildTreeViews()
         if (read != missing)
             megabytes = read;
     }
-    m_trees = std::make_unique<KeptTreeShelf>(keptTreeBudget(megabytes, m_sources.memory().totalPhysical));
-    m_job->setKeepTrees(true);
+    m_trees = std::make_unique<KeptTreeShelf>(0);
     m_importTree = new BackgroundJob(this);
+    setKeptTreeBudget(keptTreeBudget(megabytes, m_sources.memory().totalPhysical));
 
     connect(m_job, &ScanJob::step, this, &MainWindow::keepScannedTree);
     connect(folderTree, &QTreeWidget::currentItemChanged, this,
@@ -90,6 +90,12 @@ void MainWindow::buildTreeViews()
     connect(treemapPage, &TreemapPage::fileMenuAsked, this, [this](const QByteArray& path, const QPoint& where) {
         entryMenu(path, path.left(path.lastIndexOf('/') + 1))->popup(where);
     });
+}
+
+void MainWindow::setKeptTreeBudget(size_t bytes)
+{
+    m_trees->setBudget(bytes);
+    m_job->setKeepTrees(true, bytes);
 }
 
 void MainWindow::showTreeOfNode(QTreeWidgetItem* node)
@@ -135,7 +141,11 @@ void MainWindow::readTreeOfImport(QTreeWidgetItem* node)
         }
         showTreeOfNode(folderTree->currentItem());
     });
-    m_importTree->start([tree, scan](JobState&) { *tree = KeptTreeFromArchive(scan->archive(), scan->clusterSize()); });
+    m_importTree->start([tree, scan, budget = m_trees->budget()](JobState&) {
+        *tree = KeptTreeFromArchive(scan->archive(), scan->clusterSize());
+        if (tree->memoryUsed() > budget)
+            *tree = KeptFoldersOnly(*tree);
+    });
 }
 
 void MainWindow::keepScannedTree(const ScanJobStep& step)

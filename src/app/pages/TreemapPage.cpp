@@ -200,8 +200,13 @@ void TreemapPage::startWork()
     connect(m_tablesJob, &BackgroundJob::finished, this, [this, tables, tree = m_tree](const JobOutcome& outcome) {
         if (outcome.failed || tree != m_tree)
             return;
-        typesTable->showTotals(tables->totals, m_unit, m_format);
-        largestList->showFiles(tables->largest, *tree, m_unit, m_format);
+        try {
+            typesTable->showTotals(tables->totals, m_unit, m_format);
+            largestList->showFiles(tables->largest, *tree, m_unit, m_format);
+        } catch (const std::exception&) { // out of memory: the tables stay empty
+            typesTable->clear();
+            largestList->clear();
+        }
     });
     m_tablesJob->start([tables, tree = m_tree, folder = folder()](JobState&) {
         tables->totals = SumFileTypes(*tree, folder);
@@ -220,7 +225,13 @@ void TreemapPage::layOut()
     picture->folder = zoomedFolder();
     disconnect(m_layoutJob, &BackgroundJob::finished, this, nullptr);
     connect(m_layoutJob, &BackgroundJob::finished, this,
-            [this, picture](const JobOutcome& outcome) { takePicture(picture, outcome); });
+            [this, picture](const JobOutcome& outcome) {
+                try {
+                    takePicture(picture, outcome);
+                } catch (const std::exception&) {
+                    view->setNote(tr("Not enough memory to draw the treemap."));
+                }
+            });
     m_layoutJob->start([picture, size](JobState&) { makePicture(*picture, size); });
 }
 

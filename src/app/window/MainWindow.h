@@ -22,6 +22,7 @@
 #include <vector>
 
 class AboutSheet;
+class KeptTree;
 class KeptTreeShelf;
 class TreemapPage;
 class ImportedScan;
@@ -254,7 +255,10 @@ private:
     void buildTreeViews();
     void showTreeOfNode(QTreeWidgetItem* node);
     void keepScannedTree(const ScanJobStep& step);
+    void showScannedTree(const ScanJobStep& step);
     void readTreeOfImport(QTreeWidgetItem* node);
+    void keepImportedTree(const std::shared_ptr<KeptTree>& tree, const std::shared_ptr<const ImportedScan>& scan,
+                          int source);
     // Reads the settings and shows the window: what is applied before it
     // shows, then the column widths.
     void readSettingsAndShow();

@@ -133,13 +133,11 @@ void MainWindow::readTreeOfImport(QTreeWidgetItem* node)
             treemapPage->showNote(tr("Not enough memory to keep the scan's tree."));
             return;
         }
-        const QByteArray top = scan->topPath();
-        if (m_trees->keep(source, top, std::make_shared<const KeptTree>(std::move(*tree)))
-            == KeptTreeShelf::Kept::tooLarge) {
-            treemapPage->showNote(tr("The scan's tree is larger than the memory set aside for kept scans."));
-            return;
+        try {
+            keepImportedTree(tree, scan, source);
+        } catch (const std::exception&) {
+            treemapPage->showNote(tr("Not enough memory to keep the scan's tree."));
         }
-        showTreeOfNode(folderTree->currentItem());
     });
     m_importTree->start([tree, scan, budget = m_trees->budget()](JobState&) {
         *tree = KeptTreeFromArchive(scan->archive(), scan->clusterSize());
@@ -148,7 +146,29 @@ void MainWindow::readTreeOfImport(QTreeWidgetItem* node)
     });
 }
 
+void MainWindow::keepImportedTree(const std::shared_ptr<KeptTree>& tree, const std::shared_ptr<const ImportedScan>& scan,
+                                  int source)
+{
+    const QByteArray top = scan->topPath();
+    if (m_trees->keep(source, top, std::make_shared<const KeptTree>(std::move(*tree))) == KeptTreeShelf::Kept::tooLarge) {
+        treemapPage->showNote(tr("The scan's tree is larger than the memory set aside for kept scans "
+                                 "(KeptTreeMegabytes in the settings): it was not kept."));
+        return;
+    }
+    showTreeOfNode(folderTree->currentItem());
+}
+
 void MainWindow::keepScannedTree(const ScanJobStep& step)
+{
+    try {
+        showScannedTree(step);
+    } catch (const std::exception&) {
+        // Out of memory keeping it: the tree goes, the report stays.
+        treemapPage->showNote(tr("Not enough memory to keep the scan's tree."));
+    }
+}
+
+void MainWindow::showScannedTree(const ScanJobStep& step)
 {
     QTreeWidgetItem* node = folderTree->currentItem();
     const bool live = node && NodeLevel(node) > 0 && !importOf(node);
@@ -157,8 +177,13 @@ void MainWindow::keepScannedTree(const ScanJobStep& step)
             treemapPage->showNote(step.kind == ScanJobStep::Cancelled ? tr("Scan cancelled") : QString());
         return;
     }
-    if (step.kind != ScanJobStep::Scanned || !step.tree)
+    if (step.kind != ScanJobStep::Scanned)
         return;
+    if (!step.tree) {
+        if (live && !treemapPage->tree())
+            treemapPage->showNote(QString());
+        return;
+    }
     QByteArray top = step.tree->nameBytes(step.tree->root());
     if (!top.endsWith('/'))
         top += '/';

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void largestFilesAreTheDeepestToo();
     void budgetDropsTheOldestTree();
     void lastResortKeepsFoldersOnly();
+    void treemapPageIsRememberedAsTheChart();
     void budgetFromTheSettings_data();
     void budgetFromTheSettings();
 
@@ -421,6 +422,19 @@ void MainWindowTreemapTest::lastResortKeepsFoldersOnly()
     QVERIFY2(page().caption->text().contains("folders only"), qPrintable(page().caption->text()));
     QVERIFY(QTest::qWaitFor([this] { return page().typesTable->topLevelItemCount() > 0; }, 30000));
     QVERIFY(page().typesTable->topLevelItem(0)->text(0).contains("KeptTreeMegabytes"));
+}
+
+void MainWindowTreemapTest::treemapPageIsRememberedAsTheChart()
+{
+    // TabPage keeps the range older versions read (0-4).
+    MainWindow& form = openWindow();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_6, Qt::ControlModifier);
+    QCOMPARE(form.pages->currentWidget(), static_cast<QWidget*>(form.treemapPage));
+    QCOMPARE(form.pageIndex(), MainWindow::treemapPageNumber);
+    form.close();
+    QVERIFY2(m_settings->text().contains("TabPage=1\n"), m_settings->text().constData());
 }
 
 void MainWindowTreemapTest::budgetFromTheSettings_data()

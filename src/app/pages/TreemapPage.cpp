@@ -165,8 +165,9 @@ bool TreemapPage::isLaidOut() const
 
 bool TreemapPage::isWorking() const
 {
+    // Work due while the page is hidden waits for it to show: that is not working.
     return m_layoutJob->isRunning() || m_tablesJob->isRunning() || m_resizeTimer->isActive()
-        || (m_tree && (m_layoutDue || m_tablesDue));
+        || (m_tree && isVisible() && (m_layoutDue || m_tablesDue));
 }
 
 void TreemapPage::showEvent(QShowEvent* event)

@@ -50,7 +50,7 @@ public:
     QByteArray zoomedPath() const;
     // The picture shown is of the tree and zoom asked for last, at the view's size.
     bool isLaidOut() const;
-    // A job of the page is running, or one waits for the page to show.
+    // A job of the page is running, or is about to start while the page shows.
     bool isWorking() const;
 
     // Frames the tile of `entry` (an entry of the folder given, a report row's);

@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -359,6 +361,21 @@ void MainWindowTreemapTest::largestFilesAreTheDeepestToo()
     QCOMPARE(paths, (QStringList{"photos/a.jpg", "photos/2001/b.jpg", "photos/2001/c.png", "docs/report.pdf"}));
     QCOMPARE(page().largestList->topLevelItemCount(), 8);
     QCOMPARE(page().largestList->pathOf(page().largestList->topLevelItem(1)), QByteArray("photos/2001/b.jpg"));
+
+    // A row's context menu is the report rows' one, for the file's full path.
+    QSignalSpy asked(&page(), &TreemapPage::fileMenuAsked);
+    QTreeWidget* list = page().largestList;
+    const QPoint at = list->visualItemRect(list->topLevelItem(1)).center();
+    Q_EMIT list->customContextMenuRequested(at);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0][0].toByteArray(), m_fixture->path("photos/2001/b.jpg"));
+    QMenu* menu = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+    QStringList actions;
+    for (const QAction* action : menu->actions())
+        actions << action->text();
+    QCOMPARE(actions, (QStringList{"Open", "Open Containing Folder", "Copy Path"}));
+    menu->close();
 }
 
 void MainWindowTreemapTest::budgetDropsTheOldestTree()

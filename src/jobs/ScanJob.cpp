@@ -7,6 +7,7 @@
 #include "jobs/JobThread.h"
 #include "navigation/ScanProgressText.h"
 #include "navigation/Subfolders.h"
+#include "tree/KeptTreeBuilder.h"
 
 #include <QCollator>
 #include <QPromise>
@@ -116,9 +117,21 @@ void work(JobSteps& steps, ScanJobInput& input, JobState& state)
         return steps.add(ScanJobStep::Cancelled);
     if (input.beforeWalk)
         input.beforeWalk();
+    std::unique_ptr<KeptTreeBuilder> keeper;
+    if (input.keepTree) {
+        keeper = std::make_unique<KeptTreeBuilder>(ClusterBytes(geometry.clusterSize));
+        request.visitor = keeper.get();
+    }
     ScanJobStep step;
     step.result = ScanFolder(request, input.unit, input.sort, format);
     step.kind = step.result.cancelled ? ScanJobStep::Cancelled : ScanJobStep::Scanned;
+    if (keeper && !step.result.cancelled) {
+        KeptTree tree = keeper->take();
+        if (tree.memoryUsed() > input.treeBudget)
+            tree = KeptFoldersOnly(tree); // the last resort: the map of the folders still shows
+        if (!tree.empty())
+            step.tree = std::make_shared<const KeptTree>(std::move(tree));
+    }
     steps.add(std::move(step));
 }
 
@@ -168,6 +181,10 @@ quint64 ScanJob::start(ScanJobInput input)
     const quint64 generation = ++m_generation;
     auto state = std::make_shared<JobState>();
     auto promise = std::make_shared<QPromise<ScanJobStep>>();
+    if (m_keepTrees) {
+        input.keepTree = true;
+        input.treeBudget = m_treeBudget;
+    }
     auto job = std::make_shared<ScanJobInput>(std::move(input));
 
     auto* watcher = new QFutureWatcher<ScanJobStep>(this);

@@ -9,9 +9,11 @@
 #include <QObject>
 #include <QVector>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
+class KeptTree;
 class ScanIndex;
 
 // What one selection asks of a job: the drive query (for a drive node), the
@@ -30,6 +32,11 @@ struct ScanJobInput {
     // Indexed step), before the walk. Null: no index.
     std::shared_ptr<ScanIndex> index;
     bool fromIndex = false;
+    // The walk also keeps every entry of the folder's subtree as a tree
+    // (ScanJobStep::tree); one that takes more than `treeBudget` bytes keeps
+    // its folders only (KeptFoldersOnly).
+    bool keepTree = false;
+    size_t treeBudget = SIZE_MAX;
     // Called on the job's thread just before the walk starts (tests hold it there).
     std::function<void()> beforeWalk;
 };
@@ -44,6 +51,9 @@ struct ScanJobStep {
     DriveGeometry geometry;         // DriveQueried: the figures the scan uses
     QVector<QByteArray> subfolders; // SubfoldersListed: names in tree order
     ScanResult result;              // Indexed, Scanned
+    // Scanned, when the input asked to keep the tree: the folder's whole
+    // subtree (its root the folder); null when it could not be kept.
+    std::shared_ptr<const KeptTree> tree;
     bool outOfMemory = false;       // Failed
     QString error;                  // Failed: what went wrong, for the user
 };
@@ -68,6 +78,13 @@ public:
     // A job was started and has not delivered its last step nor been cancelled.
     bool isRunning() const { return m_running.isRunning(); }
     quint64 generation() const { return m_generation; }
+    // Every job started from now on keeps its scan's tree, within `budget`
+    // bytes (ScanJobInput::keepTree, treeBudget).
+    void setKeepTrees(bool keep, size_t budget = SIZE_MAX)
+    {
+        m_keepTrees = keep;
+        m_treeBudget = budget;
+    }
 
     // Job threads of the process that have not ended, cancelled ones included.
     static int runningJobs();
@@ -84,6 +101,8 @@ private:
     void deliver(QFutureWatcher<ScanJobStep>* watcher, int index);
 
     quint64 m_generation = 0;
+    bool m_keepTrees = false;
+    size_t m_treeBudget = SIZE_MAX;
     RunningJob m_running; // the current job
 };
 

@@ -23,6 +23,10 @@ struct KeptEntry {
         hardLink = 8,    // a file with several names: its identity is in the tree's link table
         unread = 16,     // a folder that could not be read, fully or in part
         excluded = 32,   // not scanned (another file system, ...): adds nothing, holds nothing counted
+        // A folder's own files summed into one file entry (a tree that keeps
+        // folders only, KeptFoldersOnly): `actual` their bytes, `modified`
+        // their allocated bytes.
+        summed = 64,
     };
     static constexpr uint32_t none = 0xFFFFFFFFu;
 
@@ -76,7 +80,12 @@ public:
     QByteArray nameBytes(uint32_t index) const;
     uint64_t clusterSize() const { return m_clusterSize; }
     // The allocated bytes of a file entry by the report's rule.
-    uint64_t allocated(const KeptEntry& e) const { return AllocatedBytes(e.actual, m_clusterSize); }
+    uint64_t allocated(const KeptEntry& e) const
+    {
+        return e.is(KeptEntry::summed) ? static_cast<uint64_t>(e.modified) : AllocatedBytes(e.actual, m_clusterSize);
+    }
+    // Each folder's own files are one summed entry (KeptFoldersOnly).
+    bool foldersOnly() const { return m_foldersOnly; }
     // The identity of a hard-linked entry; null for any other.
     const KeptLink* link(uint32_t index) const;
 
@@ -98,6 +107,7 @@ private:
     uint32_t m_root = KeptEntry::none;
     uint64_t m_count = 0;
     uint64_t m_clusterSize = 0;
+    bool m_foldersOnly = false;
 };
 
 // Visits the files of `folder`'s subtree that count towards its sums, as a

@@ -299,3 +299,60 @@ KeptTree KeptTreeFromArchive(const ScanArchive& archive, uint64_t clusterSize)
     filler.finish();
     return store.take();
 }
+
+KeptTree KeptFoldersOnly(const KeptTree& tree)
+{
+    KeptTreeStore store(tree.clusterSize());
+    if (tree.empty())
+        return store.take();
+    KeptTreeFiller filler(store);
+    auto copy = [&](uint32_t index) {
+        KeptEntry fields = tree.entry(index);
+        fields.flags &= static_cast<uint16_t>(~KeptEntry::hardLink);
+        const std::string_view name = tree.name(index);
+        return filler.append(name.data(), name.size(), fields, 0, 0);
+    };
+    struct Files {
+        uint64_t actual = 0;
+        uint64_t allocated = 0;
+        bool any = false;
+    };
+    std::vector<Files> open;
+    filler.open(copy(tree.root()));
+    open.emplace_back();
+    WalkKeptTree(
+        tree, tree.root(),
+        [&](uint32_t index, const KeptEntry&, int) {
+            filler.open(copy(index));
+            open.emplace_back();
+            return true;
+        },
+        [&](uint32_t index, const KeptEntry& e, bool counted) {
+            if (e.is(KeptEntry::folder)) { // excluded: kept as the mark it is
+                copy(index);
+                return;
+            }
+            if (!counted)
+                return;
+            Files& files = open.back();
+            files.actual = SaturatingAdd(files.actual, e.actual);
+            files.allocated = SaturatingAdd(files.allocated, tree.allocated(e));
+            files.any = true;
+        },
+        [&](uint32_t, const KeptEntry&) {
+            const Files files = open.back();
+            open.pop_back();
+            if (files.any) {
+                KeptEntry summed;
+                summed.flags = KeptEntry::summed;
+                summed.actual = files.actual;
+                summed.modified = static_cast<int64_t>(std::min<uint64_t>(files.allocated, INT64_MAX));
+                static constexpr char name[] = "(Files)";
+                filler.append(name, sizeof name - 1, summed, 0, 0);
+            }
+            filler.close();
+        });
+    filler.finish();
+    store.setFoldersOnly();
+    return store.take();
+}

@@ -31,6 +31,7 @@ public:
     // Adds what one thread filled: its entries and its link records.
     void addFilled(uint64_t entries, std::vector<KeptLink>& links);
     void setRoot(uint32_t root) { m_tree.m_root = root; }
+    void setFoldersOnly() { m_tree.m_foldersOnly = true; }
     // The filled tree; the store is empty afterwards.
     KeptTree take();
 
@@ -111,6 +112,13 @@ private:
     KeptTreeStore m_store;
     KeptTreeFiller m_first;
 };
+
+// What is left of `tree` when it keeps its folders only, for a tree too large
+// for the memory set aside: every folder (unread and excluded marks kept),
+// and in place of each folder's own files one summed entry named "(Files)"
+// with their sizes as the folder's sums count them. The map over it shows
+// each folder's files as one tile; the files' types and names are gone.
+KeptTree KeptFoldersOnly(const KeptTree& tree);
 
 // The tree of an opened export, its allocated sizes by `clusterSize`. A folder
 // on another device than the folder holding it counts nothing, as in a walk.

@@ -168,12 +168,12 @@ void MainWindowTest::startsWithDefaults()
     MainWindow& form = openWindow();
     QCOMPARE(form.windowTitle(), QStringLiteral("Trovalix"));
     QVERIFY(form.isVisible());
-    QCOMPARE(form.pages->currentIndex(), 4);
+    QCOMPARE(form.pages->currentIndex(), MainWindow::tabOfPage(4));
     QCOMPARE(form.pageIndex(), 4);
     QStringList pages;
     for (int i = 0; i < form.pages->count(); ++i)
         pages << form.pages->tabText(i);
-    QCOMPARE(pages, (QStringList{"Report", "Chart", "Summary", "Options", "About"}));
+    QCOMPARE(pages, (QStringList{"Report", "Chart", "Treemap", "Summary", "Options", "About"}));
     QVERIFY(form.barButton->isChecked());
     QVERIFY(!form.pieButton->isChecked());
     QCOMPARE(form.sortStatus->text(), QStringLiteral(" Items sorted by Allocated Size (descending)"));

@@ -98,11 +98,15 @@ void MainWindowKeysTest::cleanup()
 
 void MainWindowKeysTest::pageShortcuts()
 {
-    for (int page : {2, 0, 4, 1, 3}) {
+    // Ctrl+1 to Ctrl+5 keep their pages; Ctrl+6 is the Treemap, whose tab is after the Chart's.
+    const QStringList titles{"Report", "Chart", "Summary", "Options", "About", "Treemap"};
+    for (int page : {2, 0, 5, 4, 1, 3}) {
         key(Qt::Key_1 + page, Qt::ControlModifier);
-        QCOMPARE(m_form->pages->currentIndex(), page);
+        QCOMPARE(m_form->pages->tabText(m_form->pages->currentIndex()), titles[page]);
+        QCOMPARE(m_form->pages->currentIndex(), MainWindow::tabOfPage(page));
         QCOMPARE(m_form->pageIndex(), page);
     }
+    QCOMPARE(m_form->pages->tabText(2), QString("Treemap"));
 }
 
 void MainWindowKeysTest::parentAndEnterAndRefresh()

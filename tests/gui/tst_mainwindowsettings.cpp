@@ -127,7 +127,7 @@ void MainWindowSettingsTest::firstStartAndFirstExit()
     QVERIFY(!form.pieButton->isChecked());
     QCOMPARE(form.sortState(), (SortState{2, false}));
     QCOMPARE(form.sortStatus->text(), QStringLiteral(" Items sorted by Allocated Size (descending)"));
-    QCOMPARE(form.pages->currentIndex(), 4);
+    QCOMPARE(form.pages->currentIndex(), MainWindow::tabOfPage(4));
     QCOMPARE(columnWidths(form), QList<int>(8, 100));
     QVERIFY(!m_settings->exists()); // nothing is written before the window closes
 
@@ -206,7 +206,7 @@ void MainWindowSettingsTest::damagedSettingsStartCleanly()
     QCOMPARE(form.size(), QSize(600, 445));
     QCOMPARE(form.sortState(), (SortState{2, false}));
     QCOMPARE(form.sortStatus->text(), QStringLiteral(" Items sorted by Allocated Size (descending)"));
-    QCOMPARE(form.pages->currentIndex(), 4);
+    QCOMPARE(form.pages->currentIndex(), MainWindow::tabOfPage(4));
     QCOMPARE(form.pageIndex(), 4);
     QCOMPARE(columnWidths(form), QList<int>(8, 100));
     QVERIFY(!form.versionCheckBox->isChecked());
@@ -317,7 +317,7 @@ void MainWindowSettingsTest::unwritableStoreDoesNotBlockClosing()
 {
     m_settings->setValues("TabPage=2\n");
     MainWindow& form = openWindow();
-    QCOMPARE(form.pages->currentIndex(), 2);
+    QCOMPARE(form.pages->currentIndex(), MainWindow::tabOfPage(2));
     m_settings->makeUnwritable();
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^Trovalix: the settings could not be saved to .*/not-a-folder/"
@@ -365,7 +365,7 @@ void MainWindowSettingsTest::fifoInPlaceOfTheSettings()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Trovalix: the settings file .* is not a regular file")));
     MainWindow& form = openWindow();
     QVERIFY(form.isVisible());
-    QCOMPARE(form.pages->currentIndex(), 4); // the defaults
+    QCOMPARE(form.pages->currentIndex(), MainWindow::tabOfPage(4)); // the defaults
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Trovalix: the settings could not be saved")));
     closeWindow();
     ::alarm(0);

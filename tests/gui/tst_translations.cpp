@@ -109,12 +109,12 @@ void TranslationsTest::germanChangesTheWindowTexts()
     Fixture f, out;
     f.file("data.bin", 5000);
     const WindowTexts english = runWindow(f, out.path("en.csv"));
-    QCOMPARE(english.pages, (QStringList{"Report", "Chart", "Summary", "Options", "About"}));
+    QCOMPARE(english.pages, (QStringList{"Report", "Chart", "Treemap", "Summary", "Options", "About"}));
 
     QVERIFY(!InstallTranslations(*qApp, QLocale(QLocale::English, QLocale::UnitedStates)));
     QVERIFY(InstallTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
     const WindowTexts german = runWindow(f, out.path("de.csv"));
-    QCOMPARE(german.pages, (QStringList{"Bericht", "Diagramm", QStringLiteral("Übersicht"), "Optionen", "Info"}));
+    QCOMPARE(german.pages, (QStringList{"Bericht", "Diagramm", "Treemap", QStringLiteral("Übersicht"), "Optionen", "Info"}));
     QCOMPARE(german.firstHeading, QStringLiteral("Belegte Größe"));
     QCOMPARE(german.sortStatus, QStringLiteral(" Einträge sortiert nach Belegte Größe (absteigend)"));
     QCOMPARE(german.rootNode, QStringLiteral("Arbeitsplatz"));

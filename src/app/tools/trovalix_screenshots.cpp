@@ -2,10 +2,11 @@
 //
 // Opens the main window with FOLDER as its only drive, selects the drive (which
 // scans it), and saves a picture of every page into OUTDIR as report.png,
-// chart.png (the bar chart), chart-pie.png, summary.png, options.png and
-// about.png. Meant to run under a real X server (scripts/screenshot.sh starts
+// chart.png (the bar chart), chart-pie.png, treemap.png (the Treemap page
+// with its Types table), summary.png, options.png and about.png. Meant to run under a real X server (scripts/screenshot.sh starts
 // one with Xvfb).
 
+#include "app/pages/TreemapPage.h"
 #include "app/window/MainWindow.h"
 #include "widgets/Glyphs.h"
 #include "report/gui/ReportListView.h"
@@ -128,17 +129,20 @@ int main(int argc, char** argv)
         {"report", 0, {}},
         {"chart", 1, [&window] { window.barButton->click(); }},
         {"chart-pie", 1, [&window] { window.pieButton->click(); }},
+        {"treemap", MainWindow::treemapPageNumber, {}},
         {"summary", 2, {}},
         {"options", 3, {}},
         {"about", 4, {}},
     };
     for (const Shot& shot : shots) {
         steps.then([&window, shot] {
-            window.pages->setCurrentIndex(shot.page);
+            window.pages->setCurrentIndex(MainWindow::tabOfPage(shot.page));
             if (shot.setUp)
                 shot.setUp();
             return 300;
         });
+        // The Treemap page lays out its map in the background.
+        steps.then([&window] { return window.treemapPage->isWorking() ? Steps::waitAgain : 300; });
         steps.then([save, shot] {
             save(shot.name);
             return 0;

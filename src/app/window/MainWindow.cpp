@@ -22,6 +22,7 @@
 #include "report/ReportSort.h"
 #include "report/gui/ReportListView.h"
 #include "report/gui/ReportModel.h"
+#include "tree/KeptTreeShelf.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -121,6 +122,7 @@ MainWindow::MainWindow(MainWindowSources sources, QWidget* parent)
     saveDialog = new SaveReportDialog(this);
 
     connectHandlers();
+    buildTreeViews();
     buildKeyboard();
     startUp();
 }
@@ -225,7 +227,7 @@ void MainWindow::startUp()
     m_pageIndex = 4;
     setMinimumSize(legibleSize());
     readSettingsAndShow();
-    pages->setCurrentIndex(m_pageIndex);
+    pages->setCurrentIndex(tabOfPage(m_pageIndex));
     m_geometry.clusterSize = 0;
     sortStatus->setText(SortStatusText(m_sort));
     buildDriveTree();
@@ -270,7 +272,7 @@ void MainWindow::placePages()
 
 void MainWindow::rememberPage(int index)
 {
-    m_pageIndex = index;
+    m_pageIndex = pageOfTab(index);
 }
 
 void MainWindow::showBarChart()

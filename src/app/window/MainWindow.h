@@ -18,9 +18,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AboutSheet;
+class KeptTree;
+class KeptTreeShelf;
+class TreemapPage;
 class ImportedScan;
 class ChartScrollArea;
 class ClickableLabel;
@@ -156,6 +160,27 @@ public:
     // status line says where it went, a failure shows a message box.
     void saveScanTo(const QByteArray& path, const QByteArray& file);
 
+    // The Treemap page (MainWindowTreeViews.cpp): each scan keeps its whole
+    // tree, an opened export becomes one, and the page shows the selected
+    // folder's. Its tiles and the report's rows select each other.
+    const KeptTreeShelf& keptTrees() const { return *m_trees; }
+    // Sets the kept trees' budget: the oldest go beyond it, and a scan's tree
+    // larger than all of it keeps its folders only.
+    void setKeptTreeBudget(size_t bytes);
+    // Bytes the kept trees may hold at most, from the settings' megabytes
+    // (KeptTreeMegabytes); missing or damaged: a quarter of `physicalBytes`.
+    static size_t keptTreeBudget(std::optional<int> megabytes, double physicalBytes);
+    // The report row (display order) that stands for `entry` of the folder
+    // the Treemap page shows; -1 for none.
+    int rowOfEntry(uint32_t entry) const;
+    // The entry of the page's folder that report row `row` stands for; none when none.
+    uint32_t entryOfRow(int row) const;
+    // The tab of a page as the settings and Ctrl+1... number pages (0 Report,
+    // 1 Chart, 2 Summary, 3 Options, 4 About, 5 Treemap), and back.
+    static int tabOfPage(int page);
+    static int pageOfTab(int tab);
+    static constexpr int treemapPageNumber = 5;
+
     // The charts (MainWindowCharts.cpp): the Chart page's bar or pie chart, the
     // Summary page's disk chart, the About page's ramp, and a bar's drill-down.
     void paintChart(QPainter& painter);
@@ -185,6 +210,7 @@ public:
     SummarySheet* summaryPage;
     OptionsSheet* optionsPage;
     AboutSheet* aboutPage;
+    TreemapPage* treemapPage;
     QCheckBox* freeSpaceCheckBox;
     QCheckBox* filesRowCheckBox;
     QCheckBox* versionCheckBox;
@@ -229,6 +255,16 @@ private:
     // Shortcuts, tab order, accessible names and the row menus (MainWindowKeys.cpp).
     void buildKeyboard();
     void popUpRowMenu(int row, const QPoint& globalPosition);
+    // The row actions of the entry at `path` in `folder`.
+    QMenu* entryMenu(const QByteArray& path, const QByteArray& folder);
+    // The Treemap page and what feeds it (MainWindowTreeViews.cpp).
+    void buildTreeViews();
+    void showTreeOfNode(QTreeWidgetItem* node);
+    void keepScannedTree(const ScanJobStep& step);
+    void showScannedTree(const ScanJobStep& step);
+    void readTreeOfImport(QTreeWidgetItem* node);
+    void keepImportedTree(const std::shared_ptr<KeptTree>& tree, const std::shared_ptr<const ImportedScan>& scan,
+                          int source);
     // Reads the settings and shows the window: what is applied before it
     // shows, then the column widths.
     void readSettingsAndShow();
@@ -297,6 +333,8 @@ private:
     QByteArray m_scanPath;                 // and its path
     bool m_busyCursor = false;
     std::shared_ptr<ScanIndex> m_index;
+    std::unique_ptr<KeptTreeShelf> m_trees;
+    BackgroundJob* m_importTree = nullptr; // makes the kept tree of an opened export
     bool m_walkAfresh = false; // Refresh: the next scan does not start from the index
     bool m_refreshing = false;
 

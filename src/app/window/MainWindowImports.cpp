@@ -9,6 +9,7 @@
 #include "navigation/gui/TreeNodes.h"
 #include "report/gui/ReportModel.h"
 #include "jobs/JobThread.h"
+#include "tree/KeptTreeShelf.h"
 #include "widgets/PaintBox.h"
 
 #include <QApplication>
@@ -155,6 +156,7 @@ void MainWindow::closeImport(QTreeWidgetItem* node)
         }
     }
     delete node;
+    m_trees->dropSource(static_cast<int>(id) + 1);
     m_imports[id].reset();
     m_importFiles[id].clear();
 }

@@ -64,7 +64,7 @@ void MainWindow::buildKeyboard()
     });
     for (int page = 0; page < pages->count(); ++page)
         shortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + page)), this, Qt::WindowShortcut,
-                 [this, page] { pages->setCurrentIndex(page); });
+                 [this, page] { pages->setCurrentIndex(tabOfPage(page)); });
 
     // Tab runs from the tree to the pages to the report list.
     setTabOrder(folderTree, pages->tabBar());
@@ -122,7 +122,11 @@ QMenu* MainWindow::rowMenu(int row)
     const QByteArray path = reportRowPath(row);
     if (path.isEmpty())
         return nullptr;
-    const QByteArray folder = selectedNodePath();
+    return entryMenu(path, selectedNodePath());
+}
+
+QMenu* MainWindow::entryMenu(const QByteArray& path, const QByteArray& folder)
+{
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* open = menu->addAction(tr("Open"));

@@ -100,7 +100,8 @@ WindowSettings MainWindow::currentSettings() const
     settings.showPieChart = pieButton->isChecked();
     settings.sortColumn = m_sort.column;
     settings.sortAscending = m_sort.ascending;
-    settings.tabPage = m_pageIndex;
+    // TabPage keeps its range 0-4: the Treemap page is remembered as its neighbour, the Chart.
+    settings.tabPage = m_pageIndex == treemapPageNumber ? 1 : m_pageIndex;
     settings.excludePatterns = optionsPage->excludeText();
     settings.excludeCaches = optionsPage->excludeCachesCheckBox->isChecked();
     for (int i = 0; i < WindowSettings::columnCount; ++i)

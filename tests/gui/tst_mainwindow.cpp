@@ -14,6 +14,9 @@
 #include "support/UrlCatcher.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,6 +33,8 @@
 #include <QUrl>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -78,7 +83,8 @@ private Q_SLOTS:
     void layoutFollowsWindowAndTreePane();
     void smallestWindowKeepsPagesLegible();
     void selectingDriveLoadsFoldersAndScans();
-    void selectingFolderKeepsDiskSummary();
+    void selectingFolderShowsItsOwnDrive();
+    void folderOnAnotherFileSystemHasItsFigures();
     void expandingLoadsOneLevelAhead();
     void columnClickSortsAndWritesStatus();
     void doubleClickDrillsDown();
@@ -316,21 +322,56 @@ void MainWindowTest::smallestWindowKeepsPagesLegible()
     QVERIFY(form.summaryPage->mapTo(&form, QPoint(0, form.summaryPage->height())).y() <= form.statusLine->mapTo(&form, QPoint()).y());
 }
 
-void MainWindowTest::selectingFolderKeepsDiskSummary()
+void MainWindowTest::selectingFolderShowsItsOwnDrive()
 {
+    // A folder selected before any drive (as `trovalix PATH` does) has the
+    // summary and the chart of the drive that holds it.
     MainWindow& form = openWindow();
-    selectDrive();
-    form.summaryPage->driveTypeValue->setText(QStringLiteral("marker"));
-    QTreeWidgetItem* gamma = childNamed(driveNode(), "gamma");
-    form.folderTree->setCurrentItem(gamma);
+    form.selectFolderPath(m_fixture->root() + "gamma/");
     QVERIFY(ScanDone(form));
-    QCOMPARE(form.summaryPage->driveTypeValue->text(), QStringLiteral("marker"));
     QCOMPARE(form.selectedNodePath(), m_fixture->root() + "gamma/");
+    QCOMPARE(form.summaryPage->drivePathValue->text(), QString::fromUtf8(m_fixture->root()));
+    QCOMPARE(form.summaryPage->driveTypeValue->text(), QStringLiteral("Fixed drive"));
+    QVERIFY(form.summaryPage->clusterSizeValue->text().endsWith(QStringLiteral(" bytes")));
+    QVERIFY(form.driveGeometry().clusterSize > 0);
     QCOMPARE(rowNames(form), QStringList{"inner"});
     QCOMPARE(form.statusLine->simpleText(),
              QStringLiteral("1 items in %1gamma/; actual size 10KB; allocated size 12KB; efficiency 81%")
                  .arg(QString::fromUtf8(m_fixture->root())));
-    QCOMPARE(childTexts(gamma), QStringList{"inner"});
+    QCOMPARE(childTexts(childNamed(driveNode(), "gamma")), QStringList{"inner"});
+
+    // Each selection asks again: what was shown is replaced.
+    form.summaryPage->driveTypeValue->setText(QStringLiteral("marker"));
+    form.folderTree->setCurrentItem(childNamed(driveNode(), "beta"));
+    QVERIFY(ScanDone(form));
+    QCOMPARE(form.summaryPage->driveTypeValue->text(), QStringLiteral("Fixed drive"));
+}
+
+void MainWindowTest::folderOnAnotherFileSystemHasItsFigures()
+{
+    // Drive A is the fixture; drive B a folder in shared memory, when that is
+    // a file system of its own here.
+    QTemporaryDir other(QStringLiteral("/dev/shm/trovalix-XXXXXX"));
+    struct stat a {}, b {};
+    if (!other.isValid() || ::stat(m_fixture->root().constData(), &a) != 0
+        || ::stat(QFile::encodeName(other.path()).constData(), &b) != 0 || a.st_dev == b.st_dev)
+        QSKIP("no second file system to scan");
+    const QByteArray rootB = QFile::encodeName(other.path()) + '/';
+    QVERIFY(QDir().mkpath(other.path() + QStringLiteral("/sub/deeper")));
+    m_drives.push_back({rootB, QStringLiteral("B"), RamDiskDrive});
+    DriveGeometry expected;
+    QVERIFY(QueryDriveGeometry(rootB, expected));
+
+    MainWindow& form = openWindow();
+    selectDrive();
+    form.selectFolderPath(rootB + "sub/");
+    QVERIFY(ScanDone(form));
+    QCOMPARE(form.selectedNodePath(), rootB + "sub/");
+    QCOMPARE(form.summaryPage->drivePathValue->text(), QString::fromUtf8(rootB));
+    QCOMPARE(form.summaryPage->driveTypeValue->text(), QStringLiteral("RAM Disk"));
+    QCOMPARE(form.driveGeometry().totalBytes, expected.totalBytes);
+    QCOMPARE(form.driveGeometry().clusterSize, expected.clusterSize);
+    QCOMPARE(rowNames(form), QStringList{"deeper"});
 }
 
 void MainWindowTest::expandingLoadsOneLevelAhead()

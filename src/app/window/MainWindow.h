@@ -131,7 +131,9 @@ public:
     void takeScanStep(const ScanJobStep& step);
     // Esc: stops the scan in progress; the report stays empty.
     void cancelScan();
-    void showDriveSummary(QTreeWidgetItem* driveNode, bool available);
+    // The disk summary of the drive that holds the folder being scanned, as
+    // the scan's drive query found it.
+    void showDriveSummary(const QByteArray& root, DriveType type, bool available);
     void showMemorySummary();
     void showSystemSummary();
     void openLink(const QString& address);
@@ -286,6 +288,7 @@ private:
     SortState m_sort;
     DriveGeometry m_geometry;
     QByteArray m_geometryRoot; // the drive whose geometry m_geometry holds
+    QVector<DriveEntry> m_drives; // the drives under "My Computer"
     int m_pageIndex = 4;
     int m_chartHitRow = -1; // the report row (display order) under the last press on the bar chart
 

@@ -114,7 +114,8 @@ void MainWindow::buildDriveTree()
     QTreeWidgetItem* root = MakeRootNode(m_images);
     folderTree->addTopLevelItem(root);
     QList<QTreeWidgetItem*> drives;
-    for (const DriveEntry& drive : m_sources.drives())
+    m_drives = m_sources.drives();
+    for (const DriveEntry& drive : m_drives)
         drives.push_back(MakeDriveNode(drive, m_images));
     root->addChildren(drives);
     folderTree->setCurrentItem(root); // runs the pipeline for "My Computer"
@@ -170,8 +171,7 @@ void MainWindow::analyzeNode(QTreeWidgetItem* node)
     ScanJobInput input;
     input.level = level;
     input.loadSubfolders = node->childCount() == 0;
-    input.geometry = m_geometry;
-    input.geometryRoot = m_geometryRoot;
+    input.drives = m_drives;
     input.locale = m_format.locale;
     ScanRequest& request = input.request;
     request.path = NodePath(node);
@@ -259,7 +259,7 @@ void MainWindow::showScanStep(const ScanJobStep& step)
     switch (step.kind) {
     case ScanJobStep::DriveQueried:
         m_geometry = step.geometry;
-        showDriveSummary(m_scanNode, step.available);
+        showDriveSummary(step.driveRoot, step.driveType, step.available);
         break;
     case ScanJobStep::SubfoldersListed:
         if (m_scanNode && m_scanNode->childCount() == 0) {
@@ -299,14 +299,10 @@ void MainWindow::showScanFailed(const ScanJobStep& step)
     showFailure(text);
 }
 
-void MainWindow::showDriveSummary(QTreeWidgetItem* driveNode, bool available)
+void MainWindow::showDriveSummary(const QByteArray& root, DriveType type, bool available)
 {
-    if (!driveNode)
-        return;
-    const QByteArray root = NodePath(driveNode);
     m_geometryRoot = root;
-    summaryPage->showDrive(
-        MakeDriveSummary(DisplayPath(root), available, NodeDriveType(driveNode), m_geometry, m_unit, m_format));
+    summaryPage->showDrive(MakeDriveSummary(DisplayPath(root), available, type, m_geometry, m_unit, m_format));
 }
 
 void MainWindow::showMemorySummary()

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void selectingFolderShowsItsOwnDrive();
     void folderOnAnotherFileSystemHasItsFigures();
     void expandingLoadsOneLevelAhead();
+    void treeFollowsFoldersMadeAndDeleted();
     void columnClickSortsAndWritesStatus();
     void doubleClickDrillsDown();
     void doubleClickIgnoresFilesAndSummaryRows();
@@ -394,6 +395,50 @@ void MainWindowTest::expandingLoadsOneLevelAhead()
     QCOMPARE(childNamed(drive, "gamma")->childCount(), 1);
 }
 
+void MainWindowTest::treeFollowsFoldersMadeAndDeleted()
+{
+    MainWindow& form = openWindow();
+    selectDrive();
+    QTreeWidgetItem* drive = driveNode();
+    form.folderTree->setCurrentItem(childNamed(drive, "gamma"));
+    QVERIFY(ScanDone(form));
+    QTreeWidgetItem* gamma = childNamed(drive, "gamma");
+    QVERIFY(drive->isExpanded());
+    gamma->setExpanded(true);
+    QVERIFY(ScanDone(form));
+
+    // Made and deleted outside: selecting the drive again brings the tree up to date.
+    QVERIFY(QDir(QString::fromUtf8(m_fixture->path("beta"))).removeRecursively());
+    m_fixture->mkdir("zeta");
+    m_fixture->mkdir("Beta2");
+    form.folderTree->setCurrentItem(drive);
+    QVERIFY(ScanDone(form));
+    QCOMPARE(childTexts(drive), (QStringList{".hidden", "Alpha", "Beta2", "gamma", "zeta"}));
+    QCOMPARE(rowNames(form), (QStringList{"gamma", "top.txt", ".hidden", "Alpha", "Beta2", "zeta"}));
+    // The nodes that stay are the same, opened as they were.
+    QCOMPARE(childNamed(drive, "gamma"), gamma);
+    QVERIFY(gamma->isExpanded());
+    QCOMPARE(childTexts(gamma), QStringList{"inner"});
+    QCOMPARE(form.selectedNode(), drive);
+
+    // F5 on a folder does the same for its sub-folders, and it stays selected.
+    form.folderTree->setCurrentItem(gamma);
+    QVERIFY(ScanDone(form));
+    m_fixture->mkdir("gamma/another");
+    QVERIFY(QDir(QString::fromUtf8(m_fixture->path("gamma/inner"))).removeRecursively());
+    QTest::keyClick(form.folderTree, Qt::Key_F5);
+    QVERIFY(ScanDone(form));
+    QCOMPARE(childTexts(gamma), QStringList{"another"});
+    QCOMPARE(rowNames(form), QStringList{"another"});
+    QCOMPARE(form.selectedNode(), gamma);
+
+    // Drilling into a new folder's row reaches its node.
+    form.folderTree->setCurrentItem(drive);
+    QVERIFY(ScanDone(form));
+    doubleClickRow(rowIndex(form, "zeta"));
+    QCOMPARE(form.selectedNodePath(), m_fixture->root() + "zeta/");
+}
+
 void MainWindowTest::columnClickSortsAndWritesStatus()
 {
     MainWindow& form = openWindow();
@@ -466,13 +511,14 @@ void MainWindowTest::doubleClickIgnoresFilesAndSummaryRows()
     doubleClickRow(rowIndex(form, "top.txt"));
     QCOMPARE(form.selectedNode(), driveNode());
 
-    // A folder made after its parent's nodes were loaded has a row but no node.
+    // A folder made after its parent's nodes were loaded gets a node with the
+    // refresh that shows its row, and its row opens it.
     m_fixture->mkdir("late");
     form.refreshButton->click();
     QVERIFY(ScanDone(form));
     QVERIFY(rowNames(form).contains("late"));
     doubleClickRow(rowIndex(form, "late"));
-    QCOMPARE(form.selectedNode(), driveNode());
+    QCOMPARE(form.selectedNodePath(), m_fixture->root() + "late/");
 }
 
 void MainWindowTest::refreshWithoutNodeOnlyRefreshesMemory()

@@ -294,5 +294,6 @@ private:
 
     int m_loads = 0;             // runInBackground work not yet ended
     quint64 m_treeGeneration = 0; // one more each time the tree is built afresh
+    quint64 m_nodesDeleted = 0;   // one more each time folder nodes of vanished folders are deleted
     bool m_closeWhileBusy = false;
 };

@@ -70,6 +70,7 @@ void MainWindow::loadLevelBelow(QTreeWidgetItem* node)
     }
     auto found = std::make_shared<QVector<QVector<QByteArray>>>(paths.size());
     const quint64 tree = m_treeGeneration;
+    const quint64 deleted = m_nodesDeleted;
     runInBackground(
         [paths, found, locale = m_format.locale](JobState& state) {
             const QCollator order = CaseInsensitive(QCollator(locale)); // the job's own
@@ -79,8 +80,8 @@ void MainWindow::loadLevelBelow(QTreeWidgetItem* node)
                                              [&](const QByteArray& name) { state.post(texts.subfolder(name)); });
             }
         },
-        [this, empty, found, tree](const JobOutcome& outcome) {
-            if (!loadFailed(outcome) && tree == m_treeGeneration)
+        [this, empty, found, tree, deleted](const JobOutcome& outcome) {
+            if (!loadFailed(outcome) && tree == m_treeGeneration && deleted == m_nodesDeleted)
                 addFolderLevel(empty, *found);
         },
         true);
@@ -170,7 +171,7 @@ void MainWindow::analyzeNode(QTreeWidgetItem* node)
 
     ScanJobInput input;
     input.level = level;
-    input.loadSubfolders = node->childCount() == 0;
+    input.loadSubfolders = true; // the tree learns of folders made or deleted since
     input.drives = m_drives;
     input.locale = m_format.locale;
     ScanRequest& request = input.request;
@@ -262,8 +263,9 @@ void MainWindow::showScanStep(const ScanJobStep& step)
         showDriveSummary(step.driveRoot, step.driveType, step.available);
         break;
     case ScanJobStep::SubfoldersListed:
-        if (m_scanNode && m_scanNode->childCount() == 0) {
-            AddFolderNodes(m_scanNode, step.subfolders, m_images);
+        if (m_scanNode) {
+            if (SyncFolderNodes(m_scanNode, step.subfolders, m_images) > 0)
+                ++m_nodesDeleted; // what is being loaded for them is dropped
             folderTree->viewport()->update();
         }
         break;

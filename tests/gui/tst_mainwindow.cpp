@@ -92,7 +92,8 @@ private Q_SLOTS:
     void doubleClickIgnoresFilesAndSummaryRows();
     void refreshWithoutNodeOnlyRefreshesMemory();
     void megabyteSwitchTakesEffectOnRefresh();
-    void unreadableFolderGivesEmptyReport();
+    void unreadableFolderSaysSo();
+    void vanishedFolderSaysSo();
     void unavailableDriveShowsUnavailable();
     void folderWithInvalidUtf8Name();
     void chartButtonsAreExclusive();
@@ -563,7 +564,7 @@ void MainWindowTest::megabyteSwitchTakesEffectOnRefresh()
     QCOMPARE(form.displayUnit(), DisplayUnit::kilobytes());
 }
 
-void MainWindowTest::unreadableFolderGivesEmptyReport()
+void MainWindowTest::unreadableFolderSaysSo()
 {
     if (!DropPermissionOverride())
         QSKIP("cannot make folders unreadable here");
@@ -580,9 +581,41 @@ void MainWindowTest::unreadableFolderGivesEmptyReport()
     m_fixture->chmod("locked", 0755);
     QCOMPARE(locked->childCount(), 0);
     QVERIFY(form.reportRows().isEmpty()); // not even "(Files)"
+    // Not an empty folder: the status line says what went wrong, with the mark.
     QCOMPARE(form.statusLine->simpleText(),
-             QStringLiteral("0 items in %1locked/; actual size 0KB; allocated size 0KB; efficiency 100%")
-                 .arg(QString::fromUtf8(m_fixture->root())));
+             QStringLiteral("cannot read '%1locked': Permission denied").arg(QString::fromUtf8(m_fixture->root())));
+    QVERIFY(!form.statusLine->unreadMark()->isHidden());
+    QCOMPARE(form.statusLine->unread().count, 1u);
+    QVERIFY(!form.saveButton->isEnabled());
+}
+
+void MainWindowTest::vanishedFolderSaysSo()
+{
+    MainWindow& form = openWindow();
+    selectDrive();
+    QTreeWidgetItem* beta = childNamed(driveNode(), "beta");
+    QVERIFY(QDir(QString::fromUtf8(m_fixture->path("beta"))).removeRecursively());
+    const QString gone = QStringLiteral("cannot read '%1beta': No such file or directory")
+                             .arg(QString::fromUtf8(m_fixture->root()));
+    // By a click, and again by F5.
+    form.folderTree->setCurrentItem(beta);
+    QVERIFY(ScanDone(form));
+    QCOMPARE(form.statusLine->simpleText(), gone);
+    QVERIFY(!form.statusLine->unreadMark()->isHidden());
+    QVERIFY(form.reportRows().isEmpty());
+    // The folder's drive still has its figures.
+    QCOMPARE(form.summaryPage->driveTypeValue->text(), QStringLiteral("Fixed drive"));
+    form.statusLine->setSimpleText(QStringLiteral("before"));
+    QTest::keyClick(form.folderTree, Qt::Key_F5);
+    QVERIFY(ScanDone(form));
+    QCOMPARE(form.statusLine->simpleText(), gone);
+    QVERIFY(!form.statusLine->unreadMark()->isHidden());
+
+    // A folder that can be read again takes the mark away.
+    form.folderTree->setCurrentItem(childNamed(driveNode(), "gamma"));
+    QVERIFY(ScanDone(form));
+    QVERIFY(form.statusLine->simpleText().startsWith(QStringLiteral("1 items in ")));
+    QVERIFY(form.statusLine->unreadMark()->isHidden());
 }
 
 void MainWindowTest::unavailableDriveShowsUnavailable()
@@ -601,7 +634,8 @@ void MainWindowTest::unavailableDriveShowsUnavailable()
                           form.summaryPage->usedBytesValue, form.summaryPage->freeBytesValue})
         QVERIFY(label->text().isEmpty());
     QVERIFY(form.reportRows().isEmpty());
-    QVERIFY(form.statusLine->simpleText().startsWith(QStringLiteral("0 items in ")));
+    QCOMPARE(form.statusLine->simpleText(),
+             QStringLiteral("cannot read '%1': No such file or directory").arg(QString::fromUtf8(gone.chopped(1))));
 }
 
 void MainWindowTest::folderWithInvalidUtf8Name()

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void selectingFolderShowsItsOwnDrive();
     void folderOnAnotherFileSystemHasItsFigures();
     void expandingLoadsOneLevelAhead();
+    void expandingDriveDoesNotScan();
     void treeFollowsFoldersMadeAndDeleted();
     void columnClickSortsAndWritesStatus();
     void doubleClickDrillsDown();
@@ -203,7 +204,8 @@ void MainWindowTest::startsWithDefaults()
     QCOMPARE(hints, (QStringList{"Save Report", "Print Report", "Bar Chart", "Pie Chart", "Refresh Display"}));
     QCOMPARE(lefts, (QList<int>{1, 23, 55, 77, 108}));
 
-    // The tree: "My Computer" selected and expanded, drives without expand buttons.
+    // The tree: "My Computer" selected and expanded, its drives not yet listed
+    // but showing that they can be opened.
     QCOMPARE(form.folderTree->topLevelItemCount(), 1);
     QTreeWidgetItem* root = form.folderTree->topLevelItem(0);
     QCOMPARE(root->text(0), QStringLiteral("My Computer"));
@@ -212,6 +214,7 @@ void MainWindowTest::startsWithDefaults()
     QCOMPARE(root->childCount(), 1);
     QCOMPARE(root->child(0)->text(0), QString::fromUtf8(m_fixture->root().chopped(1)) + " [fixture]");
     QCOMPARE(root->child(0)->childCount(), 0);
+    QCOMPARE(root->child(0)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
     QVERIFY(form.reportRows().isEmpty());
 
     // The summaries are filled; the disk summary waits for a drive.
@@ -393,6 +396,46 @@ void MainWindowTest::expandingLoadsOneLevelAhead()
     drive->setExpanded(false);
     drive->setExpanded(true);
     QVERIFY(ScanDone(form));
+    QCOMPARE(childNamed(drive, "gamma")->childCount(), 1);
+}
+
+void MainWindowTest::expandingDriveDoesNotScan()
+{
+    const QByteArray empty = m_fixture->root() + "empty/";
+    QVERIFY(QDir().mkpath(QString::fromUtf8(empty)));
+    m_drives.push_back({empty, QStringLiteral("empty"), FixedDrive});
+    MainWindow& form = openWindow();
+    QTreeWidgetItem* root = form.folderTree->topLevelItem(0);
+    form.statusLine->setSimpleText(QStringLiteral("before"));
+    // Opened by its button, as a user does.
+    QTreeWidgetItem* drive = driveNode();
+    const QRect row = form.folderTree->visualItemRect(drive);
+    QTest::mouseClick(form.folderTree->viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() - form.folderTree->indentation() / 2, row.center().y()));
+    QVERIFY(drive->isExpanded());
+    QVERIFY(ScanDone(form));
+    QCOMPARE(childTexts(drive), (QStringList{".hidden", "Alpha", "beta", "empty", "gamma"}));
+    // One level ahead: the folders with folders of their own can be opened in turn.
+    QCOMPARE(childTexts(childNamed(drive, "gamma")), QStringList{"inner"});
+    QCOMPARE(childNamed(drive, "beta")->childCount(), 0);
+    // Nothing was scanned: "My Computer" is still selected, without a report.
+    QCOMPARE(form.selectedNode(), root);
+    QVERIFY(form.reportRows().isEmpty());
+    QCOMPARE(form.statusLine->simpleText(), QStringLiteral("before"));
+    QVERIFY(form.summaryPage->driveTypeValue->text().isEmpty());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+
+    // A drive without folders loses its button once opened.
+    QTreeWidgetItem* bare = root->child(1);
+    bare->setExpanded(true);
+    QVERIFY(ScanDone(form));
+    QCOMPARE(bare->childCount(), 0);
+    QCOMPARE(bare->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+
+    // Selecting the opened drive afterwards keeps its nodes, once each.
+    form.folderTree->setCurrentItem(drive);
+    QVERIFY(ScanDone(form));
+    QCOMPARE(childTexts(drive), (QStringList{".hidden", "Alpha", "beta", "empty", "gamma"}));
     QCOMPARE(childNamed(drive, "gamma")->childCount(), 1);
 }
 

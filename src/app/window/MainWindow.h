@@ -245,6 +245,9 @@ private:
     void showFailure(const QString& text);
     // The sub-folders of an opened export's folder, at once.
     void loadImportedSubfolders(QTreeWidgetItem* node, const QByteArray& path);
+    // Adds the folders of a node that has none yet (a drive opened before it
+    // was scanned), and theirs one level ahead, from the disk by a job.
+    void loadOwnLevel(QTreeWidgetItem* node);
     // Adds each node's sub-folders, where it has none yet.
     void addFolderLevel(const QVector<QTreeWidgetItem*>& nodes, const QVector<QVector<QByteArray>>& found);
     // Opens the folders named in `names` from `node` down, adding the

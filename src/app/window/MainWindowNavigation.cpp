@@ -51,6 +51,10 @@ void MainWindow::loadLevelBelow(QTreeWidgetItem* node)
 {
     if (!node || NodeLevel(node) == 0)
         return;
+    if (node->childCount() == 0 && !importOf(node)) {
+        loadOwnLevel(node);
+        return;
+    }
     QVector<QTreeWidgetItem*> empty;
     QVector<QByteArray> paths;
     for (int i = 0; i < node->childCount(); ++i) {
@@ -83,6 +87,58 @@ void MainWindow::loadLevelBelow(QTreeWidgetItem* node)
         [this, empty, found, tree, deleted](const JobOutcome& outcome) {
             if (!loadFailed(outcome) && tree == m_treeGeneration && deleted == m_nodesDeleted)
                 addFolderLevel(empty, *found);
+        },
+        true);
+}
+
+void MainWindow::loadOwnLevel(QTreeWidgetItem* node)
+{
+    // The node's own folders, and theirs one level ahead, so that each shows
+    // whether it can be opened in turn. Nothing is scanned.
+    const QByteArray path = NodePath(node);
+    auto found = std::make_shared<QVector<QVector<QByteArray>>>();
+    const quint64 tree = m_treeGeneration;
+    const quint64 deleted = m_nodesDeleted;
+    runInBackground(
+        [path, found, locale = m_format.locale](JobState& state) {
+            const QCollator order = CaseInsensitive(QCollator(locale)); // the job's own
+            const ScanProgressText texts(path);
+            found->push_back(
+                ListSubfolders(path, order, [&](const QByteArray& name) { state.post(texts.subfolder(name)); }));
+            const QVector<QByteArray> own = found->front();
+            for (qsizetype i = 0; i < own.size() && !state.cancel; ++i) {
+                const QByteArray below = ChildFolderPath(path, own[i]);
+                const ScanProgressText belowTexts(below);
+                found->push_back(ListSubfolders(below, order, [&](const QByteArray& name) {
+                    state.post(belowTexts.subfolder(name));
+                }));
+            }
+        },
+        [this, node, found, tree, deleted](const JobOutcome& outcome) {
+            if (loadFailed(outcome) || tree != m_treeGeneration || deleted != m_nodesDeleted || found->isEmpty())
+                return;
+            // A scan of the node may have added them meanwhile.
+            if (node->childCount() == 0)
+                AddFolderNodes(node, found->front(), m_images);
+            if (node->childCount() == 0) {
+                node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+                return;
+            }
+            QVector<QTreeWidgetItem*> children;
+            QVector<QVector<QByteArray>> below;
+            const QByteArray path = NodePath(node);
+            for (qsizetype i = 1; i < found->size(); ++i) {
+                // Where the names were just added, each is at its own place.
+                const QByteArray& name = found->front()[i - 1];
+                QTreeWidgetItem* child = i - 1 < node->childCount() ? node->child(int(i - 1)) : nullptr;
+                if (!child || NodePath(child) != ChildFolderPath(path, name))
+                    child = ChildNamed(node, name);
+                if (child) {
+                    children.push_back(child);
+                    below.push_back((*found)[i]);
+                }
+            }
+            addFolderLevel(children, below);
         },
         true);
 }

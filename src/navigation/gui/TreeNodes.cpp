@@ -71,6 +71,8 @@ QTreeWidgetItem* MakeDriveNode(const DriveEntry& drive, const ImageList& images)
     node->setData(0, bytesRole, drive.root);
     node->setData(0, driveTypeRole, static_cast<int>(drive.type));
     node->setIcon(0, images.icon(DriveImageIndex(drive.type)));
+    // Its folders are listed when it is first opened: until then it shows it can be.
+    node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return node;
 }
 

@@ -27,6 +27,7 @@ const QTreeWidgetItem* DriveNodeOf(const QTreeWidgetItem* node);
 DriveType NodeDriveType(const QTreeWidgetItem* driveNode);
 
 QTreeWidgetItem* MakeRootNode(const ImageList& images);
+// A drive node shows an expand button before its folders are known.
 QTreeWidgetItem* MakeDriveNode(const DriveEntry& drive, const ImageList& images);
 
 // A node for an opened scan export under "My Computer": `text` says which file

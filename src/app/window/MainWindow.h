@@ -7,6 +7,7 @@
 #include "charts/ChartSource.h"
 #include "navigation/DriveList.h"
 #include "navigation/MemoryStatus.h"
+#include "navigation/SelectionState.h"
 #include "navigation/SystemInfo.h"
 #include "widgets/ImageList.h"
 #include "report/SortState.h"
@@ -207,7 +208,9 @@ public:
     // folder they know shows its report at once, then walks it to refresh it.
     ScanIndex& scanIndex() { return *m_index; }
     // The report on show came from the index and its walk has not ended yet.
-    bool isRefreshing() const { return m_refreshing; }
+    bool isRefreshing() const { return m_selection.refreshing(); }
+    // What is selected and what of it is shown.
+    const SelectionState& selection() const { return m_selection; }
     // Bytes the index may hold at most, from the settings' megabytes.
     static size_t indexBudget(int megabytes);
     static constexpr int defaultIndexMegabytes = 64;
@@ -278,14 +281,13 @@ private:
     ReportModel* m_report;
     ScanJob* m_job;
     BackgroundJob* m_importReport; // the report of a folder of an opened export
-    QTreeWidgetItem* m_scanNode = nullptr; // the node the running job is for
-    // The node whose report the list shows or a scan fills; compared, never read.
-    const QTreeWidgetItem* m_reportNode = nullptr;
-    QByteArray m_scanPath;                 // and its path
+    // What is selected, whether its report is being made, shown, stopped or
+    // failed, and which job's results belong to it.
+    SelectionState m_selection;
+    QByteArray m_scanPath; // the path of the folder scanned last
     bool m_busyCursor = false;
     std::shared_ptr<ScanIndex> m_index;
     bool m_walkAfresh = false; // Refresh: the next scan does not start from the index
-    bool m_refreshing = false;
 
     DisplayUnit m_unit;
     SortState m_sort;

@@ -29,12 +29,13 @@ void MainWindow::showIndexedReport(const ScanResult& result)
     m_report->setRows(ReportRows(result.rows), result.unit);
     statusLine->setSimpleText(tr("Refreshing report..."));
     statusLine->setUnread(result.unread);
-    m_refreshing = true;
+    m_selection.showEarly();
 }
 
 void MainWindow::showScannedReport(const ScanResult& result)
 {
-    const bool shownEarly = m_refreshing;
+    const bool shownEarly = m_selection.refreshing();
+    m_selection.reported(result.listError == 0);
     scanEnded();
     if (!shownEarly) {
         m_report->setRows(ReportRows(result.rows), result.unit);

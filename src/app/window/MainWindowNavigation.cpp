@@ -198,10 +198,10 @@ void MainWindow::analyzeNode(QTreeWidgetItem* node)
     if (level <= 0) {
         if (stopped)
             scanEnded();
+        m_selection.select(node, false, false);
         if (node) {
             // "My Computer" has no report: the rows and the summary of the
             // previous selection go with it.
-            m_reportNode = node;
             m_report->clear();
             statusLine->setSimpleText(QString());
             chartBox->repaint();
@@ -219,7 +219,7 @@ void MainWindow::analyzeNode(QTreeWidgetItem* node)
             loadImportedSubfolders(node, path);
             folderTree->viewport()->update();
         }
-        m_reportNode = node;
+        m_selection.select(node, true, false);
         reportImportedFolder(std::move(scan), path);
         chartBox->repaint();
         return;
@@ -242,21 +242,17 @@ void MainWindow::analyzeNode(QTreeWidgetItem* node)
     input.index = m_index;
     input.fromIndex = !m_walkAfresh;
     input.beforeWalk = walkStarting;
-    m_refreshing = false;
 
-    if (m_walkAfresh && node == m_reportNode && !reportRows().isEmpty()) {
+    if (m_selection.select(node, true, m_walkAfresh)) {
         // A refresh keeps the shown report until the new one replaces it.
         statusLine->setSimpleText(tr("Refreshing report..."));
-        m_refreshing = true;
     } else {
         m_report->clear(); // the old rows go before the scan starts
         if (level == 1)
             statusLine->setSimpleText(QString());
     }
-    m_scanNode = node;
-    m_reportNode = node;
     m_scanPath = request.path;
-    m_job->start(std::move(input));
+    m_selection.started(m_job->start(std::move(input)));
     if (!m_busyCursor) {
         QApplication::setOverrideCursor(Qt::BusyCursor); // busy, but taking clicks
         m_busyCursor = true;
@@ -272,9 +268,9 @@ void MainWindow::cancelScan()
 void MainWindow::showScanCancelled()
 {
     // A report being refreshed is still valid: it stays.
-    const bool refreshing = m_refreshing && !reportRows().isEmpty();
+    const bool keeps = m_selection.cancel();
     scanEnded();
-    if (refreshing) {
+    if (keeps) {
         statusLine->setSimpleText(tr("Refresh cancelled"));
         return;
     }
@@ -286,8 +282,6 @@ void MainWindow::showScanCancelled()
 
 void MainWindow::scanEnded()
 {
-    m_scanNode = nullptr;
-    m_refreshing = false;
     if (m_busyCursor) {
         QApplication::restoreOverrideCursor();
         m_busyCursor = false;
@@ -313,14 +307,17 @@ void MainWindow::takeScanStep(const ScanJobStep& step)
 
 void MainWindow::showScanStep(const ScanJobStep& step)
 {
+    if (!m_selection.owns(step.generation))
+        return; // not the selection's: a stopped job's, or one it replaced
     switch (step.kind) {
     case ScanJobStep::DriveQueried:
         m_geometry = step.geometry;
         showDriveSummary(step.driveRoot, step.driveType, step.available);
         break;
     case ScanJobStep::SubfoldersListed:
-        if (m_scanNode) {
-            if (SyncFolderNodes(m_scanNode, step.subfolders, m_images) > 0)
+        // The node being scanned is the tree's current one.
+        if (QTreeWidgetItem* node = folderTree->currentItem(); node && node == m_selection.workingNode()) {
+            if (SyncFolderNodes(node, step.subfolders, m_images) > 0)
                 ++m_nodesDeleted; // what is being loaded for them is dropped
             folderTree->viewport()->update();
         }
@@ -346,6 +343,7 @@ void MainWindow::showScanStep(const ScanJobStep& step)
 void MainWindow::showScanFailed(const ScanJobStep& step)
 {
     const QString path = DisplayPath(m_scanPath);
+    m_selection.fail();
     scanEnded();
     m_report->clear();
     statusLine->setSimpleText(QString());

@@ -644,6 +644,7 @@ void MainWindowTest::vanishedFolderSaysSo()
     form.folderTree->setCurrentItem(beta);
     QVERIFY(ScanDone(form));
     QCOMPARE(form.statusLine->simpleText(), gone);
+    QCOMPARE(form.selection().phase(), SelectionState::Phase::Unreadable);
     QVERIFY(!form.statusLine->unreadMark()->isHidden());
     QVERIFY(form.reportRows().isEmpty());
     // The folder's drive still has its figures.

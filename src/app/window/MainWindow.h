@@ -130,7 +130,8 @@ public:
     // earlier selection is cancelled.
     void analyzeNode(QTreeWidgetItem* node);
     void takeScanStep(const ScanJobStep& step);
-    // Esc: stops the scan in progress; the report stays empty.
+    // Esc: stops the scan in progress. A report being refreshed stays
+    // ("Refresh cancelled"); a first scan leaves none ("Scan cancelled").
     void cancelScan();
     // The disk summary of the drive that holds the folder being scanned, as
     // the scan's drive query found it.
@@ -291,8 +292,7 @@ private:
 
     DisplayUnit m_unit;
     SortState m_sort;
-    DriveGeometry m_geometry;
-    QByteArray m_geometryRoot; // the drive whose geometry m_geometry holds
+    DriveGeometry m_geometry; // of the drive that holds the folder scanned last
     QVector<DriveEntry> m_drives; // the drives under "My Computer"
     int m_pageIndex = 4;
     int m_chartHitRow = -1; // the report row (display order) under the last press on the bar chart

@@ -357,7 +357,6 @@ void MainWindow::showScanFailed(const ScanJobStep& step)
 
 void MainWindow::showDriveSummary(const QByteArray& root, DriveType type, bool available)
 {
-    m_geometryRoot = root;
     summaryPage->showDrive(MakeDriveSummary(DisplayPath(root), available, type, m_geometry, m_unit, m_format));
 }
 

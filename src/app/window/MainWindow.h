@@ -136,6 +136,8 @@ public:
     // The disk summary of the drive that holds the folder being scanned, as
     // the scan's drive query found it.
     void showDriveSummary(const QByteArray& root, DriveType type, bool available);
+    // The Summary's disk group tells what an opened export says of itself.
+    void showImportSummary(const ImportedScan& scan);
     void showMemorySummary();
     void showSystemSummary();
     void openLink(const QString& address);

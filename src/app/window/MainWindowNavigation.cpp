@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCollator>
+#include <QFile>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTreeWidget>
@@ -220,6 +221,7 @@ void MainWindow::analyzeNode(QTreeWidgetItem* node)
             folderTree->viewport()->update();
         }
         m_selection.select(node, true, false);
+        showImportSummary(*scan);
         reportImportedFolder(std::move(scan), path);
         chartBox->repaint();
         return;
@@ -358,6 +360,19 @@ void MainWindow::showScanFailed(const ScanJobStep& step)
 void MainWindow::showDriveSummary(const QByteArray& root, DriveType type, bool available)
 {
     summaryPage->showDrive(MakeDriveSummary(DisplayPath(root), available, type, m_geometry, m_unit, m_format));
+}
+
+void MainWindow::showImportSummary(const ImportedScan& scan)
+{
+    ImportFacts facts;
+    facts.file = QFile::decodeName(scan.file());
+    facts.program = scan.archive().programName;
+    facts.version = scan.archive().programVersion;
+    facts.timestamp = scan.archive().timestamp;
+    facts.topPath = scan.topPath();
+    facts.clusterSize = scan.clusterSize();
+    facts.clusterAssumed = scan.clusterAssumed();
+    summaryPage->showImport(MakeImportSummary(facts, m_format));
 }
 
 void MainWindow::showMemorySummary()

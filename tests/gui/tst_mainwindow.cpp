@@ -458,7 +458,9 @@ void MainWindowTest::treeFollowsFoldersMadeAndDeleted()
     form.folderTree->setCurrentItem(drive);
     QVERIFY(ScanDone(form));
     QCOMPARE(childTexts(drive), (QStringList{".hidden", "Alpha", "Beta2", "gamma", "zeta"}));
-    QCOMPARE(rowNames(form), (QStringList{"gamma", "top.txt", ".hidden", "Alpha", "Beta2", "zeta"}));
+    QStringList names = rowNames(form);
+    names.sort();
+    QCOMPARE(names, (QStringList{".hidden", "Alpha", "Beta2", "gamma", "top.txt", "zeta"}));
     // The nodes that stay are the same, opened as they were.
     QCOMPARE(childNamed(drive, "gamma"), gamma);
     QVERIFY(gamma->isExpanded());

@@ -58,6 +58,10 @@
 <context>
     <name>Drive</name>
     <message>
+        <source> (assumed)</source>
+        <translation> (angenommen)</translation>
+    </message>
+    <message>
         <source>Removable drive</source>
         <translation>Wechseldatenträger</translation>
     </message>
@@ -225,6 +229,10 @@
 <context>
     <name>Scan</name>
     <message>
+        <source>cannot read &apos;%1&apos;: %2</source>
+        <translation>&apos;%1&apos; kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
         <source>Scanning </source>
         <translation>Durchsuche </translation>
     </message>
@@ -243,6 +251,26 @@
 </context>
 <context>
     <name>SummarySheet</name>
+    <message>
+        <source>Scan summary</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>Scan file:</source>
+        <translation>Scan-Datei:</translation>
+    </message>
+    <message>
+        <source>Written by:</source>
+        <translation>Geschrieben von:</translation>
+    </message>
+    <message>
+        <source>Written on:</source>
+        <translation>Geschrieben am:</translation>
+    </message>
+    <message>
+        <source>Top folder:</source>
+        <translation>Oberster Ordner:</translation>
+    </message>
     <message>
         <source>Disk summary</source>
         <translation>Laufwerk</translation>

@@ -392,6 +392,25 @@ private:
                 } else {
                     skipValue();
                 }
+            } else if (m_key == "progver") {
+                skipSpace();
+                if (m_in.peek() == '"') {
+                    string(m_scratch);
+                    m_archive.programVersion = QByteArray(m_scratch.data(), static_cast<qsizetype>(m_scratch.size()));
+                } else {
+                    skipValue();
+                }
+            } else if (m_key == "timestamp") {
+                // Only told, never relied on: a value that is no whole number is passed over.
+                skipSpace();
+                const int first = m_in.peek();
+                if (first == '-' || (first >= '0' && first <= '9')) {
+                    const Number n = number();
+                    if (!n.overflow && n.whole && n.value <= (uint64_t(1) << 62))
+                        m_archive.timestamp = n.negative ? -static_cast<int64_t>(n.value) : static_cast<int64_t>(n.value);
+                } else {
+                    skipValue();
+                }
             } else if (m_key == "cluster_size") {
                 m_clusterSize = unsignedField("cluster_size", uint64_t(1) << 40);
             } else {

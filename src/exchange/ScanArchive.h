@@ -70,6 +70,8 @@ public:
 
     // What the export's header says.
     QByteArray programName;
+    QByteArray programVersion;           // "progver", when it is a string
+    std::optional<int64_t> timestamp;    // "timestamp": when it was written, Unix seconds
     std::optional<uint64_t> clusterSize; // the cluster size the writer assumed, if it said
 
     // Building: appends an entry and returns its index; names its device by number.

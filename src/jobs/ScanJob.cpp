@@ -5,6 +5,7 @@
 #include "scan/index/ScanIndex.h"
 #include "version/Version.h"
 #include "jobs/JobThread.h"
+#include "navigation/FolderDrive.h"
 #include "navigation/ScanProgressText.h"
 #include "navigation/Subfolders.h"
 #include "tree/KeptTreeBuilder.h"
@@ -12,30 +13,10 @@
 #include <QCollator>
 #include <QPromise>
 
-#include <sys/stat.h>
-
 #include <atomic>
 #include <new>
 
 namespace {
-
-bool sameFileSystem(const QByteArray& a, const QByteArray& b)
-{
-    struct stat sa {}, sb {};
-    return ::stat(a.constData(), &sa) == 0 && ::stat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev;
-}
-
-// A folder is scanned with the last drive's figures, or with its own file
-// system's when it lies elsewhere.
-DriveGeometry folderGeometry(const QByteArray& path, const DriveGeometry& last, const QByteArray& lastRoot)
-{
-    if (!lastRoot.isEmpty() && sameFileSystem(path, lastRoot))
-        return last;
-    DriveGeometry own;
-    if (QueryDriveGeometry(path, own))
-        return own;
-    return last;
-}
 
 class JobSteps {
 public:
@@ -64,20 +45,22 @@ void work(JobSteps& steps, ScanJobInput& input, JobState& state)
     ScanRequest& request = input.request;
     auto cancelled = [&state] { return state.cancel.load(std::memory_order_relaxed); };
 
-    DriveGeometry geometry = input.geometry;
-    if (input.level == 1) {
+    // Every scan uses the figures of the file system that holds its folder,
+    // looked up from the folder itself; a folder that vanished has those of
+    // its drive.
+    DriveGeometry geometry;
+    {
         ScanJobStep step;
         step.kind = ScanJobStep::DriveQueried;
-        DriveGeometry queried = geometry;
-        step.available = QueryDriveGeometry(request.path, queried);
-        if (step.available)
-            geometry = queried;
-        else
-            geometry.clusterSize = 0;
+        const FolderDrive drive = DriveOfFolder(request.path, input.drives);
+        step.driveRoot = drive.root;
+        step.driveType = drive.type;
+        step.available = QueryDriveGeometry(request.path, geometry)
+            || (!drive.root.isEmpty() && QueryDriveGeometry(drive.root, geometry));
+        if (!step.available)
+            geometry = DriveGeometry{};
         step.geometry = geometry;
         steps.add(std::move(step));
-    } else {
-        geometry = folderGeometry(request.path, input.geometry, input.geometryRoot);
     }
     if (cancelled())
         return steps.add(ScanJobStep::Cancelled);

@@ -3,6 +3,7 @@
 #include "scan/DriveGeometry.h"
 #include "report/FolderReport.h"
 #include "jobs/JobThread.h"
+#include "navigation/DriveList.h"
 
 #include <QFutureWatcher>
 #include <QLocale>
@@ -16,13 +17,12 @@
 class KeptTree;
 class ScanIndex;
 
-// What one selection asks of a job: the drive query (for a drive node), the
-// node's sub-folders (when the tree has none yet) and the scan.
+// What one selection asks of a job: the query of the drive that holds the
+// folder, the node's sub-folders (when the tree has none yet) and the scan.
 struct ScanJobInput {
     int level = 1;                // 1 for a drive, more for a folder
     bool loadSubfolders = false;  // the node has no child nodes yet
-    DriveGeometry geometry;       // the last drive's
-    QByteArray geometryRoot;      // the drive whose figures `geometry` holds
+    QVector<DriveEntry> drives;   // the drives of the tree, to name the folder's own
     ScanRequest request;          // path, options, version reader
     DisplayUnit unit;             // of the report's sizes
     SortState sort;               // of the report's rows
@@ -49,6 +49,8 @@ struct ScanJobStep {
     quint64 generation = 0;
     bool available = false;         // DriveQueried: the query succeeded
     DriveGeometry geometry;         // DriveQueried: the figures the scan uses
+    QByteArray driveRoot;           // DriveQueried: the drive that holds the folder
+    DriveType driveType = UnknownDrive; // DriveQueried: its kind
     QVector<QByteArray> subfolders; // SubfoldersListed: names in tree order
     ScanResult result;              // Indexed, Scanned
     // Scanned, when the input asked to keep the tree: the folder's whole

@@ -23,3 +23,8 @@ private:
     QString m_listing; // "Scanning items in /path/"
     QString m_entry;   // "Scanning /path/"
 };
+
+// What the status line says of a folder that could not be listed at all (it
+// vanished, or may not be read): "cannot read 'PATH': REASON", the path
+// without its final "/" and the reason the system's text of `error` (errno).
+QString CannotReadText(const QByteArray& folderPath, int error);

@@ -1,5 +1,6 @@
 #include "report/ReportRow.h"
 #include "navigation/DriveList.h"
+#include "navigation/FolderDrive.h"
 #include "support/Fixture.h"
 
 #include <QTest>
@@ -14,6 +15,8 @@ private Q_SLOTS:
     void driveTypeTexts();
     void nodePaths();
     void systemDrives();
+    void driveOfFolder_data();
+    void driveOfFolder();
 };
 
 void DriveListTest::parsesMountInfo()
@@ -132,6 +135,48 @@ void DriveListTest::systemDrives()
         if (i > 0)
             QVERIFY(drives[i - 1].root < drives[i].root);
     }
+}
+
+void DriveListTest::driveOfFolder_data()
+{
+    // The machine: "/" on device 1 holding /home (device 2, not listed) and
+    // /home/me/usb (device 3, listed); /mnt/gone is listed but not mounted.
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("root");
+    QTest::addColumn<int>("type");
+    QTest::newRow("drive itself") << QByteArray("/") << QByteArray("/") << int(FixedDrive);
+    QTest::newRow("folder on the root drive") << QByteArray("/usr/lib/") << QByteArray("/") << int(FixedDrive);
+    QTest::newRow("deepest listed drive") << QByteArray("/home/me/usb/photos/") << QByteArray("/home/me/usb/")
+                                          << int(RemovableDrive);
+    QTest::newRow("unlisted mount in between") << QByteArray("/home/me/docs/") << QByteArray("/home/")
+                                               << int(UnknownDrive);
+    QTest::newRow("unlisted mount point itself") << QByteArray("/home/") << QByteArray("/home/") << int(UnknownDrive);
+    QTest::newRow("vanished folder") << QByteArray("/home/me/usb/old/") << QByteArray("/home/me/usb/")
+                                     << int(RemovableDrive);
+    QTest::newRow("name that only starts alike") << QByteArray("/home/me/usb2/") << QByteArray("/home/")
+                                                 << int(UnknownDrive);
+    QTest::newRow("drive not mounted") << QByteArray("/mnt/gone/x/") << QByteArray("/mnt/gone/") << int(RemoteDrive);
+}
+
+void DriveListTest::driveOfFolder()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, root);
+    QFETCH(int, type);
+    const QVector<DriveEntry> drives{{"/mnt/gone/", "gone", RemoteDrive},
+                                     {"/home/me/usb/", "usb", RemovableDrive},
+                                     {"/", "root", FixedDrive}};
+    const QHash<QByteArray, quint64> devices{{"/", 1},         {"/usr/", 1},         {"/usr/lib/", 1},
+                                             {"/mnt/", 1},      {"/home/", 2},        {"/home/me/", 2},
+                                             {"/home/me/docs/", 2}, {"/home/me/usb2/", 2}, {"/home/me/usb/", 3},
+                                             {"/home/me/usb/photos/", 3}};
+    const auto deviceOf = [&](const QByteArray& p) -> std::optional<quint64> {
+        const auto found = devices.constFind(p);
+        return found == devices.cend() ? std::nullopt : std::optional<quint64>(*found);
+    };
+    const FolderDrive drive = DriveOfFolder(path, drives, deviceOf);
+    QCOMPARE(drive.root, root);
+    QCOMPARE(int(drive.type), type);
 }
 
 QTEST_GUILESS_MAIN(DriveListTest)

@@ -62,6 +62,8 @@ class ExportReaderTest : public QObject {
 
 private Q_SLOTS:
     void namesAndFields();
+    void writerAndDate_data();
+    void writerAndDate();
     void sumsFollowTheWalkRules();
     void compressedAndPlainAlike();
     void badInput_data();
@@ -114,6 +116,36 @@ void ExportReaderTest::namesAndFields()
     QVERIFY(!archive.findFolder("nothing"));
     QVERIFY(!archive.findFolder("a\"b\\c\nd\xc3\xa9\xf0\x9f\x98\x80")); // a file, not a folder
     QCOMPARE(archive.list(3, 4096).entries.size(), size_t(1));
+}
+
+void ExportReaderTest::writerAndDate_data()
+{
+    // What the header says of who wrote it and when; a value of another kind
+    // is passed over, never a reason to refuse the file.
+    QTest::addColumn<QByteArray>("metadata");
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<qint64>("timestamp"); // -1: none
+    QTest::newRow("ncdu") << QByteArray(R"({"progname":"ncdu","progver":"1.19","timestamp":1700000000})")
+                          << QByteArray("ncdu") << QByteArray("1.19") << qint64(1700000000);
+    QTest::newRow("nothing said") << QByteArray("{}") << QByteArray() << QByteArray() << qint64(-1);
+    QTest::newRow("odd kinds") << QByteArray(R"({"progname":"gdu","progver":5,"timestamp":"today"})")
+                               << QByteArray("gdu") << QByteArray() << qint64(-1);
+    QTest::newRow("fractional time") << QByteArray(R"({"timestamp":1.5,"progver":"v5.25.0"})") << QByteArray()
+                                     << QByteArray("v5.25.0") << qint64(-1);
+}
+
+void ExportReaderTest::writerAndDate()
+{
+    QFETCH(QByteArray, metadata);
+    QFETCH(QByteArray, program);
+    QFETCH(QByteArray, version);
+    QFETCH(qint64, timestamp);
+    const ExportReadResult read = readBytes(wrap(R"([{"name":"/srv"}])", metadata));
+    QVERIFY2(read.ok(), qPrintable(read.message()));
+    QCOMPARE(read.archive.programName, program);
+    QCOMPARE(read.archive.programVersion, version);
+    QCOMPARE(read.archive.timestamp.value_or(-1), timestamp);
 }
 
 void ExportReaderTest::sumsFollowTheWalkRules()

@@ -1,4 +1,5 @@
 #include "format/LocaleFormat.h"
+#include "format/ModifiedText.h"
 #include "format/NumberFormat.h"
 #include "navigation/DriveList.h"
 #include "navigation/DriveSummary.h"
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void systemFigures_data();
     void systemFigures();
     void driveSummary();
+    void importSummary();
     void summaryColumns_data();
     void summaryColumns();
     void summaryGroupsStack();
@@ -145,6 +147,40 @@ void SummariesTest::driveSummary()
     QCOMPARE(t.path, QStringLiteral("/media/cd/"));
     QCOMPARE(t.type, QStringLiteral("Unavailable"));
     QVERIFY(t.clusterSize.isEmpty() && t.total.isEmpty() && t.used.isEmpty() && t.free.isEmpty());
+}
+
+void SummariesTest::importSummary()
+{
+    const LocaleFormat en(QLocale(QStringLiteral("en_US")));
+    ImportFacts facts;
+    facts.file = QStringLiteral("/home/me/scan.json.gz");
+    facts.program = "ncdu";
+    facts.version = "1.19";
+    facts.timestamp = 1700000000;
+    facts.topPath = "/srv/data/";
+    facts.clusterSize = 4096;
+    facts.clusterAssumed = true;
+    ImportSummaryTexts t = MakeImportSummary(facts, en);
+    QCOMPARE(t.file, QStringLiteral("/home/me/scan.json.gz"));
+    QCOMPARE(t.writer, QStringLiteral("ncdu 1.19"));
+    QCOMPARE(t.written, FormatModified(1700000000, en));
+    QVERIFY(!t.written.isEmpty());
+    QCOMPARE(t.topPath, QStringLiteral("/srv/data/"));
+    QCOMPARE(t.clusterSize, QStringLiteral("4,096 bytes (assumed)"));
+
+    // Our own export says its cluster size; one that says little says so.
+    facts.program = "trovalix-report";
+    facts.version.clear();
+    facts.clusterAssumed = false;
+    facts.clusterSize = 512;
+    t = MakeImportSummary(facts, en);
+    QCOMPARE(t.writer, QStringLiteral("trovalix-report"));
+    QCOMPARE(t.clusterSize, QStringLiteral("512 bytes"));
+    facts.program.clear();
+    facts.timestamp.reset();
+    t = MakeImportSummary(facts, en);
+    QCOMPARE(t.writer, QStringLiteral("Unknown"));
+    QVERIFY(t.written.isEmpty());
 }
 
 void SummariesTest::summaryColumns_data()

@@ -14,6 +14,9 @@
 #include "support/UrlCatcher.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,6 +33,8 @@
 #include <QUrl>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -78,14 +83,18 @@ private Q_SLOTS:
     void layoutFollowsWindowAndTreePane();
     void smallestWindowKeepsPagesLegible();
     void selectingDriveLoadsFoldersAndScans();
-    void selectingFolderKeepsDiskSummary();
+    void selectingFolderShowsItsOwnDrive();
+    void folderOnAnotherFileSystemHasItsFigures();
     void expandingLoadsOneLevelAhead();
+    void expandingDriveDoesNotScan();
+    void treeFollowsFoldersMadeAndDeleted();
     void columnClickSortsAndWritesStatus();
     void doubleClickDrillsDown();
     void doubleClickIgnoresFilesAndSummaryRows();
     void refreshWithoutNodeOnlyRefreshesMemory();
     void megabyteSwitchTakesEffectOnRefresh();
-    void unreadableFolderGivesEmptyReport();
+    void unreadableFolderSaysSo();
+    void vanishedFolderSaysSo();
     void unavailableDriveShowsUnavailable();
     void folderWithInvalidUtf8Name();
     void chartButtonsAreExclusive();
@@ -195,7 +204,8 @@ void MainWindowTest::startsWithDefaults()
     QCOMPARE(hints, (QStringList{"Save Report", "Print Report", "Bar Chart", "Pie Chart", "Refresh Display"}));
     QCOMPARE(lefts, (QList<int>{1, 23, 55, 77, 108}));
 
-    // The tree: "My Computer" selected and expanded, drives without expand buttons.
+    // The tree: "My Computer" selected and expanded, its drives not yet listed
+    // but showing that they can be opened.
     QCOMPARE(form.folderTree->topLevelItemCount(), 1);
     QTreeWidgetItem* root = form.folderTree->topLevelItem(0);
     QCOMPARE(root->text(0), QStringLiteral("My Computer"));
@@ -204,6 +214,7 @@ void MainWindowTest::startsWithDefaults()
     QCOMPARE(root->childCount(), 1);
     QCOMPARE(root->child(0)->text(0), QString::fromUtf8(m_fixture->root().chopped(1)) + " [fixture]");
     QCOMPARE(root->child(0)->childCount(), 0);
+    QCOMPARE(root->child(0)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
     QVERIFY(form.reportRows().isEmpty());
 
     // The summaries are filled; the disk summary waits for a drive.
@@ -316,21 +327,56 @@ void MainWindowTest::smallestWindowKeepsPagesLegible()
     QVERIFY(form.summaryPage->mapTo(&form, QPoint(0, form.summaryPage->height())).y() <= form.statusLine->mapTo(&form, QPoint()).y());
 }
 
-void MainWindowTest::selectingFolderKeepsDiskSummary()
+void MainWindowTest::selectingFolderShowsItsOwnDrive()
 {
+    // A folder selected before any drive (as `trovalix PATH` does) has the
+    // summary and the chart of the drive that holds it.
     MainWindow& form = openWindow();
-    selectDrive();
-    form.summaryPage->driveTypeValue->setText(QStringLiteral("marker"));
-    QTreeWidgetItem* gamma = childNamed(driveNode(), "gamma");
-    form.folderTree->setCurrentItem(gamma);
+    form.selectFolderPath(m_fixture->root() + "gamma/");
     QVERIFY(ScanDone(form));
-    QCOMPARE(form.summaryPage->driveTypeValue->text(), QStringLiteral("marker"));
     QCOMPARE(form.selectedNodePath(), m_fixture->root() + "gamma/");
+    QCOMPARE(form.summaryPage->drivePathValue->text(), QString::fromUtf8(m_fixture->root()));
+    QCOMPARE(form.summaryPage->driveTypeValue->text(), QStringLiteral("Fixed drive"));
+    QVERIFY(form.summaryPage->clusterSizeValue->text().endsWith(QStringLiteral(" bytes")));
+    QVERIFY(form.driveGeometry().clusterSize > 0);
     QCOMPARE(rowNames(form), QStringList{"inner"});
     QCOMPARE(form.statusLine->simpleText(),
              QStringLiteral("1 items in %1gamma/; actual size 10KB; allocated size 12KB; efficiency 81%")
                  .arg(QString::fromUtf8(m_fixture->root())));
-    QCOMPARE(childTexts(gamma), QStringList{"inner"});
+    QCOMPARE(childTexts(childNamed(driveNode(), "gamma")), QStringList{"inner"});
+
+    // Each selection asks again: what was shown is replaced.
+    form.summaryPage->driveTypeValue->setText(QStringLiteral("marker"));
+    form.folderTree->setCurrentItem(childNamed(driveNode(), "beta"));
+    QVERIFY(ScanDone(form));
+    QCOMPARE(form.summaryPage->driveTypeValue->text(), QStringLiteral("Fixed drive"));
+}
+
+void MainWindowTest::folderOnAnotherFileSystemHasItsFigures()
+{
+    // Drive A is the fixture; drive B a folder in shared memory, when that is
+    // a file system of its own here.
+    QTemporaryDir other(QStringLiteral("/dev/shm/trovalix-XXXXXX"));
+    struct stat a {}, b {};
+    if (!other.isValid() || ::stat(m_fixture->root().constData(), &a) != 0
+        || ::stat(QFile::encodeName(other.path()).constData(), &b) != 0 || a.st_dev == b.st_dev)
+        QSKIP("no second file system to scan");
+    const QByteArray rootB = QFile::encodeName(other.path()) + '/';
+    QVERIFY(QDir().mkpath(other.path() + QStringLiteral("/sub/deeper")));
+    m_drives.push_back({rootB, QStringLiteral("B"), RamDiskDrive});
+    DriveGeometry expected;
+    QVERIFY(QueryDriveGeometry(rootB, expected));
+
+    MainWindow& form = openWindow();
+    selectDrive();
+    form.selectFolderPath(rootB + "sub/");
+    QVERIFY(ScanDone(form));
+    QCOMPARE(form.selectedNodePath(), rootB + "sub/");
+    QCOMPARE(form.summaryPage->drivePathValue->text(), QString::fromUtf8(rootB));
+    QCOMPARE(form.summaryPage->driveTypeValue->text(), QStringLiteral("RAM Disk"));
+    QCOMPARE(form.driveGeometry().totalBytes, expected.totalBytes);
+    QCOMPARE(form.driveGeometry().clusterSize, expected.clusterSize);
+    QCOMPARE(rowNames(form), QStringList{"deeper"});
 }
 
 void MainWindowTest::expandingLoadsOneLevelAhead()
@@ -351,6 +397,92 @@ void MainWindowTest::expandingLoadsOneLevelAhead()
     drive->setExpanded(true);
     QVERIFY(ScanDone(form));
     QCOMPARE(childNamed(drive, "gamma")->childCount(), 1);
+}
+
+void MainWindowTest::expandingDriveDoesNotScan()
+{
+    const QByteArray empty = m_fixture->root() + "empty/";
+    QVERIFY(QDir().mkpath(QString::fromUtf8(empty)));
+    m_drives.push_back({empty, QStringLiteral("empty"), FixedDrive});
+    MainWindow& form = openWindow();
+    QTreeWidgetItem* root = form.folderTree->topLevelItem(0);
+    form.statusLine->setSimpleText(QStringLiteral("before"));
+    // Opened by its button, as a user does.
+    QTreeWidgetItem* drive = driveNode();
+    const QRect row = form.folderTree->visualItemRect(drive);
+    QTest::mouseClick(form.folderTree->viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() - form.folderTree->indentation() / 2, row.center().y()));
+    QVERIFY(drive->isExpanded());
+    QVERIFY(ScanDone(form));
+    QCOMPARE(childTexts(drive), (QStringList{".hidden", "Alpha", "beta", "empty", "gamma"}));
+    // One level ahead: the folders with folders of their own can be opened in turn.
+    QCOMPARE(childTexts(childNamed(drive, "gamma")), QStringList{"inner"});
+    QCOMPARE(childNamed(drive, "beta")->childCount(), 0);
+    // Nothing was scanned: "My Computer" is still selected, without a report.
+    QCOMPARE(form.selectedNode(), root);
+    QVERIFY(form.reportRows().isEmpty());
+    QCOMPARE(form.statusLine->simpleText(), QStringLiteral("before"));
+    QVERIFY(form.summaryPage->driveTypeValue->text().isEmpty());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+
+    // A drive without folders loses its button once opened.
+    QTreeWidgetItem* bare = root->child(1);
+    bare->setExpanded(true);
+    QVERIFY(ScanDone(form));
+    QCOMPARE(bare->childCount(), 0);
+    QCOMPARE(bare->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+
+    // Selecting the opened drive afterwards keeps its nodes, once each.
+    form.folderTree->setCurrentItem(drive);
+    QVERIFY(ScanDone(form));
+    QCOMPARE(childTexts(drive), (QStringList{".hidden", "Alpha", "beta", "empty", "gamma"}));
+    QCOMPARE(childNamed(drive, "gamma")->childCount(), 1);
+}
+
+void MainWindowTest::treeFollowsFoldersMadeAndDeleted()
+{
+    MainWindow& form = openWindow();
+    selectDrive();
+    QTreeWidgetItem* drive = driveNode();
+    form.folderTree->setCurrentItem(childNamed(drive, "gamma"));
+    QVERIFY(ScanDone(form));
+    QTreeWidgetItem* gamma = childNamed(drive, "gamma");
+    QVERIFY(drive->isExpanded());
+    gamma->setExpanded(true);
+    QVERIFY(ScanDone(form));
+
+    // Made and deleted outside: selecting the drive again brings the tree up to date.
+    QVERIFY(QDir(QString::fromUtf8(m_fixture->path("beta"))).removeRecursively());
+    m_fixture->mkdir("zeta");
+    m_fixture->mkdir("Beta2");
+    form.folderTree->setCurrentItem(drive);
+    QVERIFY(ScanDone(form));
+    QCOMPARE(childTexts(drive), (QStringList{".hidden", "Alpha", "Beta2", "gamma", "zeta"}));
+    QStringList names = rowNames(form);
+    names.sort();
+    QCOMPARE(names, (QStringList{".hidden", "Alpha", "Beta2", "gamma", "top.txt", "zeta"}));
+    // The nodes that stay are the same, opened as they were.
+    QCOMPARE(childNamed(drive, "gamma"), gamma);
+    QVERIFY(gamma->isExpanded());
+    QCOMPARE(childTexts(gamma), QStringList{"inner"});
+    QCOMPARE(form.selectedNode(), drive);
+
+    // F5 on a folder does the same for its sub-folders, and it stays selected.
+    form.folderTree->setCurrentItem(gamma);
+    QVERIFY(ScanDone(form));
+    m_fixture->mkdir("gamma/another");
+    QVERIFY(QDir(QString::fromUtf8(m_fixture->path("gamma/inner"))).removeRecursively());
+    QTest::keyClick(form.folderTree, Qt::Key_F5);
+    QVERIFY(ScanDone(form));
+    QCOMPARE(childTexts(gamma), QStringList{"another"});
+    QCOMPARE(rowNames(form), QStringList{"another"});
+    QCOMPARE(form.selectedNode(), gamma);
+
+    // Drilling into a new folder's row reaches its node.
+    form.folderTree->setCurrentItem(drive);
+    QVERIFY(ScanDone(form));
+    doubleClickRow(rowIndex(form, "zeta"));
+    QCOMPARE(form.selectedNodePath(), m_fixture->root() + "zeta/");
 }
 
 void MainWindowTest::columnClickSortsAndWritesStatus()
@@ -425,13 +557,14 @@ void MainWindowTest::doubleClickIgnoresFilesAndSummaryRows()
     doubleClickRow(rowIndex(form, "top.txt"));
     QCOMPARE(form.selectedNode(), driveNode());
 
-    // A folder made after its parent's nodes were loaded has a row but no node.
+    // A folder made after its parent's nodes were loaded gets a node with the
+    // refresh that shows its row, and its row opens it.
     m_fixture->mkdir("late");
     form.refreshButton->click();
     QVERIFY(ScanDone(form));
     QVERIFY(rowNames(form).contains("late"));
     doubleClickRow(rowIndex(form, "late"));
-    QCOMPARE(form.selectedNode(), driveNode());
+    QCOMPARE(form.selectedNodePath(), m_fixture->root() + "late/");
 }
 
 void MainWindowTest::refreshWithoutNodeOnlyRefreshesMemory()
@@ -476,7 +609,7 @@ void MainWindowTest::megabyteSwitchTakesEffectOnRefresh()
     QCOMPARE(form.displayUnit(), DisplayUnit::kilobytes());
 }
 
-void MainWindowTest::unreadableFolderGivesEmptyReport()
+void MainWindowTest::unreadableFolderSaysSo()
 {
     if (!DropPermissionOverride())
         QSKIP("cannot make folders unreadable here");
@@ -493,9 +626,42 @@ void MainWindowTest::unreadableFolderGivesEmptyReport()
     m_fixture->chmod("locked", 0755);
     QCOMPARE(locked->childCount(), 0);
     QVERIFY(form.reportRows().isEmpty()); // not even "(Files)"
+    // Not an empty folder: the status line says what went wrong, with the mark.
     QCOMPARE(form.statusLine->simpleText(),
-             QStringLiteral("0 items in %1locked/; actual size 0KB; allocated size 0KB; efficiency 100%")
-                 .arg(QString::fromUtf8(m_fixture->root())));
+             QStringLiteral("cannot read '%1locked': Permission denied").arg(QString::fromUtf8(m_fixture->root())));
+    QVERIFY(!form.statusLine->unreadMark()->isHidden());
+    QCOMPARE(form.statusLine->unread().count, 1u);
+    QVERIFY(!form.saveButton->isEnabled());
+}
+
+void MainWindowTest::vanishedFolderSaysSo()
+{
+    MainWindow& form = openWindow();
+    selectDrive();
+    QTreeWidgetItem* beta = childNamed(driveNode(), "beta");
+    QVERIFY(QDir(QString::fromUtf8(m_fixture->path("beta"))).removeRecursively());
+    const QString gone = QStringLiteral("cannot read '%1beta': No such file or directory")
+                             .arg(QString::fromUtf8(m_fixture->root()));
+    // By a click, and again by F5.
+    form.folderTree->setCurrentItem(beta);
+    QVERIFY(ScanDone(form));
+    QCOMPARE(form.statusLine->simpleText(), gone);
+    QCOMPARE(form.selection().phase(), SelectionState::Phase::Unreadable);
+    QVERIFY(!form.statusLine->unreadMark()->isHidden());
+    QVERIFY(form.reportRows().isEmpty());
+    // The folder's drive still has its figures.
+    QCOMPARE(form.summaryPage->driveTypeValue->text(), QStringLiteral("Fixed drive"));
+    form.statusLine->setSimpleText(QStringLiteral("before"));
+    QTest::keyClick(form.folderTree, Qt::Key_F5);
+    QVERIFY(ScanDone(form));
+    QCOMPARE(form.statusLine->simpleText(), gone);
+    QVERIFY(!form.statusLine->unreadMark()->isHidden());
+
+    // A folder that can be read again takes the mark away.
+    form.folderTree->setCurrentItem(childNamed(driveNode(), "gamma"));
+    QVERIFY(ScanDone(form));
+    QVERIFY(form.statusLine->simpleText().startsWith(QStringLiteral("1 items in ")));
+    QVERIFY(form.statusLine->unreadMark()->isHidden());
 }
 
 void MainWindowTest::unavailableDriveShowsUnavailable()
@@ -514,7 +680,8 @@ void MainWindowTest::unavailableDriveShowsUnavailable()
                           form.summaryPage->usedBytesValue, form.summaryPage->freeBytesValue})
         QVERIFY(label->text().isEmpty());
     QVERIFY(form.reportRows().isEmpty());
-    QVERIFY(form.statusLine->simpleText().startsWith(QStringLiteral("0 items in ")));
+    QCOMPARE(form.statusLine->simpleText(),
+             QStringLiteral("cannot read '%1': No such file or directory").arg(QString::fromUtf8(gone.chopped(1))));
 }
 
 void MainWindowTest::folderWithInvalidUtf8Name()

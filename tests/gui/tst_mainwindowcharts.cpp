@@ -31,6 +31,7 @@ private Q_SLOTS:
 
     void noDriveMessage();
     void barChartOfTheReport();
+    void folderSelectedFirstIsCharted();
     void columnClickRedrawsTheChart();
     void pieButtonRedrawsAsPie();
     void hitTestBoundaries_data();
@@ -161,6 +162,21 @@ void MainWindowChartsTest::barChartOfTheReport()
     QTRY_VERIFY(form.chartScrollArea->verticalScrollBar()->maximum() > 0);
     QCOMPARE(form.chartScrollArea->verticalScrollBar()->maximum(),
              form.chartBox->height() - form.chartScrollArea->viewport()->height());
+}
+
+void MainWindowChartsTest::folderSelectedFirstIsCharted()
+{
+    // No drive was selected before: the folder's own drive gives the figures.
+    MainWindow& form = openWindow();
+    showChartPage();
+    form.selectFolderPath(m_fixture->root() + "big/");
+    QVERIFY(ScanDone(form));
+    QCOMPARE(form.reportRows().size(), 2);
+    const BarChart chart = LayoutBarChart(source(), form.chartBox->width(), ChartMetrics());
+    QVERIFY(!chart.message);
+    QCOMPARE(chart.rows.size(), 2);
+    QCOMPARE(chart.title->text, QStringLiteral("Allocated size of big"));
+    QTRY_COMPARE(form.chartBox->height(), 15 * 2 + 44);
 }
 
 void MainWindowChartsTest::columnClickRedrawsTheChart()

@@ -2,6 +2,7 @@
 
 #include "app/window/MainWindow.h"
 #include "app/pages/StatusLine.h"
+#include "navigation/gui/SummarySheet.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
 #include "support/ScanWait.h"
@@ -9,6 +10,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
@@ -59,6 +62,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void openedScanIsANodeThatBrowsesAndReports();
+    void summaryTellsWhatTheExportSays();
     void badFileGivesAMessageBox();
     void badFileKeepsTheShownReport();
     void escCancelsReadingAFileThatNeverEnds();
@@ -134,6 +138,32 @@ void MainWindowImportTest::openedScanIsANodeThatBrowsesAndReports()
     QCOMPARE(m_form->selectedNodePath(), QByteArray("/srv/data/photos/2001/"));
     QCOMPARE(RowNames(m_form->reportRows()), QStringList{"b.jpg"});
     QVERIFY(m_form->statusLine->simpleText().startsWith("1 items in /srv/data/photos/2001/"));
+}
+
+void MainWindowImportTest::summaryTellsWhatTheExportSays()
+{
+    SummarySheet* summary = m_form->summaryPage;
+    QVERIFY(openScan(*m_form, m_fixture->path("scan.json")));
+    QCOMPARE(summary->diskGroup->title(), QStringLiteral("Scan summary"));
+    QCOMPARE(summary->drivePathValue->text(), QString::fromUtf8(m_fixture->path("scan.json")));
+    QCOMPARE(summary->driveTypeValue->text(), QStringLiteral("trovalix-report 2.0"));
+    QVERIFY(!summary->clusterSizeValue->text().isEmpty()); // its date
+    QCOMPARE(summary->totalBytesValue->text(), QStringLiteral("/srv/data/"));
+    QCOMPARE(summary->usedBytesValue->text(), QStringLiteral("512 bytes"));
+    QVERIFY(summary->chartPanel->isHidden());
+
+    // An export that does not say its cluster size, nor its date.
+    m_fixture->write("other.json", R"([1,0,{"progname":"ncdu","progver":"1.19"},[{"name":"/home/x"}]])");
+    QVERIFY(openScan(*m_form, m_fixture->path("other.json")));
+    QCOMPARE(summary->driveTypeValue->text(), QStringLiteral("ncdu 1.19"));
+    QVERIFY(summary->clusterSizeValue->text().isEmpty());
+    QCOMPARE(summary->totalBytesValue->text(), QStringLiteral("/home/x/"));
+    QCOMPARE(summary->usedBytesValue->text(), QStringLiteral("4,096 bytes (assumed)"));
+
+    // Back to the first: its own summary again.
+    m_form->folderTree->setCurrentItem(m_form->folderTree->topLevelItem(0)->child(0));
+    QVERIFY(ScanDone(*m_form));
+    QCOMPARE(summary->usedBytesValue->text(), QStringLiteral("512 bytes"));
 }
 
 void MainWindowImportTest::badFileGivesAMessageBox()

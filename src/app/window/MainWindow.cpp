@@ -200,7 +200,7 @@ void MainWindow::connectHandlers()
     });
     // While a report from the index is refreshed, the status line says so, not what the walk reaches.
     connect(m_job, &ScanJob::status, statusLine, [this](const QString& text) {
-        if (!m_refreshing)
+        if (!m_selection.refreshing())
             statusLine->setSimpleText(text);
     });
     // toggled, not clicked: a state set by the program switches the unit as well.

@@ -7,6 +7,7 @@
 #include "charts/ChartSource.h"
 #include "navigation/DriveList.h"
 #include "navigation/MemoryStatus.h"
+#include "navigation/SelectionState.h"
 #include "navigation/SystemInfo.h"
 #include "widgets/ImageList.h"
 #include "report/SortState.h"
@@ -133,9 +134,14 @@ public:
     // earlier selection is cancelled.
     void analyzeNode(QTreeWidgetItem* node);
     void takeScanStep(const ScanJobStep& step);
-    // Esc: stops the scan in progress; the report stays empty.
+    // Esc: stops the scan in progress. A report being refreshed stays
+    // ("Refresh cancelled"); a first scan leaves none ("Scan cancelled").
     void cancelScan();
-    void showDriveSummary(QTreeWidgetItem* driveNode, bool available);
+    // The disk summary of the drive that holds the folder being scanned, as
+    // the scan's drive query found it.
+    void showDriveSummary(const QByteArray& root, DriveType type, bool available);
+    // The Summary's disk group tells what an opened export says of itself.
+    void showImportSummary(const ImportedScan& scan);
     void showMemorySummary();
     void showSystemSummary();
     void openLink(const QString& address);
@@ -237,7 +243,9 @@ public:
     // folder they know shows its report at once, then walks it to refresh it.
     ScanIndex& scanIndex() { return *m_index; }
     // The report on show came from the index and its walk has not ended yet.
-    bool isRefreshing() const { return m_refreshing; }
+    bool isRefreshing() const { return m_selection.refreshing(); }
+    // What is selected and what of it is shown.
+    const SelectionState& selection() const { return m_selection; }
     // Bytes the index may hold at most, from the settings' megabytes.
     static size_t indexBudget(int megabytes);
     static constexpr int defaultIndexMegabytes = 64;
@@ -285,6 +293,9 @@ private:
     void showFailure(const QString& text);
     // The sub-folders of an opened export's folder, at once.
     void loadImportedSubfolders(QTreeWidgetItem* node, const QByteArray& path);
+    // Adds the folders of a node that has none yet (a drive opened before it
+    // was scanned), and theirs one level ahead, from the disk by a job.
+    void loadOwnLevel(QTreeWidgetItem* node);
     // Adds each node's sub-folders, where it has none yet.
     void addFolderLevel(const QVector<QTreeWidgetItem*>& nodes, const QVector<QVector<QByteArray>>& found);
     // Opens the folders named in `names` from `node` down, adding the
@@ -327,25 +338,25 @@ private:
         QString summary;
         UnreadFolders unread;
     } m_importShown;
-    QTreeWidgetItem* m_scanNode = nullptr; // the node the running job is for
-    // The node whose report the list shows or a scan fills; compared, never read.
-    const QTreeWidgetItem* m_reportNode = nullptr;
-    QByteArray m_scanPath;                 // and its path
+    // What is selected, whether its report is being made, shown, stopped or
+    // failed, and which job's results belong to it.
+    SelectionState m_selection;
+    QByteArray m_scanPath; // the path of the folder scanned last
     bool m_busyCursor = false;
     std::shared_ptr<ScanIndex> m_index;
     std::unique_ptr<KeptTreeShelf> m_trees;
     BackgroundJob* m_importTree = nullptr; // makes the kept tree of an opened export
     bool m_walkAfresh = false; // Refresh: the next scan does not start from the index
-    bool m_refreshing = false;
 
     DisplayUnit m_unit;
     SortState m_sort;
-    DriveGeometry m_geometry;
-    QByteArray m_geometryRoot; // the drive whose geometry m_geometry holds
+    DriveGeometry m_geometry; // of the drive that holds the folder scanned last
+    QVector<DriveEntry> m_drives; // the drives under "My Computer"
     int m_pageIndex = 4;
     int m_chartHitRow = -1; // the report row (display order) under the last press on the bar chart
 
     int m_loads = 0;             // runInBackground work not yet ended
     quint64 m_treeGeneration = 0; // one more each time the tree is built afresh
+    quint64 m_nodesDeleted = 0;   // one more each time folder nodes of vanished folders are deleted
     bool m_closeWhileBusy = false;
 };

@@ -187,10 +187,12 @@ void MainWindow::reportImportedFolder(std::shared_ptr<const ImportedScan> scan, 
     disconnect(m_importReport, &BackgroundJob::finished, this, nullptr);
     connect(m_importReport, &BackgroundJob::finished, this, [this, result](const JobOutcome& outcome) {
         if (outcome.failed) {
+            m_selection.fail();
             loadFailed(outcome);
             statusLine->setSimpleText(QString());
             return;
         }
+        m_selection.reported(true);
         m_report->setRows(std::move(result->rows), result->unit);
         statusLine->setSimpleText(result->summaryLine);
         statusLine->setUnread(result->unread);

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCollator>
+#include <QFile>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTreeWidget>
@@ -52,6 +53,10 @@ void MainWindow::loadLevelBelow(QTreeWidgetItem* node)
 {
     if (!node || NodeLevel(node) == 0)
         return;
+    if (node->childCount() == 0 && !importOf(node)) {
+        loadOwnLevel(node);
+        return;
+    }
     QVector<QTreeWidgetItem*> empty;
     QVector<QByteArray> paths;
     for (int i = 0; i < node->childCount(); ++i) {
@@ -71,6 +76,7 @@ void MainWindow::loadLevelBelow(QTreeWidgetItem* node)
     }
     auto found = std::make_shared<QVector<QVector<QByteArray>>>(paths.size());
     const quint64 tree = m_treeGeneration;
+    const quint64 deleted = m_nodesDeleted;
     runInBackground(
         [paths, found, locale = m_format.locale](JobState& state) {
             const QCollator order = CaseInsensitive(QCollator(locale)); // the job's own
@@ -80,9 +86,61 @@ void MainWindow::loadLevelBelow(QTreeWidgetItem* node)
                                              [&](const QByteArray& name) { state.post(texts.subfolder(name)); });
             }
         },
-        [this, empty, found, tree](const JobOutcome& outcome) {
-            if (!loadFailed(outcome) && tree == m_treeGeneration)
+        [this, empty, found, tree, deleted](const JobOutcome& outcome) {
+            if (!loadFailed(outcome) && tree == m_treeGeneration && deleted == m_nodesDeleted)
                 addFolderLevel(empty, *found);
+        },
+        true);
+}
+
+void MainWindow::loadOwnLevel(QTreeWidgetItem* node)
+{
+    // The node's own folders, and theirs one level ahead, so that each shows
+    // whether it can be opened in turn. Nothing is scanned.
+    const QByteArray path = NodePath(node);
+    auto found = std::make_shared<QVector<QVector<QByteArray>>>();
+    const quint64 tree = m_treeGeneration;
+    const quint64 deleted = m_nodesDeleted;
+    runInBackground(
+        [path, found, locale = m_format.locale](JobState& state) {
+            const QCollator order = CaseInsensitive(QCollator(locale)); // the job's own
+            const ScanProgressText texts(path);
+            found->push_back(
+                ListSubfolders(path, order, [&](const QByteArray& name) { state.post(texts.subfolder(name)); }));
+            const QVector<QByteArray> own = found->front();
+            for (qsizetype i = 0; i < own.size() && !state.cancel; ++i) {
+                const QByteArray below = ChildFolderPath(path, own[i]);
+                const ScanProgressText belowTexts(below);
+                found->push_back(ListSubfolders(below, order, [&](const QByteArray& name) {
+                    state.post(belowTexts.subfolder(name));
+                }));
+            }
+        },
+        [this, node, found, tree, deleted](const JobOutcome& outcome) {
+            if (loadFailed(outcome) || tree != m_treeGeneration || deleted != m_nodesDeleted || found->isEmpty())
+                return;
+            // A scan of the node may have added them meanwhile.
+            if (node->childCount() == 0)
+                AddFolderNodes(node, found->front(), m_images);
+            if (node->childCount() == 0) {
+                node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+                return;
+            }
+            QVector<QTreeWidgetItem*> children;
+            QVector<QVector<QByteArray>> below;
+            const QByteArray path = NodePath(node);
+            for (qsizetype i = 1; i < found->size(); ++i) {
+                // Where the names were just added, each is at its own place.
+                const QByteArray& name = found->front()[i - 1];
+                QTreeWidgetItem* child = i - 1 < node->childCount() ? node->child(int(i - 1)) : nullptr;
+                if (!child || NodePath(child) != ChildFolderPath(path, name))
+                    child = ChildNamed(node, name);
+                if (child) {
+                    children.push_back(child);
+                    below.push_back((*found)[i]);
+                }
+            }
+            addFolderLevel(children, below);
         },
         true);
 }
@@ -115,7 +173,8 @@ void MainWindow::buildDriveTree()
     QTreeWidgetItem* root = MakeRootNode(m_images);
     folderTree->addTopLevelItem(root);
     QList<QTreeWidgetItem*> drives;
-    for (const DriveEntry& drive : m_sources.drives())
+    m_drives = m_sources.drives();
+    for (const DriveEntry& drive : m_drives)
         drives.push_back(MakeDriveNode(drive, m_images));
     root->addChildren(drives);
     folderTree->setCurrentItem(root); // runs the pipeline for "My Computer"
@@ -141,10 +200,10 @@ void MainWindow::analyzeNode(QTreeWidgetItem* node)
     if (level <= 0) {
         if (stopped)
             scanEnded();
+        m_selection.select(node, false, false);
         if (node) {
             // "My Computer" has no report: the rows and the summary of the
             // previous selection go with it.
-            m_reportNode = node;
             m_report->clear();
             statusLine->setSimpleText(QString());
             chartBox->repaint();
@@ -162,7 +221,8 @@ void MainWindow::analyzeNode(QTreeWidgetItem* node)
             loadImportedSubfolders(node, path);
             folderTree->viewport()->update();
         }
-        m_reportNode = node;
+        m_selection.select(node, true, false);
+        showImportSummary(*scan);
         reportImportedFolder(std::move(scan), path);
         chartBox->repaint();
         return;
@@ -170,9 +230,8 @@ void MainWindow::analyzeNode(QTreeWidgetItem* node)
 
     ScanJobInput input;
     input.level = level;
-    input.loadSubfolders = node->childCount() == 0;
-    input.geometry = m_geometry;
-    input.geometryRoot = m_geometryRoot;
+    input.loadSubfolders = true; // the tree learns of folders made or deleted since
+    input.drives = m_drives;
     input.locale = m_format.locale;
     ScanRequest& request = input.request;
     request.path = NodePath(node);
@@ -187,21 +246,17 @@ void MainWindow::analyzeNode(QTreeWidgetItem* node)
     input.index = m_index;
     input.fromIndex = !m_walkAfresh;
     input.beforeWalk = walkStarting;
-    m_refreshing = false;
 
-    if (m_walkAfresh && node == m_reportNode && !reportRows().isEmpty()) {
+    if (m_selection.select(node, true, m_walkAfresh)) {
         // A refresh keeps the shown report until the new one replaces it.
         statusLine->setSimpleText(tr("Refreshing report..."));
-        m_refreshing = true;
     } else {
         m_report->clear(); // the old rows go before the scan starts
         if (level == 1)
             statusLine->setSimpleText(QString());
     }
-    m_scanNode = node;
-    m_reportNode = node;
     m_scanPath = request.path;
-    m_job->start(std::move(input));
+    m_selection.started(m_job->start(std::move(input)));
     if (!m_busyCursor) {
         QApplication::setOverrideCursor(Qt::BusyCursor); // busy, but taking clicks
         m_busyCursor = true;
@@ -219,9 +274,9 @@ void MainWindow::cancelScan()
 void MainWindow::showScanCancelled()
 {
     // A report being refreshed is still valid: it stays.
-    const bool refreshing = m_refreshing && !reportRows().isEmpty();
+    const bool keeps = m_selection.cancel();
     scanEnded();
-    if (refreshing) {
+    if (keeps) {
         statusLine->setSimpleText(tr("Refresh cancelled"));
         return;
     }
@@ -233,8 +288,6 @@ void MainWindow::showScanCancelled()
 
 void MainWindow::scanEnded()
 {
-    m_scanNode = nullptr;
-    m_refreshing = false;
     if (m_busyCursor) {
         QApplication::restoreOverrideCursor();
         m_busyCursor = false;
@@ -260,14 +313,18 @@ void MainWindow::takeScanStep(const ScanJobStep& step)
 
 void MainWindow::showScanStep(const ScanJobStep& step)
 {
+    if (!m_selection.owns(step.generation))
+        return; // not the selection's: a stopped job's, or one it replaced
     switch (step.kind) {
     case ScanJobStep::DriveQueried:
         m_geometry = step.geometry;
-        showDriveSummary(m_scanNode, step.available);
+        showDriveSummary(step.driveRoot, step.driveType, step.available);
         break;
     case ScanJobStep::SubfoldersListed:
-        if (m_scanNode && m_scanNode->childCount() == 0) {
-            AddFolderNodes(m_scanNode, step.subfolders, m_images);
+        // The node being scanned is the tree's current one.
+        if (QTreeWidgetItem* node = folderTree->currentItem(); node && node == m_selection.workingNode()) {
+            if (SyncFolderNodes(node, step.subfolders, m_images) > 0)
+                ++m_nodesDeleted; // what is being loaded for them is dropped
             folderTree->viewport()->update();
         }
         break;
@@ -292,6 +349,7 @@ void MainWindow::showScanStep(const ScanJobStep& step)
 void MainWindow::showScanFailed(const ScanJobStep& step)
 {
     const QString path = DisplayPath(m_scanPath);
+    m_selection.fail();
     scanEnded();
     m_report->clear();
     statusLine->setSimpleText(QString());
@@ -303,14 +361,22 @@ void MainWindow::showScanFailed(const ScanJobStep& step)
     showFailure(text);
 }
 
-void MainWindow::showDriveSummary(QTreeWidgetItem* driveNode, bool available)
+void MainWindow::showDriveSummary(const QByteArray& root, DriveType type, bool available)
 {
-    if (!driveNode)
-        return;
-    const QByteArray root = NodePath(driveNode);
-    m_geometryRoot = root;
-    summaryPage->showDrive(
-        MakeDriveSummary(DisplayPath(root), available, NodeDriveType(driveNode), m_geometry, m_unit, m_format));
+    summaryPage->showDrive(MakeDriveSummary(DisplayPath(root), available, type, m_geometry, m_unit, m_format));
+}
+
+void MainWindow::showImportSummary(const ImportedScan& scan)
+{
+    ImportFacts facts;
+    facts.file = QFile::decodeName(scan.file());
+    facts.program = scan.archive().programName;
+    facts.version = scan.archive().programVersion;
+    facts.timestamp = scan.archive().timestamp;
+    facts.topPath = scan.topPath();
+    facts.clusterSize = scan.clusterSize();
+    facts.clusterAssumed = scan.clusterAssumed();
+    summaryPage->showImport(MakeImportSummary(facts, m_format));
 }
 
 void MainWindow::showMemorySummary()

@@ -66,8 +66,8 @@ SummarySheet::SummarySheet(QWidget* parent) : QWidget(parent)
     totalBytesValue = disk.first[3].value;
     usedBytesValue = disk.first[4].value;
     freeBytesValue = disk.first[5].value;
-    swatch(d, 9, 115, QColor(0, 0, 255));   // used space
-    swatch(d, 9, 139, QColor(255, 0, 255)); // free space
+    m_swatches = {swatch(d, 9, 115, QColor(0, 0, 255)),    // used space
+                  swatch(d, 9, 139, QColor(255, 0, 255))}; // free space
 
     chartPanel = new QFrame(d);
     chartPanel->setGeometry(215, 8, 150, 150);
@@ -162,8 +162,42 @@ void SummarySheet::placeAll()
         place(group);
 }
 
+void SummarySheet::captionDisk(bool import)
+{
+    const QVector<Pair>& pairs = m_groups[0].first;
+    if (import) {
+        diskGroup->setTitle(tr("Scan summary"));
+        const QStringList captions{tr("Scan file:"), tr("Written by:"), tr("Written on:"), tr("Top folder:"),
+                                   tr("Cluster size:"), QString()};
+        for (qsizetype i = 0; i < pairs.size(); ++i)
+            pairs[i].caption->setText(captions[i]);
+    } else {
+        diskGroup->setTitle(tr("Disk summary"));
+        const QStringList captions{tr("Drive volume:"), tr("Drive type:"), tr("Cluster size:"),
+                                   tr("Total space:"),  tr("Used space:"), tr("Free space:")};
+        for (qsizetype i = 0; i < pairs.size(); ++i)
+            pairs[i].caption->setText(captions[i]);
+    }
+    for (QFrame* box : m_swatches)
+        box->setVisible(!import);
+    chartPanel->setVisible(!import);
+}
+
+void SummarySheet::showImport(const ImportSummaryTexts& texts)
+{
+    captionDisk(true);
+    drivePathValue->setText(texts.file);
+    driveTypeValue->setText(texts.writer);
+    clusterSizeValue->setText(texts.written);
+    totalBytesValue->setText(texts.topPath);
+    usedBytesValue->setText(texts.clusterSize);
+    freeBytesValue->setText(QString());
+    place(m_groups[0]);
+}
+
 void SummarySheet::showDrive(const DriveSummaryTexts& texts)
 {
+    captionDisk(false);
     drivePathValue->setText(texts.path);
     driveTypeValue->setText(texts.type);
     clusterSizeValue->setText(texts.clusterSize);

@@ -12,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class PaintBox;
 struct DriveSummaryTexts;
+struct ImportSummaryTexts;
 struct SystemFigures;
 
 // The Summary page: the disk, system and memory groups stacked from the top.
@@ -23,6 +24,10 @@ public:
     explicit SummarySheet(QWidget* parent = nullptr);
 
     void showDrive(const DriveSummaryTexts& texts);
+    // The disk group as the summary of an opened scan export: the file, the
+    // program that wrote it, its date, the folder it holds and the cluster
+    // size used, without the disk chart. showDrive gives the group back to the drive.
+    void showImport(const ImportSummaryTexts& texts);
     void showSystem(const SystemFigures& figures);
     // The six memory texts in the order of the labels.
     void showMemory(const std::array<QString, 6>& texts);
@@ -72,5 +77,9 @@ private:
     void place(const Group& group);
     void placeAll();
 
+    // The disk group's captions and title as a drive or as an opened export has them.
+    void captionDisk(bool import);
+
     QVector<Group> m_groups;
+    QVector<QFrame*> m_swatches; // of the used and free space
 };

@@ -4,6 +4,7 @@
 #include "widgets/ImageList.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTreeWidgetItem>
 
 #include <vector>
@@ -70,6 +71,8 @@ QTreeWidgetItem* MakeDriveNode(const DriveEntry& drive, const ImageList& images)
     node->setData(0, bytesRole, drive.root);
     node->setData(0, driveTypeRole, static_cast<int>(drive.type));
     node->setIcon(0, images.icon(DriveImageIndex(drive.type)));
+    // Its folders are listed when it is first opened: until then it shows it can be.
+    node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return node;
 }
 
@@ -104,6 +107,55 @@ void AddFolderNodes(QTreeWidgetItem* parent, const QVector<QByteArray>& names, c
         nodes.push_back(node);
     }
     parent->addChildren(nodes);
+}
+
+int SyncFolderNodes(QTreeWidgetItem* parent, const QVector<QByteArray>& names, const ImageList& images)
+{
+    if (parent->childCount() == 0) {
+        AddFolderNodes(parent, names, images);
+        return 0;
+    }
+    const QSet<QByteArray> now(names.cbegin(), names.cend());
+    QSet<QByteArray> kept;
+    int deleted = 0;
+    for (int i = parent->childCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* child = parent->child(i);
+        const QByteArray name = nodeBytes(child);
+        if (now.contains(name) && !kept.contains(name)) {
+            kept.insert(name);
+        } else {
+            delete parent->takeChild(i);
+            ++deleted;
+        }
+    }
+    // Both run in tree order: each run of new names goes in before the next
+    // node that stays. A node met out of order stays where it is.
+    const QIcon icon = images.nodeIcon(ClosedFolderImage, OpenFolderImage);
+    QList<QTreeWidgetItem*> run;
+    int at = 0;
+    auto insertRun = [&] {
+        if (run.isEmpty())
+            return;
+        parent->insertChildren(at, run);
+        at += static_cast<int>(run.size());
+        run.clear();
+    };
+    for (const QByteArray& name : names) {
+        if (!kept.contains(name)) {
+            auto* node = new QTreeWidgetItem(QStringList(QFile::decodeName(name)));
+            node->setData(0, bytesRole, name);
+            node->setIcon(0, icon);
+            run.push_back(node);
+            kept.insert(name); // a name listed twice gets one node
+            continue;
+        }
+        if (at < parent->childCount() && nodeBytes(parent->child(at)) == name) {
+            insertRun();
+            ++at;
+        }
+    }
+    insertRun(); // new names after the last node met in order
+    return deleted;
 }
 
 QTreeWidgetItem* ChildNamed(const QTreeWidgetItem* node, const QByteArray& name)

@@ -27,6 +27,7 @@ const QTreeWidgetItem* DriveNodeOf(const QTreeWidgetItem* node);
 DriveType NodeDriveType(const QTreeWidgetItem* driveNode);
 
 QTreeWidgetItem* MakeRootNode(const ImageList& images);
+// A drive node shows an expand button before its folders are known.
 QTreeWidgetItem* MakeDriveNode(const DriveEntry& drive, const ImageList& images);
 
 // A node for an opened scan export under "My Computer": `text` says which file
@@ -40,6 +41,13 @@ int NodeImportId(const QTreeWidgetItem* node);
 
 // Adds one child per name after the existing children, in the order given.
 void AddFolderNodes(QTreeWidgetItem* parent, const QVector<QByteArray>& names, const ImageList& images);
+
+// Makes the children of `parent` the folders `names` (in tree order) as they
+// are now: children whose folder is gone are deleted, new folders get a node
+// in their place among the others, and the nodes that stay keep their own
+// children, their expansion and their selection. Returns the number of nodes
+// deleted (pointers to them, or to their children, are stale).
+int SyncFolderNodes(QTreeWidgetItem* parent, const QVector<QByteArray>& names, const ImageList& images);
 
 // The first child whose raw name is exactly `name`; null when there is none.
 QTreeWidgetItem* ChildNamed(const QTreeWidgetItem* node, const QByteArray& name);

@@ -1,6 +1,7 @@
 #include "report/ReportBuilder.h"
 
 #include "format/LocaleFormat.h"
+#include "report/ReportRecount.h"
 #include "report/ReportSort.h"
 #include "report/RowText.h"
 
@@ -87,6 +88,7 @@ void ReportBuilder::take(FolderEntry&& item)
     row.modified = item.modified;
     row.hasMode = item.hasMode;
     row.mode = item.mode;
+    row.inode = item.inode;
     row.setUnread(std::move(item.unread));
 }
 
@@ -134,13 +136,8 @@ ScanResult ReportBuilder::finish(const FolderListing& listing)
 
     SortReportRows(rows, m_sort, m_format);
 
-    auto sizeText = [&](long double bytes) { return SizeText(bytes, unit, m_format); };
     result.grandActual = m_grandActual;
     result.grandAllocated = m_grandAllocated;
-    result.summaryLine =
-        QCoreApplication::translate("Scan", "%1 items in %2; actual size %3; allocated size %4; efficiency %5")
-            .arg(FormatCount(static_cast<int32_t>(rows.size()), m_format), DisplayPath(m_request.path),
-                 sizeText(m_grandActual), sizeText(m_grandAllocated),
-                 FormatCount(EfficiencyPercent(m_grandActual, m_grandAllocated), m_format) + QLatin1Char('%'));
+    result.summaryLine = ReportSummaryLine(rows.size(), m_request.path, m_grandActual, m_grandAllocated, unit, m_format);
     return std::move(m_result);
 }

@@ -59,6 +59,7 @@ struct ReportRow {
     int64_t shownAllocated = 0;
     double slice = 0;              // share of the allocated total, percent
     int64_t modified = 0;          // seconds since the epoch
+    uint64_t inode = 0;            // the entry's st_ino as listed, to tell it from one put in its place; 0: not known
     int32_t efficiency = 100;      // percent
     uint16_t mode = 0;             // st_mode (type and permission bits)
     RowKind kind = RowKind::folder;

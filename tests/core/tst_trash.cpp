@@ -4,6 +4,7 @@
 #include "report/SameRows.h"
 #include "trash/TrashMover.h"
 #include "trash/TrashPlan.h"
+#include "trash/TrashText.h"
 #include "support/Fixture.h"
 
 #include <QDir>
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void entryReplacedAfterThePlanStays();
     void deleteForeverFollowsNoLink();
     void reportAfterMoveIsAFreshScans();
+    void confirmationListsTwentyNames();
 };
 
 void TrashTest::moveAndUndo()
@@ -350,6 +352,29 @@ void TrashTest::reportAfterMoveIsAFreshScans()
     fresh = ScanFolder(request, unit, sort, format);
     QVERIFY(SameRows(shown.rows, fresh.rows));
     QCOMPARE(shown.summaryLine, fresh.summaryLine);
+}
+
+void TrashTest::confirmationListsTwentyNames()
+{
+    const struct {
+        int count;
+        int lines;
+        QString last;
+    } cases[] = {
+        {1, 1, QStringLiteral("e0")},
+        {20, 20, QStringLiteral("e19")},
+        {21, 21, QStringLiteral("and 1 more")},
+        {57, 21, QStringLiteral("and 37 more")},
+    };
+    for (const auto& c : cases) {
+        std::vector<TrashCandidate> entries;
+        for (int i = 0; i < c.count; ++i)
+            entries.push_back({"/x/", "e" + QByteArray::number(i), 0, 1, 0});
+        const QStringList lines = ChosenNamesText(entries).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), c.lines);
+        QCOMPARE(lines.front(), QStringLiteral("e0"));
+        QCOMPARE(lines.back(), c.last);
+    }
 }
 
 QTEST_GUILESS_MAIN(TrashTest)

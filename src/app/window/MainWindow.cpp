@@ -120,6 +120,7 @@ MainWindow::MainWindow(MainWindowSources sources, QWidget* parent)
     saveDialog = new SaveReportDialog(this);
 
     connectHandlers();
+    buildTrash();
     buildKeyboard();
     startUp();
 }

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void deleteForeverAsksTwice_data();
     void deleteForeverAsksTwice();
     void deleteOnTheTreeChangesNoFile();
+    void noStaleSumsAfterAMove();
+    void undoWhileAnotherFolderIsShown();
 
 private:
     QTreeWidgetItem* driveNode() { return m_form->folderTree->topLevelItem(0)->child(0); }
@@ -129,6 +131,10 @@ void MainWindowTrashTest::init()
     f.file("a.txt", 3000);
     f.file("b.txt", 9000);
     f.file("keep.txt", 100);
+    f.mkdir("deep");
+    f.mkdir("deep/mid");
+    f.file("deep/mid/file.bin", 40000);
+    f.file("deep/mid/small", 100);
     MainWindowSources sources;
     const QVector<DriveEntry> drives{
         {f.root(), DriveNodeText(f.root().chopped(1), FixedDrive, QStringLiteral("Fixture"), {}), FixedDrive}};
@@ -151,7 +157,8 @@ void MainWindowTrashTest::cleanup()
 void MainWindowTrashTest::moveAndUndo()
 {
     const auto before = std::pair{RowNames(m_form->reportRows()), m_form->statusLine->simpleText()};
-    QVERIFY(driveNode()->childCount() == 1 && !driveNode()->child(0)->isHidden());
+    QTreeWidgetItem* bigNode = driveNode()->child(0);
+    QVERIFY(bigNode && bigNode->text(0) == QStringLiteral("big") && !bigNode->isHidden());
     select({"a.txt", "big"});
     Asked asked;
     {
@@ -170,11 +177,11 @@ void MainWindowTrashTest::moveAndUndo()
 
     QVERIFY(!Exists(m_fixture->path("a.txt")) && !Exists(m_fixture->path("big")));
     QVERIFY(QDir(m_home.filePath(QStringLiteral(".local/share/Trash/files"))).exists(QStringLiteral("a.txt")));
-    QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"b.txt", "keep.txt"}));
-    QVERIFY(driveNode()->child(0)->isHidden());
+    QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"deep", "b.txt", "keep.txt"}));
+    QVERIFY(bigNode->isHidden());
     // The report shown without a scan is the one a scan gives.
     const auto moved = std::pair{RowNames(m_form->reportRows()), m_form->statusLine->simpleText()};
-    QVERIFY(moved.second.startsWith(QStringLiteral("2 items in ")));
+    QVERIFY(moved.second.startsWith(QStringLiteral("3 items in ")));
     QCOMPARE(rescanned(), moved);
 
     // The row menu offers the undo while there is a batch.
@@ -195,7 +202,7 @@ void MainWindowTrashTest::moveAndUndo()
     QVERIFY(ScanDone(*m_form));
     QVERIFY(Exists(m_fixture->path("a.txt")) && Exists(m_fixture->path("big/data.bin")));
     QVERIFY(!m_form->canUndoMoveToTrash());
-    QVERIFY(!driveNode()->child(0)->isHidden());
+    QVERIFY(!bigNode->isHidden());
     QCOMPARE(std::pair(RowNames(m_form->reportRows()), m_form->statusLine->simpleText()), before);
     QCOMPARE(rescanned(), before);
     QVERIFY(QDir(m_home.filePath(QStringLiteral(".local/share/Trash/info"))).isEmpty());
@@ -270,6 +277,68 @@ void MainWindowTrashTest::deleteOnTheTreeChangesNoFile()
     QVERIFY(m_form->findChildren<QMessageBox*>().isEmpty()); // a confirmation would show at once
     QVERIFY(Exists(m_fixture->path("b.txt")));
     QVERIFY(m_form->folderTree->currentItem() == driveNode());
+}
+
+void MainWindowTrashTest::noStaleSumsAfterAMove()
+{
+    // The drive's scan left the sums of every folder in the index; a file
+    // moved two levels down leaves "deep" itself unchanged on disk.
+    m_form->selectFolderPath(m_fixture->path("deep/mid/"));
+    QTRY_VERIFY(m_form->selectedNodePath() == m_fixture->path("deep/mid/"));
+    QVERIFY(ScanDone(*m_form));
+    select({"file.bin"});
+    {
+        ModalDriver driver({Answer(QMessageBox::Yes, nullptr)});
+        press(Qt::Key_Delete);
+        QTRY_VERIFY(!RowNames(m_form->reportRows()).contains("file.bin"));
+        QVERIFY(ScanDone(*m_form));
+    }
+
+    // Back at the drive, the index answers no more for the folders above the
+    // move: every report shown (the quick one from the index, if any, and the
+    // walk's) has the sums as they are now.
+    QList<long double> shown;
+    connect(m_form->reportList->model(), &QAbstractItemModel::modelReset, this, [&] {
+        const int deep = rowOf("deep");
+        if (deep >= 0)
+            shown.append(m_form->reportRows()[deep].actualBytes());
+    });
+    m_form->folderTree->setCurrentItem(driveNode());
+    QVERIFY(ScanDone(*m_form));
+    disconnect(m_form->reportList->model(), nullptr, this, nullptr);
+    QVERIFY(!shown.isEmpty());
+    for (const long double actual : shown)
+        QCOMPARE(actual, 100.0L);
+}
+
+void MainWindowTrashTest::undoWhileAnotherFolderIsShown()
+{
+    select({"big"});
+    {
+        ModalDriver driver({Answer(QMessageBox::Yes, nullptr)});
+        press(Qt::Key_Delete);
+        QTRY_VERIFY(!RowNames(m_form->reportRows()).contains("big"));
+        QVERIFY(ScanDone(*m_form));
+    }
+    QTreeWidgetItem* bigNode = nullptr;
+    for (int i = 0; i < driveNode()->childCount(); ++i)
+        if (driveNode()->child(i)->text(0) == QStringLiteral("big"))
+            bigNode = driveNode()->child(i);
+    QVERIFY(bigNode && bigNode->isHidden());
+
+    m_form->selectFolderPath(m_fixture->path("deep/"));
+    QTRY_VERIFY(m_form->selectedNodePath() == m_fixture->path("deep/"));
+    QVERIFY(ScanDone(*m_form));
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    press(Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(Exists(m_fixture->path("big/data.bin")));
+    QVERIFY(ScanDone(*m_form));
+    QCOMPARE(RowNames(m_form->reportRows()), QStringList{"mid"}); // the folder shown is left as it is
+    QVERIFY(!bigNode->isHidden());
+    m_form->folderTree->setCurrentItem(driveNode());
+    QVERIFY(ScanDone(*m_form));
+    QVERIFY(RowNames(m_form->reportRows()).contains("big"));
 }
 
 QTEST_MAIN(MainWindowTrashTest)

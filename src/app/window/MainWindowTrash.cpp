@@ -58,6 +58,30 @@ void ForgetFolderSums(ScanIndex& index, const QByteArray& folder)
         ::close(fd);
 }
 
+// The node of a folder on a real drive, when the tree has one: the drive
+// mounted deepest above it, then a child per name.
+QTreeWidgetItem* NodeOfFolder(QTreeWidget* tree, const QByteArray& folder)
+{
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    QTreeWidgetItem* node = nullptr;
+    qsizetype longest = -1;
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        QTreeWidgetItem* drive = root->child(i);
+        const QByteArray path = NodePath(drive);
+        if (NodeImportId(drive) < 0 && folder.startsWith(path) && path.size() > longest) {
+            node = drive;
+            longest = path.size();
+        }
+    }
+    if (!node)
+        return nullptr;
+    for (const QByteArray& name : folder.mid(longest).split('/')) {
+        if (!name.isEmpty() && !(node = ChildNamed(node, name)))
+            return nullptr;
+    }
+    return node;
+}
+
 QByteArray HomeFolder()
 {
     return QFile::encodeName(QDir::homePath());
@@ -246,13 +270,16 @@ void MainWindow::putBackReportEntries(const std::vector<TrashCandidate>& entries
     for (const ReportRow& row : m_trash->rows)
         (names.count(row.rawName) != 0 ? back : stay).append(row);
     m_trash->rows = stay;
+    // The tree offers the folders again, wherever it is.
+    if (QTreeWidgetItem* parent = NodeOfFolder(folderTree, m_trash->folder)) {
+        for (const ReportRow& row : back) {
+            if (QTreeWidgetItem* child = row.kind == RowKind::folder ? ChildNamed(parent, row.rawName) : nullptr)
+                child->setHidden(false);
+        }
+    }
     QTreeWidgetItem* node = selectedNode();
     if (back.isEmpty() || !node || m_reportNode != node || selectedNodePath() != m_trash->folder)
         return; // another folder is shown: its own scan sees them
-    for (const ReportRow& row : back) {
-        if (QTreeWidgetItem* child = row.kind == RowKind::folder ? ChildNamed(node, row.rawName) : nullptr)
-            child->setHidden(false);
-    }
     ReportRows rows = reportRows();
     rows.append(back);
     showRecountedReport(std::move(rows));

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void deleteForeverAsksTwice();
     void deleteOnTheTreeChangesNoFile();
     void noStaleSumsAfterAMove();
+    void sortKeepsEveryChosenRow();
     void undoWhileAnotherFolderIsShown();
 
 private:
@@ -339,6 +340,23 @@ void MainWindowTrashTest::undoWhileAnotherFolderIsShown()
     m_form->folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(*m_form));
     QVERIFY(RowNames(m_form->reportRows()).contains("big"));
+}
+
+void MainWindowTrashTest::sortKeepsEveryChosenRow()
+{
+    select({"keep.txt", "a.txt"});
+    m_form->sortByColumn(NameColumn);
+    QStringList chosen;
+    for (const int row : m_form->reportList->selectedRows())
+        chosen << m_form->reportRows()[row].name();
+    QCOMPARE(chosen, (QStringList{"a.txt", "keep.txt"}));
+    Asked asked;
+    ModalDriver driver({Answer(QMessageBox::Cancel, &asked)});
+    m_form->reportList->setFocus();
+    press(Qt::Key_Delete);
+    QTRY_VERIFY(driver.done());
+    QVERIFY2(asked.text.startsWith(QStringLiteral("Move 2 entries (")), qPrintable(asked.text));
+    QVERIFY(asked.informative.startsWith(QStringLiteral("a.txt\nkeep.txt\n")));
 }
 
 QTEST_MAIN(MainWindowTrashTest)

@@ -101,6 +101,18 @@ QList<int> ReportListView::selectedRows() const
     return rows;
 }
 
+void ReportListView::addToSelection(const QList<int>& rows)
+{
+    if (!model() || !selectionModel())
+        return;
+    QItemSelection selection;
+    for (const int row : rows) {
+        if (row >= 0 && row < model()->rowCount())
+            selection.select(model()->index(row, 0), model()->index(row, 0));
+    }
+    selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
 void ReportListView::selectRow(int row)
 {
     if (!model() || !selectionModel())

@@ -33,6 +33,8 @@ public:
     // Every selected row, in display order.
     QList<int> selectedRows() const;
     void selectRow(int row);
+    // Selects `rows` too, leaving the current row and the rest of the selection.
+    void addToSelection(const QList<int>& rows);
 
     static constexpr int defaultColumnWidth = 100;
 };

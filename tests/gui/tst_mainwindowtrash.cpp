@@ -263,6 +263,8 @@ void MainWindowTrashTest::deleteForeverAsksTwice()
     QCOMPARE(Exists(m_fixture->path("b.txt")), !second);
     QCOMPARE(Exists(m_fixture->path("big")), !second);
     QCOMPARE(RowNames(m_form->reportRows()).contains("b.txt"), !second);
+    QCOMPARE(driveNode()->child(0)->text(0), QStringLiteral("big"));
+    QCOMPARE(driveNode()->child(0)->isHidden(), second); // the tree offers the folder no more
     QVERIFY(!m_form->canUndoMoveToTrash()); // nothing went to the trash
     QVERIFY(!QDir(m_home.filePath(QStringLiteral(".local/share/Trash/files"))).exists(QStringLiteral("b.txt")));
     if (second)

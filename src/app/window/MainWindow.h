@@ -244,10 +244,9 @@ private:
     void confirmTrash(bool forever);
     void runTrashWork(const TrashPlan& plan, bool forever);
     // Takes the rows of `entries` out of the report of `node`'s `folder`, if it
-    // is still shown, and hides (or, `keepNodes` false, removes) their folder
-    // nodes; returns the rows taken.
+    // is still shown, and hides their folder nodes; returns the rows taken.
     ReportRows takeReportEntries(const QByteArray& folder, const QTreeWidgetItem* node,
-                                 const std::vector<TrashCandidate>& entries, bool keepNodes);
+                                 const std::vector<TrashCandidate>& entries);
     // Puts the rows of entries brought back from the trash into the report, if
     // their folder is shown.
     void putBackReportEntries(const std::vector<TrashCandidate>& entries);

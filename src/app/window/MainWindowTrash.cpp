@@ -190,7 +190,7 @@ void MainWindow::runTrashWork(const TrashPlan& plan, bool forever)
                 showFailure(tr("The entries could not be handled: %1").arg(ended.error));
                 return;
             }
-            const ReportRows gone = takeReportEntries(folder, node, outcome->done, !forever);
+            const ReportRows gone = takeReportEntries(folder, node, outcome->done);
             if (!forever && !outcome->batch.empty()) {
                 m_trash->batch = std::move(outcome->batch);
                 m_trash->rows = gone;
@@ -231,7 +231,7 @@ void MainWindow::undoMoveToTrash()
 }
 
 ReportRows MainWindow::takeReportEntries(const QByteArray& folder, const QTreeWidgetItem* node,
-                                         const std::vector<TrashCandidate>& entries, bool keepNodes)
+                                         const std::vector<TrashCandidate>& entries)
 {
     ReportRows taken;
     if (entries.empty() || selectedNode() != node || m_reportNode != node || selectedNodePath() != folder)
@@ -246,16 +246,13 @@ ReportRows MainWindow::takeReportEntries(const QByteArray& folder, const QTreeWi
         else
             rows.append(row);
     }
-    // The tree no longer offers the folders: hidden while Undo may bring them
-    // back, gone once deleted.
+    // The tree no longer offers the folders. Their nodes are hidden, not
+    // deleted: Undo may bring them back, and work started from them (a load
+    // of their sub-folders) may still hold them.
     QTreeWidgetItem* parent = folderTree->currentItem();
     for (const ReportRow& row : taken) {
-        if (QTreeWidgetItem* child = row.kind == RowKind::folder ? ChildNamed(parent, row.rawName) : nullptr) {
-            if (keepNodes)
-                child->setHidden(true);
-            else
-                delete child;
-        }
+        if (QTreeWidgetItem* child = row.kind == RowKind::folder ? ChildNamed(parent, row.rawName) : nullptr)
+            child->setHidden(true);
     }
     showRecountedReport(std::move(rows));
     return taken;

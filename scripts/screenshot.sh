@@ -2,8 +2,8 @@
 # Takes a picture of each page of the window: builds Trovalix, makes a small
 # demo folder, starts the real window on it under a virtual X server (Xvfb) and
 # saves report.png, chart.png (bar), chart-pie.png, summary.png, options.png,
-# about.png and import.png (the demo folder exported, then opened as a scan)
-# into the folder given (default: docs/screenshots). Installs Xvfb
+# about.png, trash.png (the Move to Trash confirmation, cancelled) and
+# import.png (the demo folder exported, then opened as a scan) into the folder given (default: docs/screenshots). Installs Xvfb
 # itself when missing.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

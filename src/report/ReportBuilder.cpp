@@ -1,6 +1,7 @@
 #include "report/ReportBuilder.h"
 
 #include "format/LocaleFormat.h"
+#include "report/ReportRecount.h"
 #include "report/ReportSort.h"
 #include "report/RowText.h"
 
@@ -74,6 +75,7 @@ void ReportBuilder::take(FolderEntry&& item)
         row.rawName = std::move(item.name);
         row.kind = item.isFolder ? RowKind::folder : RowKind::file;
         row.excluded = true;
+        row.inode = item.inode;
         row.efficiency = 0;
         row.hasModified = item.hasModified;
         row.modified = item.modified;
@@ -97,6 +99,7 @@ void ReportBuilder::take(FolderEntry&& item)
 
     ReportRow& row = m_result.rows.emplace_back();
     row.rawName = std::move(item.name);
+    row.setExcludedInside(item.excludedInside);
     row.kind = item.isFolder ? RowKind::folder : RowKind::file;
     row.setBytes(item.sums.actual, item.sums.allocated);
     row.efficiency = EfficiencyPercent(actual, allocated);
@@ -106,6 +109,7 @@ void ReportBuilder::take(FolderEntry&& item)
     row.modified = item.modified;
     row.hasMode = item.hasMode;
     row.mode = item.mode;
+    row.inode = item.inode;
     row.setUnread(std::move(item.unread));
 }
 
@@ -155,17 +159,10 @@ ScanResult ReportBuilder::finish(const FolderListing& listing)
 
     SortReportRows(rows, m_sort, m_format);
 
-    auto sizeText = [&](long double bytes) { return SizeText(bytes, unit, m_format); };
     result.grandActual = m_grandActual;
     result.grandAllocated = m_grandAllocated;
-    result.summaryLine =
-        QCoreApplication::translate("Scan", "%1 items in %2; actual size %3; allocated size %4; efficiency %5")
-            .arg(FormatCount(static_cast<int32_t>(rows.size()), m_format), DisplayPath(m_request.path),
-                 sizeText(m_grandActual), sizeText(m_grandAllocated),
-                 FormatCount(EfficiencyPercent(m_grandActual, m_grandAllocated), m_format) + QLatin1Char('%'));
     result.excluded = m_excluded;
-    if (m_excluded > 0)
-        result.summaryLine += QCoreApplication::translate("Scan", "; %1 excluded")
-                                  .arg(FormatCount(static_cast<int32_t>(std::min<uint64_t>(m_excluded, INT32_MAX)), m_format));
+    result.summaryLine =
+        ReportSummaryLine(rows.size(), m_request.path, m_grandActual, m_grandAllocated, m_excluded, unit, m_format);
     return std::move(m_result);
 }

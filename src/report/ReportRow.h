@@ -44,6 +44,7 @@ struct ReportRowExtra : QSharedData {
     bool wideSums = false;        // the sums below are the row's: they do not fit the row's own
     long double actualBytes = 0;
     long double allocatedBytes = 0;
+    uint64_t excludedInside = 0;  // entries left out anywhere in a folder's subtree
 };
 
 // One entry of the report, as numbers: its texts are made from them when they
@@ -59,6 +60,7 @@ struct ReportRow {
     int64_t shownAllocated = 0;
     double slice = 0;              // share of the allocated total, percent
     int64_t modified = 0;          // seconds since the epoch
+    uint64_t inode = 0;            // the entry's st_ino as listed, to tell it from one put in its place; 0: not known
     int32_t efficiency = 100;      // percent
     uint16_t mode = 0;             // st_mode (type and permission bits)
     RowKind kind = RowKind::folder;
@@ -117,6 +119,14 @@ struct ReportRow {
     {
         if (!version.isEmpty() || m_extra)
             extra().version = version;
+    }
+    // Entries left out anywhere in a folder's subtree (the folder's own row
+    // counts apart, as `excluded`).
+    uint64_t excludedInside() const { return m_extra ? m_extra->excludedInside : 0; }
+    void setExcludedInside(uint64_t count)
+    {
+        if (count > 0 || m_extra)
+            extra().excludedInside = count;
     }
     // What of a folder's subtree could not be read.
     const UnreadFolders& unread() const { return m_extra ? m_extra->unread : noUnread(); }

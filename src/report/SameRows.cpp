@@ -16,7 +16,7 @@ bool sameRow(const ReportRow& a, const ReportRow& b)
 {
     return a.rawName == b.rawName && a.kind == b.kind && a.actualBytes() == b.actualBytes()
         && a.allocatedBytes() == b.allocatedBytes() && a.hasModified == b.hasModified && a.modified == b.modified
-        && a.hasMode == b.hasMode && a.mode == b.mode && a.version() == b.version() && a.efficiency == b.efficiency
+        && a.hasMode == b.hasMode && a.mode == b.mode && a.inode == b.inode && a.version() == b.version() && a.efficiency == b.efficiency
         && a.hasSlice == b.hasSlice && a.slice == b.slice && a.shownActual == b.shownActual
         && a.shownAllocated == b.shownAllocated
         && sameUnread(a.unread(), b.unread());

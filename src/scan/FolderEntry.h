@@ -19,6 +19,7 @@ struct FolderEntry {
     int64_t modified = 0;     // seconds since the epoch
     bool hasMode = false;     // false: the source knows no type and permissions
     unsigned mode = 0;        // st_mode
+    uint64_t inode = 0;       // st_ino as listed; 0 where the source does not say (an export)
     UnreadFolders unread;     // what of a sub-folder's subtree could not be read (paths from `name` down)
     bool excluded = false;    // left out of the scan (a pattern, a cache, another file system in an export): no sums
     uint64_t excludedInside = 0; // entries left out anywhere in a sub-folder's subtree

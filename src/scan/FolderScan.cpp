@@ -144,6 +144,7 @@ void fillEntry(FolderEntry& item, const struct stat& st, uint64_t clusterSize)
     item.hasModified = item.hasMode = true;
     item.modified = st.st_mtime;
     item.mode = st.st_mode;
+    item.inode = st.st_ino;
     if (!item.isFolder) {
         const uint64_t size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
         item.sums = {size, AllocatedBytes(size, clusterSize)};

@@ -67,6 +67,7 @@ class ScanIndexTest : public QObject {
 
 private Q_SLOTS:
     void keepsTablesWithinTheBudget();
+    void forgetsAFolderInEveryScan();
     void recordsEveryFolderOfAWalk_data();
     void recordsEveryFolderOfAWalk();
     void listsAFolderFromTheIndex();
@@ -109,6 +110,22 @@ void ScanIndexTest::keepsTablesWithinTheBudget()
     index.add(table(40, {{40, 1}, {41, 1}, {42, 1}}));
     QCOMPARE(index.scans(), size_t{0});
     QCOMPARE(index.bytes(), size_t{0});
+}
+
+void ScanIndexTest::forgetsAFolderInEveryScan()
+{
+    // Entries moved out of folder 11: no scan may answer for it any more, an
+    // older one behind the newer included; other folders and devices stay.
+    ScanIndex index;
+    index.add(table(10, {{10, 100}, {11, 60}, {12, 40}}));
+    index.add(table(11, {{11, 65}, {13, 5}}));
+    index.add(table(20, {{20, 7}, {11, 3}}, 8));
+    index.forget(7, 11);
+    QCOMPARE(index.find(7, 11), std::nullopt);
+    QCOMPARE(actualOf(index, 10), uint64_t{100});
+    QCOMPARE(actualOf(index, 12), uint64_t{40});
+    QCOMPARE(actualOf(index, 13), uint64_t{5});
+    QCOMPARE(actualOf(index, 11, 8), uint64_t{3});
 }
 
 void ScanIndexTest::recordsEveryFolderOfAWalk_data()

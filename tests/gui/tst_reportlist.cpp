@@ -30,6 +30,7 @@ class ReportListTest : public QObject {
 private Q_SLOTS:
     void modelShowsRows();
     void sortFollowsTheSelectedRow();
+    void selectsSeveralRows();
     void hundredThousandRows();
     void unreadFoldersAreMarked();
     void passingTextsGiveBackTheLine_data();
@@ -70,6 +71,40 @@ void ReportListTest::sortFollowsTheSelectedRow()
     QCOMPARE(model.index(2, ModifiedColumn).data().toString(), QString());
     QCOMPARE(model.sortRows(SortState{ActualSizeColumn, true}, format, 2), 0);
     QCOMPARE(model.sortRows(SortState{NameColumn, true}, format, -1), -1);
+}
+
+void ReportListTest::selectsSeveralRows()
+{
+    ImageList images;
+    ReportModel model(images, UsFormat());
+    ReportRows rows;
+    for (int i = 0; i < 4; ++i)
+        rows.append(makeRow(QStringLiteral("r%1").arg(i), DocumentImage, 10 - i, QString()));
+    model.setRows(rows, DisplayUnit::kilobytes());
+    ReportListView view;
+    view.setModel(&model);
+    view.resize(400, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto click = [&view, &model](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers, view.visualRect(model.index(row, 0)).center());
+    };
+
+    // Shift takes a range, Ctrl adds or takes away one row; the selected row
+    // (Enter's, the sort's) is the current one while it is selected.
+    click(1, Qt::NoModifier);
+    click(3, Qt::ShiftModifier);
+    QCOMPARE(view.selectedRows(), (QList<int>{1, 2, 3}));
+    QCOMPARE(view.selectedRow(), 3);
+    click(0, Qt::ControlModifier);
+    QCOMPARE(view.selectedRows(), (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(view.selectedRow(), 0);
+    click(2, Qt::ControlModifier);
+    QCOMPARE(view.selectedRows(), (QList<int>{0, 1, 3}));
+    QCOMPARE(view.selectedRow(), 0); // the current row left the selection: the first one
+    view.selectRow(2);
+    QCOMPARE(view.selectedRows(), QList<int>{2});
+    QCOMPARE(view.selectedRow(), 2);
 }
 
 void ReportListTest::hundredThousandRows()

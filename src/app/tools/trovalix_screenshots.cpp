@@ -3,7 +3,10 @@
 // Opens the main window with FOLDER as its only drive, selects the drive (which
 // scans it), and saves a picture of every page into OUTDIR as report.png,
 // chart.png (the bar chart), chart-pie.png, treemap.png (the Treemap page
-// with its Types table), summary.png, options.png and about.png. Meant to run under a real X server (scripts/screenshot.sh starts
+// with its Types table), summary.png, options.png, about.png and trash.png
+// (the confirmation of Move to Trash for the report's first three rows,
+// answered Cancel: nothing is moved). Meant to run under a real X server
+// (scripts/screenshot.sh starts
 // one with Xvfb).
 
 #include "app/pages/TreemapPage.h"
@@ -12,6 +15,8 @@
 #include "report/gui/ReportListView.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
@@ -148,6 +153,40 @@ int main(int argc, char** argv)
             return 0;
         });
     }
+
+    // The confirmation of Move to Trash, over the window; cancelled.
+    steps.then([&window] {
+        window.pages->setCurrentIndex(0);
+        QItemSelectionModel* selection = window.reportList->selectionModel();
+        selection->clearSelection();
+        for (int row = 0; row < 3 && row < window.reportList->model()->rowCount(); ++row)
+            selection->select(window.reportList->model()->index(row, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        window.reportList->setFocus();
+        window.moveSelectedToTrash();
+        return 500;
+    });
+    steps.then([&window, &outDir, &failures] {
+        auto* box = window.findChild<QMessageBox*>();
+        if (!box) {
+            std::fprintf(stderr, "trovalix-screenshots: the trash's confirmation did not show\n");
+            ++failures;
+            return 0;
+        }
+        // The whole screen under X: the dialog is a window of its own.
+        QPixmap shot;
+        if (QScreen* screen = window.screen(); screen && QGuiApplication::platformName() == QLatin1String("xcb"))
+            shot = screen->grabWindow(0);
+        if (shot.isNull())
+            shot = box->grab();
+        const QString file = outDir + QStringLiteral("/trash.png");
+        if (shot.save(file))
+            std::printf("%s\n", QFile::encodeName(file).constData());
+        else
+            ++failures;
+        box->button(QMessageBox::Cancel)->click();
+        return 300;
+    });
 
     // An export opened as a scan: its node under "My Computer" and its report.
     if (argc == 4) {

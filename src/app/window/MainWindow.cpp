@@ -31,6 +31,7 @@
 #include <QHeaderView>
 #include <QFile>
 #include <QLabel>
+#include <QSet>
 #include <QPrinter>
 #include <QStyle>
 #include <QTabBar>
@@ -123,6 +124,7 @@ MainWindow::MainWindow(MainWindowSources sources, QWidget* parent)
 
     connectHandlers();
     buildTreeViews();
+    buildTrash();
     buildKeyboard();
     startUp();
 }
@@ -328,9 +330,20 @@ void MainWindow::sortByColumn(int column)
 {
     BusyCursor busy;
     m_sort = SortStateAfterColumnClick(m_sort, column);
+    // Every selected row stays selected, found again by its name and kind.
+    QSet<QPair<QByteArray, int>> others;
+    for (const int row : reportList->selectedRows())
+        others.insert({reportRows()[row].rawName, static_cast<int>(reportRows()[row].kind)});
     const int selected = m_report->sortRows(m_sort, m_format, reportList->selectedRow());
     if (selected >= 0)
         reportList->selectRow(selected);
+    if (others.size() > 1) {
+        QList<int> rows;
+        for (int row = 0; row < reportRows().size(); ++row)
+            if (others.contains({reportRows()[row].rawName, static_cast<int>(reportRows()[row].kind)}))
+                rows.append(row);
+        reportList->addToSelection(rows);
+    }
     sortStatus->setText(SortStatusText(m_sort));
     showSortArrow();
     chartBox->repaint();

@@ -42,6 +42,9 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ReportListView;
+struct TrashCandidate;
+struct TrashPlan;
+struct TrashRequest;
 class ReportModel;
 class ScanIndex;
 class ScanJob;
@@ -187,6 +190,19 @@ public:
     static int pageOfTab(int tab);
     static constexpr int treemapPageNumber = 5;
 
+    // Move to Trash, its undo and deletion for good (MainWindowTrash.cpp), on
+    // the report's selected rows: each asks first, and refuses with a message
+    // what must not go (the trash library's plan).
+    void moveSelectedToTrash();   // Delete, "Move to Trash"
+    void deleteSelectedForever(); // Shift+Delete, asked twice
+    void undoMoveToTrash();       // Ctrl+Z: the last batch back where it was
+    bool canUndoMoveToTrash() const;
+    // What moving the selected rows asks for; no entries when none stands for one.
+    TrashRequest trashRequest() const;
+    // The report's row menu gets "Move to Trash" and, with a batch to put back,
+    // "Undo Move to Trash".
+    void addTrashActions(QMenu* menu);
+
     // The charts (MainWindowCharts.cpp): the Chart page's bar or pie chart, the
     // Summary page's disk chart, the About page's ramp, and a bar's drill-down.
     void paintChart(QPainter& painter);
@@ -273,6 +289,19 @@ private:
     void readTreeOfImport(QTreeWidgetItem* node);
     void keepImportedTree(const std::shared_ptr<KeptTree>& tree, const std::shared_ptr<const ImportedScan>& scan,
                           int source);
+    struct TrashState;
+    void buildTrash();
+    void confirmTrash(bool forever);
+    void runTrashWork(const TrashPlan& plan, bool forever);
+    // Takes the rows of `entries` out of the report of `node`'s `folder`, if it
+    // is still shown, and hides their folder nodes; returns the rows taken.
+    ReportRows takeReportEntries(const QByteArray& folder, const QTreeWidgetItem* node,
+                                 const std::vector<TrashCandidate>& entries);
+    // Puts the rows of entries brought back from the trash into the report, if
+    // their folder is shown.
+    void putBackReportEntries(const std::vector<TrashCandidate>& entries);
+    // Shows `rows` as the report, counted again: totals, slices, order, summary line, chart.
+    void showRecountedReport(ReportRows rows);
     // Reads the settings and shows the window: what is applied before it
     // shows, then the column widths.
     void readSettingsAndShow();
@@ -359,4 +388,5 @@ private:
     quint64 m_treeGeneration = 0; // one more each time the tree is built afresh
     quint64 m_nodesDeleted = 0;   // one more each time folder nodes of vanished folders are deleted
     bool m_closeWhileBusy = false;
+    std::shared_ptr<TrashState> m_trash; // shared: its type is known only in MainWindowTrash.cpp
 };

@@ -1,7 +1,8 @@
 // The window's keyboard: shortcuts, the tab order and the names that screen
 // readers give the controls; and the row actions of the report and the bar
 // chart (open, open the containing folder, copy the path). Nothing here
-// deletes or changes a file.
+// deletes or changes a file: Delete, Shift+Delete and Ctrl+Z call into
+// MainWindowTrash.cpp, which asks first.
 
 #include "app/window/MainWindow.h"
 
@@ -49,7 +50,13 @@ void MainWindow::buildKeyboard()
             printReport();
     });
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, Qt::WindowShortcut, [this] { saveScan(); });
-    // Delete closes an opened export's node; other nodes are not closed.
+    // On the report list, Delete moves the selected entries to the trash and
+    // Shift+Delete deletes them for good, each after its confirmation.
+    shortcut(QKeySequence(Qt::Key_Delete), reportList, Qt::WidgetShortcut, [this] { moveSelectedToTrash(); });
+    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete), reportList, Qt::WidgetShortcut,
+             [this] { deleteSelectedForever(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this, Qt::WindowShortcut, [this] { undoMoveToTrash(); });
+    // Delete on the tree closes an opened export's node; other nodes are not closed.
     shortcut(QKeySequence(Qt::Key_Delete), folderTree, Qt::WidgetShortcut,
              [this] { closeImport(folderTree->currentItem()); });
     folderTree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -87,8 +94,13 @@ void MainWindow::buildKeyboard()
         const QModelIndex index = reportList->indexAt(position);
         if (!index.isValid())
             return;
-        selectReportRow(index.row());
-        popUpRowMenu(index.row(), reportList->viewport()->mapToGlobal(position));
+        // A click inside the selection keeps it: the menu's Move to Trash takes every selected row.
+        if (!reportList->selectionModel()->isRowSelected(index.row(), QModelIndex()))
+            selectReportRow(index.row());
+        if (QMenu* menu = rowMenu(index.row())) {
+            addTrashActions(menu);
+            menu->popup(reportList->viewport()->mapToGlobal(position));
+        }
     });
     chartBox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(chartBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {

@@ -8,6 +8,8 @@
 #include <QStyleOptionHeader>
 #include <QToolTip>
 
+#include <algorithm>
+
 ReportHeader::ReportHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
 
 QStyleOptionHeader ReportHeader::sectionOption(int logicalIndex) const
@@ -56,7 +58,7 @@ ReportListView::ReportListView(QWidget* parent) : QTreeView(parent)
     setUniformRowHeights(true); // keeps a list of 100,000 rows as quick as a short one
     setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);
     setIconSize(QSize(16, 16));
@@ -81,8 +83,34 @@ int ReportListView::selectedRow() const
 {
     if (!selectionModel())
         return -1;
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.front().row();
+    const QModelIndex current = selectionModel()->currentIndex();
+    if (current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        return current.row();
+    const QList<int> rows = selectedRows();
+    return rows.isEmpty() ? -1 : rows.front();
+}
+
+QList<int> ReportListView::selectedRows() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void ReportListView::addToSelection(const QList<int>& rows)
+{
+    if (!model() || !selectionModel())
+        return;
+    QItemSelection selection;
+    for (const int row : rows) {
+        if (row >= 0 && row < model()->rowCount())
+            selection.select(model()->index(row, 0), model()->index(row, 0));
+    }
+    selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void ReportListView::selectRow(int row)

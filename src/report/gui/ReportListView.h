@@ -20,7 +20,7 @@ protected:
 };
 
 // The report list: a flat list of the report rows with eight columns, 100
-// pixels wide each, whole rows selected one at a time, nothing editable. The
+// pixels wide each, whole rows selected (several with Shift and Ctrl), nothing editable. The
 // view does no sorting of its own: a click on a heading is handed to the window.
 class ReportListView : public QTreeView {
     Q_OBJECT
@@ -28,9 +28,13 @@ public:
     explicit ReportListView(QWidget* parent = nullptr);
 
     void setModel(QAbstractItemModel* model) override;
-    // The selected row, -1 when none is.
+    // The selected row (the current one, when several are), -1 when none is.
     int selectedRow() const;
+    // Every selected row, in display order.
+    QList<int> selectedRows() const;
     void selectRow(int row);
+    // Selects `rows` too, leaving the current row and the rest of the selection.
+    void addToSelection(const QList<int>& rows);
 
     static constexpr int defaultColumnWidth = 100;
 };

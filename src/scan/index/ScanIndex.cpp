@@ -28,6 +28,17 @@ std::optional<ScanIndexEntry> ScanIndex::find(dev_t device, ino_t inode) const
     return std::nullopt;
 }
 
+void ScanIndex::forget(dev_t device, ino_t inode)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    for (ScanIndexTable& table : m_tables) {
+        if (table.device != device)
+            continue;
+        if (const ScanIndexEntry* entry = table.find(inode))
+            table.entries.erase(table.entries.begin() + (entry - table.entries.data()));
+    }
+}
+
 void ScanIndex::setBudget(size_t budget)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);

@@ -25,6 +25,9 @@ public:
     // The folder as the newest scan that walked it saw it.
     std::optional<ScanIndexEntry> find(dev_t device, ino_t inode) const;
 
+    // Lets go of what every scan knows of the folder: its sums no longer hold
+    // (entries were moved out of its subtree or back in).
+    void forget(dev_t device, ino_t inode);
     void setBudget(size_t budget);
     size_t budget() const;
     size_t bytes() const;  // held by the tables' entries

@@ -1,6 +1,7 @@
 // Compiled into every test program: before anything else runs, the program's
 // configuration folder (XDG_CONFIG_HOME) becomes a fresh temporary folder of
-// its own, removed at the end. No test reads or writes the settings of the
+// its own, removed at the end; so does its data folder (XDG_DATA_HOME, where
+// the trash is). No test reads or writes the settings of the
 // person running it, and no run sees what an earlier one saved.
 //
 // Qt's own settings (the file dialog's QtProject.conf) take their folder once,
@@ -10,6 +11,8 @@
 
 #include <QSettings>
 #include <QString>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +31,11 @@ struct ConfigHome {
             std::abort(); // running against the real settings would be worse
         path = pattern;
         ::setenv("XDG_CONFIG_HOME", path.c_str(), 1);
+        // Nor its trash: whatever a test moves there lands in this folder.
+        const std::string data = path + "/data";
+        if (::mkdir(data.c_str(), 0700) != 0)
+            std::abort();
+        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
         for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
             QSettings::setPath(format, QSettings::UserScope, QString::fromLocal8Bit(path.c_str()));
     }

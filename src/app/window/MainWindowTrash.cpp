@@ -38,6 +38,17 @@ struct MainWindow::TrashState {
     bool running = false; // a move, an undo or a deletion is under way
 };
 
+
+namespace {
+
+// The report on show is the one of `node`.
+bool ShowsReportOf(const SelectionState& selection, const QTreeWidgetItem* node)
+{
+    return node && selection.node() == node && selection.showsReport();
+}
+
+} // namespace
+
 namespace {
 
 // What the scans of this session know of `folder` and of every folder above
@@ -103,7 +114,7 @@ TrashRequest MainWindow::trashRequest() const
 {
     TrashRequest request;
     const QTreeWidgetItem* node = selectedNode();
-    if (!node || selectedNodeLevel() < 1 || m_reportNode != node)
+    if (!node || selectedNodeLevel() < 1 || !ShowsReportOf(m_selection, node))
         return request;
     request.scannedFolder = selectedNodePath();
     request.home = HomeFolder();
@@ -150,7 +161,7 @@ void MainWindow::confirmTrash(bool forever)
     const QTreeWidgetItem* node = selectedNode();
     // Still the report the rows were chosen in once the answer comes.
     auto stillShown = [this, node, folder = request.scannedFolder] {
-        return !isBusy() && !m_trash->running && selectedNode() == node && m_reportNode == node
+        return !isBusy() && !m_trash->running && selectedNode() == node && ShowsReportOf(m_selection, node)
             && selectedNodePath() == folder;
     };
     QMessageBox* box = MakeTrashConfirmation(forever ? TrashConfirmation::deleteForever : TrashConfirmation::moveToTrash,
@@ -201,7 +212,7 @@ void MainWindow::runTrashWork(const TrashPlan& plan, bool forever)
             showFailure(outcome->failureText(forever ? tr("These entries were not deleted, or only in part:")
                                                      : tr("These entries were not moved to the trash:")));
             // A folder deleted in part holds less than its row says.
-            if (forever && selectedNode() == node && m_reportNode == node)
+            if (forever && selectedNode() == node && ShowsReportOf(m_selection, node))
                 refreshSelection();
         },
         false);
@@ -234,7 +245,7 @@ ReportRows MainWindow::takeReportEntries(const QByteArray& folder, const QTreeWi
                                          const std::vector<TrashCandidate>& entries)
 {
     ReportRows taken;
-    if (entries.empty() || selectedNode() != node || m_reportNode != node || selectedNodePath() != folder)
+    if (entries.empty() || selectedNode() != node || !ShowsReportOf(m_selection, node) || selectedNodePath() != folder)
         return taken;
     std::set<QByteArray> names;
     for (const TrashCandidate& entry : entries)
@@ -275,7 +286,7 @@ void MainWindow::putBackReportEntries(const std::vector<TrashCandidate>& entries
         }
     }
     QTreeWidgetItem* node = selectedNode();
-    if (back.isEmpty() || !node || m_reportNode != node || selectedNodePath() != m_trash->folder)
+    if (back.isEmpty() || !node || !ShowsReportOf(m_selection, node) || selectedNodePath() != m_trash->folder)
         return; // another folder is shown: its own scan sees them
     ReportRows rows = reportRows();
     rows.append(back);

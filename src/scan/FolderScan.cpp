@@ -302,7 +302,7 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
             // At the top an entry's path is its name.
             const std::string_view shortName(name);
             if (excludes->excludes(shortName, shortName, item.isFolder)
-                || (item.isFolder && excludes->excludeCaches && HoldsCacheTag(folder.fd, name))) {
+                || (item.isFolder && excludes->excludeCaches && HoldsCacheTag(lookFd, name))) {
                 item.excluded = true;
                 item.sums = {};
                 if (visitor)

@@ -337,6 +337,8 @@ void ReportCommandTest::unreadFoldersExitThree()
 {
     QFETCH(QStringList, prefix);
     QFETCH(QByteArray, named);
+    if (addressSanitizer && QByteArray(QTest::currentDataTag()) == "five descriptors")
+        QSKIP("the address sanitizer's runtime takes descriptors of its own before the program starts");
     Fixture fx;
     fx.mkdir("locked");
     fx.file("locked/secret", 100000);

@@ -306,6 +306,13 @@ void MainWindowTest::smallestWindowKeepsPagesLegible()
 {
     MainWindow& form = openWindow();
     QCOMPARE(form.size(), QSize(600, 445)); // the first size is as it was
+    // At the first size every tab shows whole, without scroll arrows.
+    const QTabBar* tabs = form.pages->tabBar();
+    int tabsWidth = 0;
+    for (int i = 0; i < tabs->count(); ++i)
+        tabsWidth += tabs->tabRect(i).width();
+    QVERIFY2(tabsWidth <= form.pages->width(), qPrintable(QString("%1 > %2").arg(tabsWidth).arg(form.pages->width())));
+    QVERIFY(tabs->tabRect(0).left() >= 0);
     form.resize(150, 100);
     QCoreApplication::processEvents();
     QVERIFY(form.width() > 150 && form.height() > 100);
@@ -313,7 +320,6 @@ void MainWindowTest::smallestWindowKeepsPagesLegible()
     QVERIFY(form.width() <= 600 && form.height() <= 445);
 
     // Every tab shows, none behind scroll arrows.
-    const QTabBar* tabs = form.pages->tabBar();
     QVERIFY(tabs->tabRect(tabs->count() - 1).right() < tabs->width());
     // The Summary's groups stand one under the other, all on the page.
     form.pages->setCurrentWidget(form.summaryPage);

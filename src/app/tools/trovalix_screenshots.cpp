@@ -5,9 +5,10 @@
 // chart.png (the bar chart), chart-pie.png, treemap.png (the Treemap page
 // with its Types table), summary.png, options.png, about.png and trash.png
 // (the confirmation of Move to Trash for the report's first three rows,
-// answered Cancel: nothing is moved). Meant to run under a real X server
-// (scripts/screenshot.sh starts
-// one with Xvfb).
+// answered Cancel: nothing is moved), summary-folder.png (the Summary of a
+// folder of the drive) and, given an export, import.png and
+// summary-import.png. Meant to run under a real X server (scripts/screenshot.sh
+// starts one with Xvfb).
 
 #include "app/pages/TreemapPage.h"
 #include "app/window/MainWindow.h"
@@ -188,6 +189,20 @@ int main(int argc, char** argv)
         return 300;
     });
 
+    // A folder of the drive: its Summary tells the drive that holds it.
+    steps.then([&window] {
+        QTreeWidgetItem* drive = window.folderTree->topLevelItem(0)->child(0);
+        for (int i = 0; i < drive->childCount(); ++i)
+            if (drive->child(i)->text(0) == QLatin1String("Photos"))
+                window.folderTree->setCurrentItem(drive->child(i));
+        return 0;
+    });
+    steps.then(whenIdle([&window] { window.pages->setCurrentIndex(MainWindow::tabOfPage(2)); }));
+    steps.then([save] {
+        save("summary-folder");
+        return 0;
+    });
+
     // An export opened as a scan: its node under "My Computer" and its report.
     if (argc == 4) {
         const QByteArray exportFile(argv[3]);
@@ -208,6 +223,13 @@ int main(int argc, char** argv)
         steps.then([&window, save] {
             if (window.importOf(window.selectedNode()))
                 save("import");
+            window.pages->setCurrentIndex(MainWindow::tabOfPage(2));
+            return 300;
+        });
+        // Its Summary: the file, the program that wrote it, its date, its top.
+        steps.then([&window, save] {
+            if (window.importOf(window.selectedNode()))
+                save("summary-import");
             return 0;
         });
     }

@@ -5,6 +5,7 @@
 #include "widgets/BusyCursor.h"
 #include "app/pages/ChartScrollArea.h"
 #include "widgets/ClickableLabel.h"
+#include "widgets/CompactTabStyle.h"
 #include "widgets/Glyphs.h"
 #include "app/pages/OptionsSheet.h"
 #include "app/window/ReportExport.h"
@@ -102,6 +103,10 @@ MainWindow::MainWindow(MainWindowSources sources, QWidget* parent)
     treePane->setContent(folderTree, splitBar);
 
     pages = new QTabWidget(client);
+    // The style outlives the tab bar: the window deletes it after its client.
+    auto* tabStyle = new CompactTabStyle;
+    tabStyle->setParent(this);
+    pages->tabBar()->setStyle(tabStyle);
     m_report = new ReportModel(m_images, m_format, this);
     buildPages();
 

@@ -12,6 +12,17 @@ CompactTabStyle::CompactTabStyle()
 {
 }
 
+CompactTabStyle* CompactTabStyle::shared()
+{
+    static CompactTabStyle* style = nullptr;
+    if (!style) {
+        style = new CompactTabStyle;
+        style->setParent(qApp);
+        QObject::connect(style, &QObject::destroyed, [] { style = nullptr; });
+    }
+    return style;
+}
+
 int CompactTabStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
     if (metric == PM_TabBarTabHSpace)

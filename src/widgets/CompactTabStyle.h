@@ -8,11 +8,15 @@
 // follows the application's style otherwise.
 class CompactTabStyle : public QProxyStyle {
 public:
-    CompactTabStyle();
+    // The one of the application, which deletes it after every widget.
+    static CompactTabStyle* shared();
 
     // Pixels beside the title of a tab, both sides together.
     static constexpr int tabSpace = 12;
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
+
+private:
+    CompactTabStyle();
 };

@@ -2,6 +2,7 @@
 
 #include "app/pages/LargestFilesList.h"
 #include "app/pages/TypesTable.h"
+#include "widgets/CompactTabStyle.h"
 #include "jobs/BackgroundJob.h"
 #include "scan/FolderScan.h"
 #include "tree/FileTypes.h"
@@ -63,6 +64,7 @@ TreemapPage::TreemapPage(const LocaleFormat& format, QWidget* parent) : QWidget(
     view->tileText = [this](int tile) { return tileText(tile); };
     split->addWidget(view);
     sideTabs = new QTabWidget;
+    sideTabs->tabBar()->setStyle(CompactTabStyle::shared());
     typesTable = new TypesTable;
     sideTabs->addTab(typesTable, tr("Types"));
     largestList = new LargestFilesList;

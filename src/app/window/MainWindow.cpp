@@ -103,10 +103,7 @@ MainWindow::MainWindow(MainWindowSources sources, QWidget* parent)
     treePane->setContent(folderTree, splitBar);
 
     pages = new QTabWidget(client);
-    // The style outlives the tab bar: the window deletes it after its client.
-    auto* tabStyle = new CompactTabStyle;
-    tabStyle->setParent(this);
-    pages->tabBar()->setStyle(tabStyle);
+    pages->tabBar()->setStyle(CompactTabStyle::shared());
     m_report = new ReportModel(m_images, m_format, this);
     buildPages();
 

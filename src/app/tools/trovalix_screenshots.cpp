@@ -174,10 +174,13 @@ int main(int argc, char** argv)
             ++failures;
             return 0;
         }
-        // The whole screen under X: the dialog is a window of its own.
+        // The screen under X, where the window and the dialog (a window of
+        // its own) are: both together.
         QPixmap shot;
-        if (QScreen* screen = window.screen(); screen && QGuiApplication::platformName() == QLatin1String("xcb"))
-            shot = screen->grabWindow(0);
+        if (QScreen* screen = window.screen(); screen && QGuiApplication::platformName() == QLatin1String("xcb")) {
+            const QRect area = window.frameGeometry().united(box->frameGeometry());
+            shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        }
         if (shot.isNull())
             shot = box->grab();
         const QString file = outDir + QStringLiteral("/trash.png");

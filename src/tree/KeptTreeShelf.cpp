@@ -31,6 +31,18 @@ std::optional<KeptTreeShelf::Found> KeptTreeShelf::find(Source source, const QBy
     return std::nullopt;
 }
 
+void KeptTreeShelf::dropAround(Source source, const QByteArray& path)
+{
+    for (auto it = m_trees.begin(); it != m_trees.end();) {
+        if (it->source == source && (path.startsWith(it->top) || it->top.startsWith(path))) {
+            m_held -= it->bytes;
+            it = m_trees.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void KeptTreeShelf::dropSource(Source source)
 {
     std::erase_if(m_trees, [&](const Shelved& s) {

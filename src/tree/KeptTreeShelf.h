@@ -41,6 +41,9 @@ public:
     std::optional<Found> find(Source source, const QByteArray& path) const;
     // Drops every tree of `source` (an export that was closed).
     void dropSource(Source source);
+    // Drops every tree of `source` that holds the folder `path` or lies inside
+    // it: what was in the folder changed (entries moved away or back).
+    void dropAround(Source source, const QByteArray& path);
 
     void setBudget(size_t bytes);
     size_t budget() const { return m_budget; }

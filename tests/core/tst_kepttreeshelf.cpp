@@ -28,6 +28,7 @@ private Q_SLOTS:
     void treeLargerThanTheBudgetIsNotKept();
     void findsFoldersInsideTrees_data();
     void findsFoldersInsideTrees();
+    void changedFolderDropsTreesAround();
     void closedSourceLetsGo();
     void tileQuestions();
     void foldersOnlyKeepsTheSums();
@@ -118,6 +119,26 @@ void KeptTreeShelfTest::findsFoldersInsideTrees()
         return;
     QCOMPARE(at->tree, newer ? newest : older);
     QCOMPARE(at->tree->nameBytes(at->folder), found);
+}
+
+void KeptTreeShelfTest::changedFolderDropsTreesAround()
+{
+    // Entries of /e/sub/ moved: the trees that hold it, and those inside it,
+    // are out of date; a neighbour, a folder of the same name's prefix and
+    // an export's tree stay.
+    const auto tree = treeOf({"x 10"});
+    KeptTreeShelf shelf(size_t(1) << 30);
+    for (const char* top : {"/", "/e/", "/e/sub/", "/e/sub/deep/", "/e/subway/", "/f/"})
+        shelf.keep(KeptTreeShelf::disk, top, treeOf({"x 10"}));
+    shelf.keep(1, "/e/sub/", tree);
+    shelf.dropAround(KeptTreeShelf::disk, "/e/sub/");
+    QCOMPARE(shelf.count(), size_t(3));
+    QCOMPARE(shelf.bytesHeld(), 3 * tree->memoryUsed());
+    QVERIFY(!shelf.find(KeptTreeShelf::disk, "/e/sub/deep/"));
+    QVERIFY(!shelf.find(KeptTreeShelf::disk, "/e/"));
+    QVERIFY(shelf.find(KeptTreeShelf::disk, "/e/subway/"));
+    QVERIFY(shelf.find(KeptTreeShelf::disk, "/f/"));
+    QVERIFY(shelf.find(1, "/e/sub/"));
 }
 
 void KeptTreeShelfTest::closedSourceLetsGo()

@@ -10,6 +10,7 @@
 #include "support/RowNames.h"
 #include "support/ScanWait.h"
 #include "support/TemporarySettings.h"
+#include "tree/KeptTreeShelf.h"
 
 #include <QAction>
 #include <QDir>
@@ -161,6 +162,7 @@ void MainWindowTrashTest::moveAndUndo()
     QTreeWidgetItem* bigNode = driveNode()->child(0);
     QVERIFY(bigNode && bigNode->text(0) == QStringLiteral("big") && !bigNode->isHidden());
     select({"a.txt", "big"});
+    QVERIFY(m_form->keptTrees().find(KeptTreeShelf::disk, m_fixture->root()));
     Asked asked;
     {
         ModalDriver driver({Answer(QMessageBox::Yes, &asked)});
@@ -180,6 +182,8 @@ void MainWindowTrashTest::moveAndUndo()
     QVERIFY(QDir(m_home.filePath(QStringLiteral(".local/share/Trash/files"))).exists(QStringLiteral("a.txt")));
     QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"deep", "b.txt", "keep.txt"}));
     QVERIFY(bigNode->isHidden());
+    // The kept tree of the folder held what moved: it goes.
+    QVERIFY(!m_form->keptTrees().find(KeptTreeShelf::disk, m_fixture->root()));
     // The report shown without a scan is the one a scan gives.
     const auto moved = std::pair{RowNames(m_form->reportRows()), m_form->statusLine->simpleText()};
     QVERIFY(moved.second.startsWith(QStringLiteral("3 items in ")));

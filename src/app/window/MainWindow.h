@@ -284,6 +284,10 @@ private:
     // The Treemap page and what feeds it (MainWindowTreeViews.cpp).
     void buildTreeViews();
     void showTreeOfNode(QTreeWidgetItem* node);
+    // Entries of the folder `folder` (on the disk) moved away or came back:
+    // the kept trees around it are out of date and go, and the Treemap page
+    // asks for a refresh if it showed one of them.
+    void forgetTreesAround(const QByteArray& folder);
     void keepScannedTree(const ScanJobStep& step);
     void showScannedTree(const ScanJobStep& step);
     void readTreeOfImport(QTreeWidgetItem* node);

@@ -245,6 +245,8 @@ ReportRows MainWindow::takeReportEntries(const QByteArray& folder, const QTreeWi
                                          const std::vector<TrashCandidate>& entries)
 {
     ReportRows taken;
+    if (!entries.empty())
+        forgetTreesAround(folder);
     if (entries.empty() || selectedNode() != node || !ShowsReportOf(m_selection, node) || selectedNodePath() != folder)
         return taken;
     std::set<QByteArray> names;
@@ -278,6 +280,8 @@ void MainWindow::putBackReportEntries(const std::vector<TrashCandidate>& entries
     for (const ReportRow& row : m_trash->rows)
         (names.count(row.rawName) != 0 ? back : stay).append(row);
     m_trash->rows = stay;
+    if (!entries.empty())
+        forgetTreesAround(m_trash->folder);
     // The tree offers the folders again, wherever it is.
     if (QTreeWidgetItem* parent = NodeOfFolder(folderTree, m_trash->folder)) {
         for (const ReportRow& row : back) {

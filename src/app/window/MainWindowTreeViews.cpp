@@ -119,6 +119,17 @@ void MainWindow::showTreeOfNode(QTreeWidgetItem* node)
     treemapPage->showNote(tr("Scanning..."));
 }
 
+void MainWindow::forgetTreesAround(const QByteArray& folder)
+{
+    m_trees->dropAround(KeptTreeShelf::disk, folder);
+    QTreeWidgetItem* node = selectedNode();
+    if (!node || NodeLevel(node) <= 0 || importOf(node))
+        return;
+    const QByteArray path = NodePath(node);
+    if (path.startsWith(folder) || folder.startsWith(path))
+        treemapPage->showNote(tr("Entries were moved: press Refresh (F5) to draw the map again."));
+}
+
 void MainWindow::readTreeOfImport(QTreeWidgetItem* node)
 {
     const std::shared_ptr<const ImportedScan> scan = sharedImportOf(node);

@@ -207,7 +207,10 @@ void MainWindowTrashTest::moveAndUndo()
     QVERIFY(ScanDone(*m_form));
     QVERIFY(Exists(m_fixture->path("a.txt")) && Exists(m_fixture->path("big/data.bin")));
     QVERIFY(!m_form->canUndoMoveToTrash());
-    QVERIFY(!bigNode->isHidden());
+    // The refresh above took the node of the vanished folder away: the undo
+    // gives it one again, shown.
+    bigNode = driveNode()->child(0);
+    QVERIFY(bigNode && bigNode->text(0) == QStringLiteral("big") && !bigNode->isHidden());
     QCOMPARE(std::pair(RowNames(m_form->reportRows()), m_form->statusLine->simpleText()), before);
     QCOMPARE(rescanned(), before);
     QVERIFY(QDir(m_home.filePath(QStringLiteral(".local/share/Trash/info"))).isEmpty());

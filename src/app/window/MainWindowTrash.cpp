@@ -282,12 +282,14 @@ void MainWindow::putBackReportEntries(const std::vector<TrashCandidate>& entries
     m_trash->rows = stay;
     if (!entries.empty())
         forgetTreesAround(m_trash->folder);
-    // The tree offers the folders again, wherever it is.
+    // The tree offers the folders again, wherever it is, also where a
+    // refresh meanwhile took their nodes away.
     if (QTreeWidgetItem* parent = NodeOfFolder(folderTree, m_trash->folder)) {
-        for (const ReportRow& row : back) {
-            if (QTreeWidgetItem* child = row.kind == RowKind::folder ? ChildNamed(parent, row.rawName) : nullptr)
-                child->setHidden(false);
-        }
+        QVector<QByteArray> folders;
+        for (const ReportRow& row : back)
+            if (row.kind == RowKind::folder)
+                folders.append(row.rawName);
+        RestoreFolderNodes(parent, folders, m_folderOrder, m_images);
     }
     QTreeWidgetItem* node = selectedNode();
     if (back.isEmpty() || !node || !ShowsReportOf(m_selection, node) || selectedNodePath() != m_trash->folder)

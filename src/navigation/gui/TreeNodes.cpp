@@ -1,5 +1,6 @@
 #include "navigation/gui/TreeNodes.h"
 
+#include "navigation/Subfolders.h"
 #include "scan/ImageIndex.h"
 #include "widgets/ImageList.h"
 
@@ -156,6 +157,30 @@ int SyncFolderNodes(QTreeWidgetItem* parent, const QVector<QByteArray>& names, c
     }
     insertRun(); // new names after the last node met in order
     return deleted;
+}
+
+void RestoreFolderNodes(QTreeWidgetItem* parent, const QVector<QByteArray>& names, const QCollator& collator,
+                        const ImageList& images)
+{
+    if (!parent)
+        return;
+    bool missing = false;
+    for (const QByteArray& name : names) {
+        if (QTreeWidgetItem* child = ChildNamed(parent, name))
+            child->setHidden(false);
+        else
+            missing = true;
+    }
+    if (!missing)
+        return;
+    QVector<QByteArray> all;
+    for (int i = 0; i < parent->childCount(); ++i)
+        all.append(nodeBytes(parent->child(i)));
+    for (const QByteArray& name : names)
+        if (!all.contains(name))
+            all.append(name);
+    SortFolderNames(all, collator);
+    SyncFolderNodes(parent, all, images); // deletes none: every child is named
 }
 
 QTreeWidgetItem* ChildNamed(const QTreeWidgetItem* node, const QByteArray& name)

@@ -3,6 +3,8 @@
 #include "navigation/DriveList.h"
 
 #include <QByteArray>
+
+class QCollator;
 #include <QVector>
 
 class ImageList;
@@ -48,6 +50,12 @@ void AddFolderNodes(QTreeWidgetItem* parent, const QVector<QByteArray>& names, c
 // children, their expansion and their selection. Returns the number of nodes
 // deleted (pointers to them, or to their children, are stale).
 int SyncFolderNodes(QTreeWidgetItem* parent, const QVector<QByteArray>& names, const ImageList& images);
+
+// The folders `names` are back inside the folder of `parent` (put back from
+// the trash): their hidden nodes show again, and those deleted meanwhile (a
+// refresh found them gone) get nodes anew, in tree order among the others.
+void RestoreFolderNodes(QTreeWidgetItem* parent, const QVector<QByteArray>& names, const QCollator& collator,
+                        const ImageList& images);
 
 // The first child whose raw name is exactly `name`; null when there is none.
 QTreeWidgetItem* ChildNamed(const QTreeWidgetItem* node, const QByteArray& name);

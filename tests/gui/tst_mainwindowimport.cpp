@@ -5,6 +5,7 @@
 #include "navigation/gui/SummarySheet.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
+#include "support/SmallExport.h"
 #include "support/ScanWait.h"
 #include "support/RowNames.h"
 
@@ -29,15 +30,6 @@
 
 namespace {
 
-// An export of a small tree: "/srv/data" with two folders and a file; our own
-// writer's header, so its cluster size of 512 bytes is taken.
-const QByteArray exportText =
-    "[1,2,{\"progname\":\"trovalix-report\",\"progver\":\"2.0\",\"timestamp\":1,\"cluster_size\":512},\n"
-    "[{\"name\":\"/srv/data\",\"dev\":5,\"mode\":16877,\"mtime\":983710923},\n"
-    "{\"name\":\"readme\",\"asize\":1000,\"mode\":33188,\"mtime\":983710923},\n"
-    "[{\"name\":\"photos\",\"mode\":16877,\"mtime\":983710923},{\"name\":\"a.jpg\",\"asize\":300000,\"mode\":33188,\"mtime\":983710923},"
-    "[{\"name\":\"2001\",\"mode\":16877,\"mtime\":983710923},{\"name\":\"b.jpg\",\"asize\":200000,\"mode\":33188,\"mtime\":983710923}]],\n"
-    "[{\"name\":\"empty\",\"mode\":16877,\"mtime\":983710923}]]]\n";
 
 QTreeWidgetItem* childByText(QTreeWidgetItem* node, const QString& text)
 {
@@ -81,7 +73,7 @@ private:
 void MainWindowImportTest::init()
 {
     m_fixture = std::make_unique<Fixture>();
-    m_fixture->write("scan.json", exportText);
+    m_fixture->write("scan.json", smallExportText);
     MainWindowSources sources;
     sources.drives = [] { return QVector<DriveEntry>{}; };
     sources.memory = [] { return MemoryFigures{}; };
@@ -168,7 +160,7 @@ void MainWindowImportTest::summaryTellsWhatTheExportSays()
 
 void MainWindowImportTest::badFileGivesAMessageBox()
 {
-    m_fixture->write("bad.json", exportText.left(100));
+    m_fixture->write("bad.json", smallExportText.left(100));
     ModalDriver::Box seen;
     {
         ModalDriver driver({ModalDriver::answerBox(QMessageBox::Ok, &seen)});
@@ -185,7 +177,7 @@ void MainWindowImportTest::badFileKeepsTheShownReport()
 {
     QVERIFY(openScan(*m_form, m_fixture->path("scan.json")));
     const QString summary = m_form->statusLine->simpleText();
-    m_fixture->write("bad.json", exportText.left(100));
+    m_fixture->write("bad.json", smallExportText.left(100));
     {
         ModalDriver driver({ModalDriver::answerBox(QMessageBox::Ok)});
         m_form->importScan(m_fixture->path("bad.json"));
@@ -269,7 +261,7 @@ void MainWindowImportTest::sameFileAgainSelectsItsNode()
     QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"photos", "readme", "empty"}));
 
     // A copy is another file: a node of its own.
-    m_fixture->write("copy.json", exportText);
+    m_fixture->write("copy.json", smallExportText);
     QVERIFY(openScan(*m_form, m_fixture->path("copy.json")));
     QCOMPARE(m_form->folderTree->topLevelItem(0)->childCount(), 2);
 }
@@ -287,7 +279,7 @@ void MainWindowImportTest::closingANode()
 {
     QFETCH(bool, byMenu);
     QFETCH(bool, fromSubfolder);
-    m_fixture->write("other.json", exportText);
+    m_fixture->write("other.json", smallExportText);
     QVERIFY(openScan(*m_form, m_fixture->path("other.json")));
     QVERIFY(openScan(*m_form, m_fixture->path("scan.json")));
     QTreeWidgetItem* root = m_form->folderTree->topLevelItem(0);

@@ -8,7 +8,9 @@
 #include "app/window/MainWindow.h"
 #include "jobs/ScanJob.h"
 #include "report/gui/ReportListView.h"
+#include "navigation/gui/TreeNodes.h"
 #include "support/Fixture.h"
+#include "support/SmallExport.h"
 #include "support/KeptTreeFixture.h"
 #include "support/RowNames.h"
 #include "support/ScanWait.h"
@@ -26,26 +28,6 @@
 
 #include <memory>
 
-namespace {
-
-// An export of "/srv/data" with 512-byte clusters (our own writer's header).
-const QByteArray exportText =
-    "[1,2,{\"progname\":\"trovalix-report\",\"progver\":\"2.0\",\"timestamp\":1,\"cluster_size\":512},\n"
-    "[{\"name\":\"/srv/data\",\"dev\":5,\"mode\":16877,\"mtime\":983710923},\n"
-    "{\"name\":\"readme\",\"asize\":1000,\"mode\":33188,\"mtime\":983710923},\n"
-    "[{\"name\":\"photos\",\"mode\":16877,\"mtime\":983710923},{\"name\":\"a.jpg\",\"asize\":300000,\"mode\":33188,\"mtime\":983710923},"
-    "[{\"name\":\"2001\",\"mode\":16877,\"mtime\":983710923},{\"name\":\"b.jpg\",\"asize\":200000,\"mode\":33188,\"mtime\":983710923}]],\n"
-    "[{\"name\":\"empty\",\"mode\":16877,\"mtime\":983710923}]]]\n";
-
-QTreeWidgetItem* childByText(QTreeWidgetItem* node, const QString& text)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(0) == text)
-            return node->child(i);
-    return nullptr;
-}
-
-} // namespace
 
 class MainWindowTreemapTest : public QObject {
     Q_OBJECT
@@ -103,7 +85,7 @@ void MainWindowTreemapTest::init()
     f.file("readme", 90000);
     f.file("tool", 60000);
     f.chmod("tool", 0755);
-    f.write("scan.json", exportText);
+    f.write("scan.json", smallExportText);
 }
 
 void MainWindowTreemapTest::cleanup()
@@ -186,7 +168,7 @@ void MainWindowTreemapTest::liveScanShowsItsWholeTree()
     QVERIFY(page().tileText(tileOf("photos")).endsWith("\nFolder"));
 
     // A sub-folder selected in the tree shows its own subtree.
-    form.folderTree->setCurrentItem(childByText(driveNode(), "photos"));
+    form.folderTree->setCurrentItem(ChildNamed(driveNode(), "photos"));
     QVERIFY(ScanDone(form));
     QVERIFY(showTreemap());
     QCOMPARE(page().path(), m_fixture->path("photos/"));
@@ -209,7 +191,7 @@ void MainWindowTreemapTest::importedExportShowsItsWholeTree()
 
     // Its sub-folders show from the same tree, without a walk.
     const KeptTree* tree = page().tree();
-    form.folderTree->setCurrentItem(childByText(form.selectedNode(), "photos"));
+    form.folderTree->setCurrentItem(ChildNamed(form.selectedNode(), "photos"));
     QVERIFY(ScanDone(form));
     QVERIFY(showTreemap());
     QCOMPARE(page().tree(), tree);
@@ -388,7 +370,7 @@ void MainWindowTreemapTest::budgetDropsTheOldestTree()
     QVERIFY(one > 0);
     // Room for a little more than one tree: the next scan's pushes the first one out.
     form.setKeptTreeBudget(one + one / 2);
-    form.folderTree->setCurrentItem(childByText(driveNode(), "docs"));
+    form.folderTree->setCurrentItem(ChildNamed(driveNode(), "docs"));
     QVERIFY(ScanDone(form));
     QCOMPARE(form.keptTrees().count(), size_t(1));
     QVERIFY(form.keptTrees().bytesHeld() <= form.keptTrees().budget());
@@ -398,7 +380,7 @@ void MainWindowTreemapTest::budgetDropsTheOldestTree()
     // A tree larger than the whole budget is not kept, and the page says so.
     form.setKeptTreeBudget(one / 2);
     QCOMPARE(form.keptTrees().count(), size_t(0));
-    form.folderTree->setCurrentItem(childByText(driveNode(), "photos"));
+    form.folderTree->setCurrentItem(ChildNamed(driveNode(), "photos"));
     QVERIFY(ScanDone(form));
     QCOMPARE(form.keptTrees().count(), size_t(0));
     form.pages->setCurrentWidget(form.treemapPage);
@@ -420,7 +402,7 @@ void MainWindowTreemapTest::lastResortKeepsFoldersOnly()
     form.setKeptTreeBudget(whole.memoryUsed() + 16 * 1024);
     form.folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(form));
-    form.folderTree->setCurrentItem(childByText(driveNode(), "many"));
+    form.folderTree->setCurrentItem(ChildNamed(driveNode(), "many"));
     QVERIFY(ScanDone(form));
     QVERIFY(showTreemap());
 

@@ -8,6 +8,7 @@
 #include "widgets/PaintBox.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
+#include "support/FixtureDrive.h"
 #include "support/ScanWait.h"
 #include "support/RowNames.h"
 #include "support/TemporarySettings.h"
@@ -77,10 +78,7 @@ void MainWindowKeysTest::init()
     f.file("gamma/inner/data.bin", 10000);
     f.file("top.txt", 3000);
     f.file("caf\xe9.txt", 10); // not valid UTF-8
-    MainWindowSources sources;
-    const QVector<DriveEntry> drives{
-        {f.root(), DriveNodeText(f.root().chopped(1), FixedDrive, QStringLiteral("Fixture"), {}), FixedDrive}};
-    sources.drives = [drives] { return drives; };
+    MainWindowSources sources = FixtureAsOnlyDrive(f);
     m_form = std::make_unique<MainWindow>(sources);
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));

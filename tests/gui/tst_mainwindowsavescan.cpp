@@ -8,6 +8,7 @@
 #include "navigation/DriveList.h"
 #include "scan/DriveGeometry.h"
 #include "support/Fixture.h"
+#include "support/FixtureDrive.h"
 #include "support/ScanWait.h"
 #include "support/TemporarySettings.h"
 
@@ -49,10 +50,7 @@ void MainWindowSaveScanTest::init()
     f.file("gamma/inner/data.bin", 10000);
     f.file("gamma/top.txt", 3000);
     f.file("outside.txt", 10);
-    MainWindowSources sources;
-    const QVector<DriveEntry> drives{
-        {f.root(), DriveNodeText(f.root().chopped(1), FixedDrive, QStringLiteral("Fixture"), {}), FixedDrive}};
-    sources.drives = [drives] { return drives; };
+    MainWindowSources sources = FixtureAsOnlyDrive(f);
     m_form = std::make_unique<MainWindow>(sources);
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));

@@ -7,6 +7,7 @@
 #include "app/window/MainWindow.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
+#include "support/FixtureDrive.h"
 #include "support/RowNames.h"
 #include "support/ScanWait.h"
 #include "support/TemporarySettings.h"
@@ -137,10 +138,7 @@ void MainWindowTrashTest::init()
     f.mkdir("deep/mid");
     f.file("deep/mid/file.bin", 40000);
     f.file("deep/mid/small", 100);
-    MainWindowSources sources;
-    const QVector<DriveEntry> drives{
-        {f.root(), DriveNodeText(f.root().chopped(1), FixedDrive, QStringLiteral("Fixture"), {}), FixedDrive}};
-    sources.drives = [drives] { return drives; };
+    MainWindowSources sources = FixtureAsOnlyDrive(f);
     m_form = std::make_unique<MainWindow>(sources);
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));

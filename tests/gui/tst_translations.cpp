@@ -7,6 +7,7 @@
 #include "navigation/gui/TreeNodes.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
+#include "support/FixtureDrive.h"
 #include "support/ScanWait.h"
 #include "support/TemporarySettings.h"
 
@@ -75,10 +76,7 @@ private:
 
 WindowTexts TranslationsTest::runWindow(Fixture& f, const QByteArray& csvPath)
 {
-    MainWindowSources sources;
-    const QVector<DriveEntry> drives{
-        {f.root(), DriveNodeText(f.root().chopped(1), FixedDrive, QStringLiteral("Fixture"), {}), FixedDrive}};
-    sources.drives = [drives] { return drives; };
+    MainWindowSources sources = FixtureAsOnlyDrive(f);
     MainWindow form(sources);
     form.filesRowCheckBox->setChecked(true);
     form.folderTree->setCurrentItem(form.folderTree->topLevelItem(0)->child(0));

@@ -1,3 +1,4 @@
+#include "support/WindowParts.h"
 #include "scan/FolderScan.h"
 #include "app/pages/AboutSheet.h"
 #include "widgets/ClickableLabel.h"
@@ -67,7 +68,7 @@ int rowIndex(const MainWindow& form, const QString& name)
 // The text the report list shows in a cell.
 QString listText(const MainWindow& form, int row, int column)
 {
-    return form.reportList->model()->index(row, column).data().toString();
+    return PartsOf(form).reportList->model()->index(row, column).data().toString();
 }
 
 } // namespace
@@ -103,7 +104,7 @@ private Q_SLOTS:
 
 private:
     MainWindow& openWindow();
-    QTreeWidgetItem* driveNode() { return m_form->folderTree->topLevelItem(0)->child(0); }
+    QTreeWidgetItem* driveNode() { return PartsOf(*m_form).folderTree->topLevelItem(0)->child(0); }
     void selectDrive();
     void doubleClickRow(int row);
 
@@ -156,14 +157,14 @@ MainWindow& MainWindowTest::openWindow()
 
 void MainWindowTest::selectDrive()
 {
-    m_form->folderTree->setCurrentItem(driveNode());
+    PartsOf(*m_form).folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(*m_form));
 }
 
 void MainWindowTest::doubleClickRow(int row)
 {
-    ReportListView* list = m_form->reportList;
-    m_form->pages->setCurrentIndex(0);
+    ReportListView* list = PartsOf(*m_form).reportList;
+    PartsOf(*m_form).pages->setCurrentIndex(0);
     const QModelIndex index = list->model()->index(row, 0);
     list->scrollTo(index);
     const QPoint centre = list->visualRect(index).center();
@@ -177,23 +178,23 @@ void MainWindowTest::startsWithDefaults()
     MainWindow& form = openWindow();
     QCOMPARE(form.windowTitle(), QStringLiteral("Trovalix"));
     QVERIFY(form.isVisible());
-    QCOMPARE(form.pages->currentIndex(), MainWindow::tabOfPage(4));
+    QCOMPARE(PartsOf(form).pages->currentIndex(), MainWindow::tabOfPage(4));
     QCOMPARE(form.pageIndex(), 4);
     QStringList pages;
-    for (int i = 0; i < form.pages->count(); ++i)
-        pages << form.pages->tabText(i);
+    for (int i = 0; i < PartsOf(form).pages->count(); ++i)
+        pages << PartsOf(form).pages->tabText(i);
     QCOMPARE(pages, (QStringList{"Report", "Chart", "Treemap", "Summary", "Options", "About"}));
-    QVERIFY(form.barButton->isChecked());
-    QVERIFY(!form.pieButton->isChecked());
-    QCOMPARE(form.sortStatus->text(), QStringLiteral(" Items sorted by Allocated Size (descending)"));
+    QVERIFY(PartsOf(form).barButton->isChecked());
+    QVERIFY(!PartsOf(form).pieButton->isChecked());
+    QCOMPARE(PartsOf(form).sortStatus->text(), QStringLiteral(" Items sorted by Allocated Size (descending)"));
     QCOMPARE(form.sortState(), (SortState{2, false}));
     QCOMPARE(form.displayUnit(), DisplayUnit::kilobytes());
     QCOMPARE(form.driveGeometry().clusterSize, 0.0L);
-    QVERIFY(form.memoryTimer->isActive());
-    QCOMPARE(form.memoryTimer->interval(), 5000);
+    QVERIFY(PartsOf(form).memoryTimer->isActive());
+    QCOMPARE(PartsOf(form).memoryTimer->interval(), 5000);
 
-    const QList<QToolButton*> buttons = {form.saveButton, form.printButton, form.barButton, form.pieButton,
-                                         form.refreshButton};
+    const QList<QToolButton*> buttons = {PartsOf(form).saveButton, PartsOf(form).printButton, PartsOf(form).barButton, PartsOf(form).pieButton,
+                                         PartsOf(form).refreshButton};
     QStringList hints;
     QList<int> lefts;
     for (QToolButton* button : buttons) {
@@ -206,8 +207,8 @@ void MainWindowTest::startsWithDefaults()
 
     // The tree: "My Computer" selected and expanded, its drives not yet listed
     // but showing that they can be opened.
-    QCOMPARE(form.folderTree->topLevelItemCount(), 1);
-    QTreeWidgetItem* root = form.folderTree->topLevelItem(0);
+    QCOMPARE(PartsOf(form).folderTree->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = PartsOf(form).folderTree->topLevelItem(0);
     QCOMPARE(root->text(0), QStringLiteral("My Computer"));
     QCOMPARE(form.selectedNode(), root);
     QVERIFY(root->isExpanded());
@@ -218,32 +219,32 @@ void MainWindowTest::startsWithDefaults()
     QVERIFY(form.reportRows().isEmpty());
 
     // The summaries are filled; the disk summary waits for a drive.
-    QCOMPARE(form.summaryPage->totalPhysicalValue->text(), QStringLiteral("32,768KB"));
-    QCOMPARE(form.summaryPage->availablePhysicalValue->text(), QStringLiteral("16,384KB"));
-    QCOMPARE(form.summaryPage->osPlatformValue->text(), QStringLiteral("Linux"));
-    QCOMPARE(form.summaryPage->processorLevelValue->text(), QStringLiteral("Test CPU"));
-    QVERIFY(form.summaryPage->driveTypeValue->text().isEmpty());
+    QCOMPARE(PartsOf(form).summaryPage->totalPhysicalValue->text(), QStringLiteral("32,768KB"));
+    QCOMPARE(PartsOf(form).summaryPage->availablePhysicalValue->text(), QStringLiteral("16,384KB"));
+    QCOMPARE(PartsOf(form).summaryPage->osPlatformValue->text(), QStringLiteral("Linux"));
+    QCOMPARE(PartsOf(form).summaryPage->processorLevelValue->text(), QStringLiteral("Test CPU"));
+    QVERIFY(PartsOf(form).summaryPage->driveTypeValue->text().isEmpty());
 
     // The report list's columns.
-    QHeaderView* header = form.reportList->header();
+    QHeaderView* header = PartsOf(form).reportList->header();
     QStringList captions;
     for (int c = 0; c < 8; ++c) {
-        captions << form.reportList->model()->headerData(c, Qt::Horizontal).toString();
+        captions << PartsOf(form).reportList->model()->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(header->sectionSize(c), 100);
     }
     QCOMPARE(captions, (QStringList{"Name", "Actual size", "Allocated Size", "Efficiency", "Slice", "Version",
                                     "Modified", "Attributes"}));
     auto alignment = [&](int c) {
-        return form.reportList->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>()
+        return PartsOf(form).reportList->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>()
             & Qt::AlignHorizontal_Mask;
     };
     QCOMPARE(alignment(0), Qt::AlignLeft);
     QCOMPARE(alignment(2), Qt::AlignRight);
     QCOMPARE(alignment(7), Qt::AlignHCenter);
 
-    QVERIFY(!form.freeSpaceCheckBox->isChecked());
-    QVERIFY(!form.megabyteCheckBox->isChecked());
-    QCOMPARE(form.megabyteCheckBox->text(), QStringLiteral("Show sizes in megabytes (MB)"));
+    QVERIFY(!PartsOf(form).freeSpaceCheckBox->isChecked());
+    QVERIFY(!PartsOf(form).megabyteCheckBox->isChecked());
+    QCOMPARE(PartsOf(form).megabyteCheckBox->text(), QStringLiteral("Show sizes in megabytes (MB)"));
 }
 
 void MainWindowTest::layoutFollowsWindowAndTreePane()
@@ -252,20 +253,20 @@ void MainWindowTest::layoutFollowsWindowAndTreePane()
     form.resize(700, 500);
     QCoreApplication::processEvents();
     const int clientWidth = form.centralWidget()->width();
-    QCOMPARE(form.toolPanel->geometry(), QRect(0, 0, clientWidth, 22));
-    QCOMPARE(form.treePane->width(), 217);
-    QCOMPARE(form.folderTree->width(), 214);
-    QCOMPARE(form.pages->x(), 217);
-    QCOMPARE(form.pages->width(), clientWidth - 214); // 3 pixels past the edge, clipped
-    QCOMPARE(form.sortStatus->height(), 17);
-    QCOMPARE(form.sortStatus->geometry().bottom(), form.centralWidget()->height() - 1);
-    QCOMPARE(form.statusLine->height(), 19);
+    QCOMPARE(PartsOf(form).toolPanel->geometry(), QRect(0, 0, clientWidth, 22));
+    QCOMPARE(PartsOf(form).treePane->width(), 217);
+    QCOMPARE(PartsOf(form).folderTree->width(), 214);
+    QCOMPARE(PartsOf(form).pages->x(), 217);
+    QCOMPARE(PartsOf(form).pages->width(), clientWidth - 214); // 3 pixels past the edge, clipped
+    QCOMPARE(PartsOf(form).sortStatus->height(), 17);
+    QCOMPARE(PartsOf(form).sortStatus->geometry().bottom(), form.centralWidget()->height() - 1);
+    QCOMPARE(PartsOf(form).statusLine->height(), 19);
 
     // What the splitter does: the pane grows, the pages follow.
-    form.treePane->resize(form.treePane->width() + 50, form.treePane->height());
-    QCOMPARE(form.folderTree->width(), 264);
-    QCOMPARE(form.pages->x(), 267);
-    QCOMPARE(form.pages->width(), clientWidth - 264);
+    PartsOf(form).treePane->resize(PartsOf(form).treePane->width() + 50, PartsOf(form).treePane->height());
+    QCOMPARE(PartsOf(form).folderTree->width(), 264);
+    QCOMPARE(PartsOf(form).pages->x(), 267);
+    QCOMPARE(PartsOf(form).pages->width(), clientWidth - 264);
 }
 
 void MainWindowTest::selectingDriveLoadsFoldersAndScans()
@@ -278,26 +279,26 @@ void MainWindowTest::selectingDriveLoadsFoldersAndScans()
     QCOMPARE(form.selectedNodePath(), m_fixture->root());
 
     const QString root = QString::fromUtf8(m_fixture->root());
-    QCOMPARE(form.summaryPage->drivePathValue->text(), root);
-    QCOMPARE(form.summaryPage->driveTypeValue->text(), QStringLiteral("Fixed drive"));
-    QVERIFY(form.summaryPage->clusterSizeValue->text().endsWith(QStringLiteral(" bytes")));
-    QVERIFY(form.summaryPage->totalBytesValue->text().endsWith(QStringLiteral("KB")));
+    QCOMPARE(PartsOf(form).summaryPage->drivePathValue->text(), root);
+    QCOMPARE(PartsOf(form).summaryPage->driveTypeValue->text(), QStringLiteral("Fixed drive"));
+    QVERIFY(PartsOf(form).summaryPage->clusterSizeValue->text().endsWith(QStringLiteral(" bytes")));
+    QVERIFY(PartsOf(form).summaryPage->totalBytesValue->text().endsWith(QStringLiteral("KB")));
     QVERIFY(form.driveGeometry().clusterSize > 0);
 
     QCOMPARE(form.reportRows().size(), 5);
-    QVERIFY(form.statusLine->simpleText().startsWith(QStringLiteral("5 items in ") + root + "; actual size 18KB"));
+    QVERIFY(PartsOf(form).statusLine->simpleText().startsWith(QStringLiteral("5 items in ") + root + "; actual size 18KB"));
     // Display order: allocated size, largest first.
     QCOMPARE(form.reportRows().front().name(), QStringLiteral("gamma"));
-    QCOMPARE(form.reportList->model()->rowCount(), 5);
+    QCOMPARE(PartsOf(form).reportList->model()->rowCount(), 5);
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(!form.isBusy());
 
     // Selecting the drive again rescans but adds no nodes.
-    form.folderTree->setCurrentItem(form.folderTree->topLevelItem(0));
+    PartsOf(form).folderTree->setCurrentItem(PartsOf(form).folderTree->topLevelItem(0));
     QVERIFY(ScanDone(form));
     // "My Computer" has no report: the drive's rows and summary go.
     QVERIFY(form.reportRows().isEmpty());
-    QCOMPARE(form.statusLine->simpleText(), QString());
+    QCOMPARE(PartsOf(form).statusLine->simpleText(), QString());
     selectDrive();
     QCOMPARE(drive->childCount(), 4);
 }
@@ -307,11 +308,11 @@ void MainWindowTest::smallestWindowKeepsPagesLegible()
     MainWindow& form = openWindow();
     QCOMPARE(form.size(), QSize(600, 445)); // the first size is as it was
     // At the first size every tab shows whole, without scroll arrows.
-    const QTabBar* tabs = form.pages->tabBar();
+    const QTabBar* tabs = PartsOf(form).pages->tabBar();
     int tabsWidth = 0;
     for (int i = 0; i < tabs->count(); ++i)
         tabsWidth += tabs->tabRect(i).width();
-    QVERIFY2(tabsWidth <= form.pages->width(), qPrintable(QString("%1 > %2").arg(tabsWidth).arg(form.pages->width())));
+    QVERIFY2(tabsWidth <= PartsOf(form).pages->width(), qPrintable(QString("%1 > %2").arg(tabsWidth).arg(PartsOf(form).pages->width())));
     QVERIFY(tabs->tabRect(0).left() >= 0);
     form.resize(150, 100);
     QCoreApplication::processEvents();
@@ -322,15 +323,15 @@ void MainWindowTest::smallestWindowKeepsPagesLegible()
     // Every tab shows, none behind scroll arrows.
     QVERIFY(tabs->tabRect(tabs->count() - 1).right() < tabs->width());
     // The Summary's groups stand one under the other, all on the page.
-    form.pages->setCurrentWidget(form.summaryPage);
+    PartsOf(form).pages->setCurrentWidget(PartsOf(form).summaryPage);
     QCoreApplication::processEvents();
-    const QRect disk = form.summaryPage->diskGroup->geometry();
-    const QRect system = form.summaryPage->systemGroup->geometry();
-    const QRect memory = form.summaryPage->memoryGroup->geometry();
+    const QRect disk = PartsOf(form).summaryPage->diskGroup->geometry();
+    const QRect system = PartsOf(form).summaryPage->systemGroup->geometry();
+    const QRect memory = PartsOf(form).summaryPage->memoryGroup->geometry();
     QVERIFY(disk.bottom() < system.top());
     QVERIFY(system.bottom() < memory.top());
-    QVERIFY(memory.bottom() < form.summaryPage->height());
-    QVERIFY(form.summaryPage->mapTo(&form, QPoint(0, form.summaryPage->height())).y() <= form.statusLine->mapTo(&form, QPoint()).y());
+    QVERIFY(memory.bottom() < PartsOf(form).summaryPage->height());
+    QVERIFY(PartsOf(form).summaryPage->mapTo(&form, QPoint(0, PartsOf(form).summaryPage->height())).y() <= PartsOf(form).statusLine->mapTo(&form, QPoint()).y());
 }
 
 void MainWindowTest::selectingFolderShowsItsOwnDrive()
@@ -341,21 +342,21 @@ void MainWindowTest::selectingFolderShowsItsOwnDrive()
     form.selectFolderPath(m_fixture->root() + "gamma/");
     QVERIFY(ScanDone(form));
     QCOMPARE(form.selectedNodePath(), m_fixture->root() + "gamma/");
-    QCOMPARE(form.summaryPage->drivePathValue->text(), QString::fromUtf8(m_fixture->root()));
-    QCOMPARE(form.summaryPage->driveTypeValue->text(), QStringLiteral("Fixed drive"));
-    QVERIFY(form.summaryPage->clusterSizeValue->text().endsWith(QStringLiteral(" bytes")));
+    QCOMPARE(PartsOf(form).summaryPage->drivePathValue->text(), QString::fromUtf8(m_fixture->root()));
+    QCOMPARE(PartsOf(form).summaryPage->driveTypeValue->text(), QStringLiteral("Fixed drive"));
+    QVERIFY(PartsOf(form).summaryPage->clusterSizeValue->text().endsWith(QStringLiteral(" bytes")));
     QVERIFY(form.driveGeometry().clusterSize > 0);
     QCOMPARE(rowNames(form), QStringList{"inner"});
-    QCOMPARE(form.statusLine->simpleText(),
+    QCOMPARE(PartsOf(form).statusLine->simpleText(),
              QStringLiteral("1 items in %1gamma/; actual size 10KB; allocated size 12KB; efficiency 81%")
                  .arg(QString::fromUtf8(m_fixture->root())));
     QCOMPARE(childTexts(childNamed(driveNode(), "gamma")), QStringList{"inner"});
 
     // Each selection asks again: what was shown is replaced.
-    form.summaryPage->driveTypeValue->setText(QStringLiteral("marker"));
-    form.folderTree->setCurrentItem(childNamed(driveNode(), "beta"));
+    PartsOf(form).summaryPage->driveTypeValue->setText(QStringLiteral("marker"));
+    PartsOf(form).folderTree->setCurrentItem(childNamed(driveNode(), "beta"));
     QVERIFY(ScanDone(form));
-    QCOMPARE(form.summaryPage->driveTypeValue->text(), QStringLiteral("Fixed drive"));
+    QCOMPARE(PartsOf(form).summaryPage->driveTypeValue->text(), QStringLiteral("Fixed drive"));
 }
 
 void MainWindowTest::folderOnAnotherFileSystemHasItsFigures()
@@ -378,8 +379,8 @@ void MainWindowTest::folderOnAnotherFileSystemHasItsFigures()
     form.selectFolderPath(rootB + "sub/");
     QVERIFY(ScanDone(form));
     QCOMPARE(form.selectedNodePath(), rootB + "sub/");
-    QCOMPARE(form.summaryPage->drivePathValue->text(), QString::fromUtf8(rootB));
-    QCOMPARE(form.summaryPage->driveTypeValue->text(), QStringLiteral("RAM Disk"));
+    QCOMPARE(PartsOf(form).summaryPage->drivePathValue->text(), QString::fromUtf8(rootB));
+    QCOMPARE(PartsOf(form).summaryPage->driveTypeValue->text(), QStringLiteral("RAM Disk"));
     QCOMPARE(form.driveGeometry().totalBytes, expected.totalBytes);
     QCOMPARE(form.driveGeometry().clusterSize, expected.clusterSize);
     QCOMPARE(rowNames(form), QStringList{"deeper"});
@@ -389,7 +390,7 @@ void MainWindowTest::expandingLoadsOneLevelAhead()
 {
     MainWindow& form = openWindow();
     selectDrive();
-    form.statusLine->setSimpleText(QStringLiteral("before"));
+    PartsOf(form).statusLine->setSimpleText(QStringLiteral("before"));
     QTreeWidgetItem* drive = driveNode();
     QCOMPARE(childNamed(drive, "gamma")->childCount(), 0);
     drive->setExpanded(true);
@@ -397,7 +398,7 @@ void MainWindowTest::expandingLoadsOneLevelAhead()
     QCOMPARE(childTexts(childNamed(drive, "gamma")), QStringList{"inner"});
     QCOMPARE(childNamed(drive, "Alpha")->childCount(), 0); // no subfolders: no expand button
     QCOMPARE(childNamed(drive, "beta")->childCount(), 0);
-    QCOMPARE(form.statusLine->simpleText(), QStringLiteral("before"));
+    QCOMPARE(PartsOf(form).statusLine->simpleText(), QStringLiteral("before"));
     // Expanding again adds nothing twice.
     drive->setExpanded(false);
     drive->setExpanded(true);
@@ -411,13 +412,13 @@ void MainWindowTest::expandingDriveDoesNotScan()
     QVERIFY(QDir().mkpath(QString::fromUtf8(empty)));
     m_drives.push_back({empty, QStringLiteral("empty"), FixedDrive});
     MainWindow& form = openWindow();
-    QTreeWidgetItem* root = form.folderTree->topLevelItem(0);
-    form.statusLine->setSimpleText(QStringLiteral("before"));
+    QTreeWidgetItem* root = PartsOf(form).folderTree->topLevelItem(0);
+    PartsOf(form).statusLine->setSimpleText(QStringLiteral("before"));
     // Opened by its button, as a user does.
     QTreeWidgetItem* drive = driveNode();
-    const QRect row = form.folderTree->visualItemRect(drive);
-    QTest::mouseClick(form.folderTree->viewport(), Qt::LeftButton, {},
-                      QPoint(row.left() - form.folderTree->indentation() / 2, row.center().y()));
+    const QRect row = PartsOf(form).folderTree->visualItemRect(drive);
+    QTest::mouseClick(PartsOf(form).folderTree->viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() - PartsOf(form).folderTree->indentation() / 2, row.center().y()));
     QVERIFY(drive->isExpanded());
     QVERIFY(ScanDone(form));
     QCOMPARE(childTexts(drive), (QStringList{".hidden", "Alpha", "beta", "empty", "gamma"}));
@@ -427,8 +428,8 @@ void MainWindowTest::expandingDriveDoesNotScan()
     // Nothing was scanned: "My Computer" is still selected, without a report.
     QCOMPARE(form.selectedNode(), root);
     QVERIFY(form.reportRows().isEmpty());
-    QCOMPARE(form.statusLine->simpleText(), QStringLiteral("before"));
-    QVERIFY(form.summaryPage->driveTypeValue->text().isEmpty());
+    QCOMPARE(PartsOf(form).statusLine->simpleText(), QStringLiteral("before"));
+    QVERIFY(PartsOf(form).summaryPage->driveTypeValue->text().isEmpty());
     QVERIFY(QApplication::overrideCursor() == nullptr);
 
     // A drive without folders loses its button once opened.
@@ -439,7 +440,7 @@ void MainWindowTest::expandingDriveDoesNotScan()
     QCOMPARE(bare->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
 
     // Selecting the opened drive afterwards keeps its nodes, once each.
-    form.folderTree->setCurrentItem(drive);
+    PartsOf(form).folderTree->setCurrentItem(drive);
     QVERIFY(ScanDone(form));
     QCOMPARE(childTexts(drive), (QStringList{".hidden", "Alpha", "beta", "empty", "gamma"}));
     QCOMPARE(childNamed(drive, "gamma")->childCount(), 1);
@@ -450,7 +451,7 @@ void MainWindowTest::treeFollowsFoldersMadeAndDeleted()
     MainWindow& form = openWindow();
     selectDrive();
     QTreeWidgetItem* drive = driveNode();
-    form.folderTree->setCurrentItem(childNamed(drive, "gamma"));
+    PartsOf(form).folderTree->setCurrentItem(childNamed(drive, "gamma"));
     QVERIFY(ScanDone(form));
     QTreeWidgetItem* gamma = childNamed(drive, "gamma");
     QVERIFY(drive->isExpanded());
@@ -461,7 +462,7 @@ void MainWindowTest::treeFollowsFoldersMadeAndDeleted()
     QVERIFY(QDir(QString::fromUtf8(m_fixture->path("beta"))).removeRecursively());
     m_fixture->mkdir("zeta");
     m_fixture->mkdir("Beta2");
-    form.folderTree->setCurrentItem(drive);
+    PartsOf(form).folderTree->setCurrentItem(drive);
     QVERIFY(ScanDone(form));
     QCOMPARE(childTexts(drive), (QStringList{".hidden", "Alpha", "Beta2", "gamma", "zeta"}));
     QStringList names = rowNames(form);
@@ -474,18 +475,18 @@ void MainWindowTest::treeFollowsFoldersMadeAndDeleted()
     QCOMPARE(form.selectedNode(), drive);
 
     // F5 on a folder does the same for its sub-folders, and it stays selected.
-    form.folderTree->setCurrentItem(gamma);
+    PartsOf(form).folderTree->setCurrentItem(gamma);
     QVERIFY(ScanDone(form));
     m_fixture->mkdir("gamma/another");
     QVERIFY(QDir(QString::fromUtf8(m_fixture->path("gamma/inner"))).removeRecursively());
-    QTest::keyClick(form.folderTree, Qt::Key_F5);
+    QTest::keyClick(PartsOf(form).folderTree, Qt::Key_F5);
     QVERIFY(ScanDone(form));
     QCOMPARE(childTexts(gamma), QStringList{"another"});
     QCOMPARE(rowNames(form), QStringList{"another"});
     QCOMPARE(form.selectedNode(), gamma);
 
     // Drilling into a new folder's row reaches its node.
-    form.folderTree->setCurrentItem(drive);
+    PartsOf(form).folderTree->setCurrentItem(drive);
     QVERIFY(ScanDone(form));
     doubleClickRow(rowIndex(form, "zeta"));
     QCOMPARE(form.selectedNodePath(), m_fixture->root() + "zeta/");
@@ -495,8 +496,8 @@ void MainWindowTest::columnClickSortsAndWritesStatus()
 {
     MainWindow& form = openWindow();
     selectDrive();
-    form.pages->setCurrentIndex(0);
-    QHeaderView* header = form.reportList->header();
+    PartsOf(form).pages->setCurrentIndex(0);
+    QHeaderView* header = PartsOf(form).reportList->header();
     auto clickHeading = [&](int column) {
         const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
@@ -504,25 +505,25 @@ void MainWindowTest::columnClickSortsAndWritesStatus()
     form.selectReportRow(rowIndex(form, "top.txt"));
 
     clickHeading(0);
-    QCOMPARE(form.sortStatus->text(), QStringLiteral(" Items sorted by Name (ascending)"));
+    QCOMPARE(PartsOf(form).sortStatus->text(), QStringLiteral(" Items sorted by Name (ascending)"));
     QCOMPARE(form.sortState(), (SortState{0, true}));
     QCOMPARE(rowNames(form), (QStringList{".hidden", "Alpha", "beta", "gamma", "top.txt"}));
-    QCOMPARE(form.reportList->selectedRow(), 4); // the selected row stays selected
+    QCOMPARE(PartsOf(form).reportList->selectedRow(), 4); // the selected row stays selected
 
     clickHeading(0);
-    QCOMPARE(form.sortStatus->text(), QStringLiteral(" Items sorted by Name (descending)"));
+    QCOMPARE(PartsOf(form).sortStatus->text(), QStringLiteral(" Items sorted by Name (descending)"));
     QCOMPARE(rowNames(form), (QStringList{"top.txt", "gamma", "beta", "Alpha", ".hidden"}));
 
     clickHeading(1); // another column: ascending, whatever the direction was
-    QCOMPARE(form.sortStatus->text(), QStringLiteral(" Items sorted by Actual size (ascending)"));
+    QCOMPARE(PartsOf(form).sortStatus->text(), QStringLiteral(" Items sorted by Actual size (ascending)"));
     QCOMPARE(form.reportRows().back().name(), QStringLiteral("gamma"));
 
     // An empty report can be sorted too: only the status changes.
-    form.folderTree->setCurrentItem(childNamed(driveNode(), "Alpha"));
+    PartsOf(form).folderTree->setCurrentItem(childNamed(driveNode(), "Alpha"));
     QVERIFY(ScanDone(form));
     QVERIFY(form.reportRows().isEmpty());
     clickHeading(6);
-    QCOMPARE(form.sortStatus->text(), QStringLiteral(" Items sorted by Modified (ascending)"));
+    QCOMPARE(PartsOf(form).sortStatus->text(), QStringLiteral(" Items sorted by Modified (ascending)"));
 }
 
 void MainWindowTest::doubleClickDrillsDown()
@@ -545,7 +546,7 @@ void MainWindowTest::doubleClickIgnoresFilesAndSummaryRows()
 {
     m_fixture->mkdir("(Files)"); // a real folder with a summary row's name
     MainWindow& form = openWindow();
-    form.filesRowCheckBox->setChecked(true);
+    PartsOf(form).filesRowCheckBox->setChecked(true);
     selectDrive();
     // The files are gathered in the summary row; the real folder has a row of its own.
     QCOMPARE(rowNames(form).count(QStringLiteral("(Files)")), 2);
@@ -557,8 +558,8 @@ void MainWindowTest::doubleClickIgnoresFilesAndSummaryRows()
     doubleClickRow(summaryRow);
     QCOMPARE(form.selectedNode(), driveNode());
 
-    form.filesRowCheckBox->setChecked(false);
-    form.refreshButton->click();
+    PartsOf(form).filesRowCheckBox->setChecked(false);
+    PartsOf(form).refreshButton->click();
     QVERIFY(ScanDone(form));
     doubleClickRow(rowIndex(form, "top.txt"));
     QCOMPARE(form.selectedNode(), driveNode());
@@ -566,7 +567,7 @@ void MainWindowTest::doubleClickIgnoresFilesAndSummaryRows()
     // A folder made after its parent's nodes were loaded gets a node with the
     // refresh that shows its row, and its row opens it.
     m_fixture->mkdir("late");
-    form.refreshButton->click();
+    PartsOf(form).refreshButton->click();
     QVERIFY(ScanDone(form));
     QVERIFY(rowNames(form).contains("late"));
     doubleClickRow(rowIndex(form, "late"));
@@ -577,16 +578,16 @@ void MainWindowTest::refreshWithoutNodeOnlyRefreshesMemory()
 {
     MainWindow& form = openWindow();
     selectDrive();
-    const QString status = form.statusLine->simpleText();
+    const QString status = PartsOf(form).statusLine->simpleText();
     const int rows = static_cast<int>(form.reportRows().size());
-    form.folderTree->setCurrentItem(nullptr);
+    PartsOf(form).folderTree->setCurrentItem(nullptr);
     QVERIFY(ScanDone(form));
     QCOMPARE(form.selectedNode(), nullptr);
     m_physical = 67108864;
-    form.refreshButton->click();
+    PartsOf(form).refreshButton->click();
     QVERIFY(ScanDone(form));
-    QCOMPARE(form.summaryPage->totalPhysicalValue->text(), QStringLiteral("65,536KB"));
-    QCOMPARE(form.statusLine->simpleText(), status);
+    QCOMPARE(PartsOf(form).summaryPage->totalPhysicalValue->text(), QStringLiteral("65,536KB"));
+    QCOMPARE(PartsOf(form).statusLine->simpleText(), status);
     QCOMPARE(form.reportRows().size(), rows);
 }
 
@@ -598,20 +599,20 @@ void MainWindowTest::megabyteSwitchTakesEffectOnRefresh()
     const QString before = listText(form, 0, ActualSizeColumn);
     QCOMPARE(before, QStringLiteral("3,072KB"));
 
-    form.megabyteCheckBox->click();
+    PartsOf(form).megabyteCheckBox->click();
     QCOMPARE(form.displayUnit(), DisplayUnit::megabytes());
     QCOMPARE(listText(form, 0, ActualSizeColumn), before); // nothing redrawn yet
-    QCOMPARE(form.summaryPage->totalPhysicalValue->text(), QStringLiteral("32,768KB"));
+    QCOMPARE(PartsOf(form).summaryPage->totalPhysicalValue->text(), QStringLiteral("32,768KB"));
     form.refreshMemoryFigures(); // the next tick
-    QCOMPARE(form.summaryPage->totalPhysicalValue->text(), QStringLiteral("32MB"));
+    QCOMPARE(PartsOf(form).summaryPage->totalPhysicalValue->text(), QStringLiteral("32MB"));
 
-    form.refreshButton->click();
+    PartsOf(form).refreshButton->click();
     QVERIFY(ScanDone(form));
     QCOMPARE(listText(form, 0, ActualSizeColumn), QStringLiteral("3MB"));
-    QVERIFY(form.summaryPage->totalBytesValue->text().endsWith(QStringLiteral("MB")));
+    QVERIFY(PartsOf(form).summaryPage->totalBytesValue->text().endsWith(QStringLiteral("MB")));
 
     // Set by the program, the state switches the unit as well.
-    form.megabyteCheckBox->setChecked(false);
+    PartsOf(form).megabyteCheckBox->setChecked(false);
     QCOMPARE(form.displayUnit(), DisplayUnit::kilobytes());
 }
 
@@ -623,21 +624,21 @@ void MainWindowTest::unreadableFolderSaysSo()
     m_fixture->mkdir("locked/inside");
     m_fixture->chmod("locked", 0);
     MainWindow& form = openWindow();
-    form.filesRowCheckBox->setChecked(true);
+    PartsOf(form).filesRowCheckBox->setChecked(true);
     selectDrive();
     QTreeWidgetItem* locked = childNamed(driveNode(), "locked");
     QVERIFY(locked);
-    form.folderTree->setCurrentItem(locked);
+    PartsOf(form).folderTree->setCurrentItem(locked);
     QVERIFY(ScanDone(form));
     m_fixture->chmod("locked", 0755);
     QCOMPARE(locked->childCount(), 0);
     QVERIFY(form.reportRows().isEmpty()); // not even "(Files)"
     // Not an empty folder: the status line says what went wrong, with the mark.
-    QCOMPARE(form.statusLine->simpleText(),
+    QCOMPARE(PartsOf(form).statusLine->simpleText(),
              QStringLiteral("cannot read '%1locked': Permission denied").arg(QString::fromUtf8(m_fixture->root())));
-    QVERIFY(!form.statusLine->unreadMark()->isHidden());
-    QCOMPARE(form.statusLine->unread().count, 1u);
-    QVERIFY(!form.saveButton->isEnabled());
+    QVERIFY(!PartsOf(form).statusLine->unreadMark()->isHidden());
+    QCOMPARE(PartsOf(form).statusLine->unread().count, 1u);
+    QVERIFY(!PartsOf(form).saveButton->isEnabled());
 }
 
 void MainWindowTest::vanishedFolderSaysSo()
@@ -649,25 +650,25 @@ void MainWindowTest::vanishedFolderSaysSo()
     const QString gone = QStringLiteral("cannot read '%1beta': No such file or directory")
                              .arg(QString::fromUtf8(m_fixture->root()));
     // By a click, and again by F5.
-    form.folderTree->setCurrentItem(beta);
+    PartsOf(form).folderTree->setCurrentItem(beta);
     QVERIFY(ScanDone(form));
-    QCOMPARE(form.statusLine->simpleText(), gone);
+    QCOMPARE(PartsOf(form).statusLine->simpleText(), gone);
     QCOMPARE(form.selection().phase(), SelectionState::Phase::Unreadable);
-    QVERIFY(!form.statusLine->unreadMark()->isHidden());
+    QVERIFY(!PartsOf(form).statusLine->unreadMark()->isHidden());
     QVERIFY(form.reportRows().isEmpty());
     // The folder's drive still has its figures.
-    QCOMPARE(form.summaryPage->driveTypeValue->text(), QStringLiteral("Fixed drive"));
-    form.statusLine->setSimpleText(QStringLiteral("before"));
-    QTest::keyClick(form.folderTree, Qt::Key_F5);
+    QCOMPARE(PartsOf(form).summaryPage->driveTypeValue->text(), QStringLiteral("Fixed drive"));
+    PartsOf(form).statusLine->setSimpleText(QStringLiteral("before"));
+    QTest::keyClick(PartsOf(form).folderTree, Qt::Key_F5);
     QVERIFY(ScanDone(form));
-    QCOMPARE(form.statusLine->simpleText(), gone);
-    QVERIFY(!form.statusLine->unreadMark()->isHidden());
+    QCOMPARE(PartsOf(form).statusLine->simpleText(), gone);
+    QVERIFY(!PartsOf(form).statusLine->unreadMark()->isHidden());
 
     // A folder that can be read again takes the mark away.
-    form.folderTree->setCurrentItem(childNamed(driveNode(), "gamma"));
+    PartsOf(form).folderTree->setCurrentItem(childNamed(driveNode(), "gamma"));
     QVERIFY(ScanDone(form));
-    QVERIFY(form.statusLine->simpleText().startsWith(QStringLiteral("1 items in ")));
-    QVERIFY(form.statusLine->unreadMark()->isHidden());
+    QVERIFY(PartsOf(form).statusLine->simpleText().startsWith(QStringLiteral("1 items in ")));
+    QVERIFY(PartsOf(form).statusLine->unreadMark()->isHidden());
 }
 
 void MainWindowTest::unavailableDriveShowsUnavailable()
@@ -677,16 +678,16 @@ void MainWindowTest::unavailableDriveShowsUnavailable()
     MainWindow& form = openWindow();
     selectDrive();
     QVERIFY(form.driveGeometry().clusterSize > 0);
-    form.folderTree->setCurrentItem(form.folderTree->topLevelItem(0)->child(1));
+    PartsOf(form).folderTree->setCurrentItem(PartsOf(form).folderTree->topLevelItem(0)->child(1));
     QVERIFY(ScanDone(form));
     QCOMPARE(form.driveGeometry().clusterSize, 0.0L);
-    QCOMPARE(form.summaryPage->drivePathValue->text(), QString::fromUtf8(gone));
-    QCOMPARE(form.summaryPage->driveTypeValue->text(), QStringLiteral("Unavailable"));
-    for (QLabel* label : {form.summaryPage->clusterSizeValue, form.summaryPage->totalBytesValue,
-                          form.summaryPage->usedBytesValue, form.summaryPage->freeBytesValue})
+    QCOMPARE(PartsOf(form).summaryPage->drivePathValue->text(), QString::fromUtf8(gone));
+    QCOMPARE(PartsOf(form).summaryPage->driveTypeValue->text(), QStringLiteral("Unavailable"));
+    for (QLabel* label : {PartsOf(form).summaryPage->clusterSizeValue, PartsOf(form).summaryPage->totalBytesValue,
+                          PartsOf(form).summaryPage->usedBytesValue, PartsOf(form).summaryPage->freeBytesValue})
         QVERIFY(label->text().isEmpty());
     QVERIFY(form.reportRows().isEmpty());
-    QCOMPARE(form.statusLine->simpleText(),
+    QCOMPARE(PartsOf(form).statusLine->simpleText(),
              QStringLiteral("cannot read '%1': No such file or directory").arg(QString::fromUtf8(gone.chopped(1))));
 }
 
@@ -712,14 +713,14 @@ void MainWindowTest::folderWithInvalidUtf8Name()
 void MainWindowTest::chartButtonsAreExclusive()
 {
     MainWindow& form = openWindow();
-    QTest::mouseClick(form.pieButton, Qt::LeftButton);
-    QVERIFY(form.pieButton->isChecked());
-    QVERIFY(!form.barButton->isChecked());
-    QTest::mouseClick(form.pieButton, Qt::LeftButton); // pressing the down one keeps it down
-    QVERIFY(form.pieButton->isChecked());
-    QTest::mouseClick(form.barButton, Qt::LeftButton);
-    QVERIFY(form.barButton->isChecked());
-    QVERIFY(!form.pieButton->isChecked());
+    QTest::mouseClick(PartsOf(form).pieButton, Qt::LeftButton);
+    QVERIFY(PartsOf(form).pieButton->isChecked());
+    QVERIFY(!PartsOf(form).barButton->isChecked());
+    QTest::mouseClick(PartsOf(form).pieButton, Qt::LeftButton); // pressing the down one keeps it down
+    QVERIFY(PartsOf(form).pieButton->isChecked());
+    QTest::mouseClick(PartsOf(form).barButton, Qt::LeftButton);
+    QVERIFY(PartsOf(form).barButton->isChecked());
+    QVERIFY(!PartsOf(form).pieButton->isChecked());
 }
 
 void MainWindowTest::linksOpenTheMakersPages()
@@ -727,9 +728,9 @@ void MainWindowTest::linksOpenTheMakersPages()
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     MainWindow& form = openWindow();
-    form.pages->setCurrentIndex(4);
-    for (ClickableLabel* link : {form.aboutPage->productPageLink, form.aboutPage->makerSiteLink, form.aboutPage->makerNamePicture, form.aboutPage->softwareToolsPicture,
-                                 form.aboutPage->servicesPicture})
+    PartsOf(form).pages->setCurrentIndex(4);
+    for (ClickableLabel* link : {PartsOf(form).aboutPage->productPageLink, PartsOf(form).aboutPage->makerSiteLink, PartsOf(form).aboutPage->makerNamePicture, PartsOf(form).aboutPage->softwareToolsPicture,
+                                 PartsOf(form).aboutPage->servicesPicture})
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(2, 2));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QCOMPARE(catcher.urls.size(), 5);
@@ -737,7 +738,7 @@ void MainWindowTest::linksOpenTheMakersPages()
     QVERIFY(catcher.urls[0].path().endsWith(QStringLiteral("/trovalix/")));
     for (int i = 1; i < 5; ++i)
         QCOMPARE(catcher.urls[i].toString(), AboutSheet::makerSiteAddress());
-    QCOMPARE(form.aboutPage->productPageLink->toolTip(), QStringLiteral("Click to visit the web site"));
+    QCOMPARE(PartsOf(form).aboutPage->productPageLink->toolTip(), QStringLiteral("Click to visit the web site"));
 }
 
 void MainWindowTest::versionColumnShowsProductVersions()
@@ -747,21 +748,21 @@ void MainWindowTest::versionColumnShowsProductVersions()
     MainWindow& form = openWindow();
     auto versionCell = [&form](const QString& name) {
         const int row = rowIndex(form, name);
-        return form.reportList->model()->index(row, VersionColumn).data().toString();
+        return PartsOf(form).reportList->model()->index(row, VersionColumn).data().toString();
     };
     selectDrive();
     QCOMPARE(versionCell("app.exe"), QString()); // the option is off by default
 
-    form.versionCheckBox->setChecked(true);
-    form.refreshButton->click();
+    PartsOf(form).versionCheckBox->setChecked(true);
+    PartsOf(form).refreshButton->click();
     QVERIFY(ScanDone(form));
     QCOMPARE(versionCell("app.exe"), QStringLiteral("4.00.950"));
     QCOMPARE(versionCell("lib.dll"), QStringLiteral("1.2.0.3")); // no 040904E4 block: the fixed numbers
     QCOMPARE(versionCell("top.txt"), QString());
     QCOMPARE(versionCell("gamma"), QString());
 
-    form.versionCheckBox->setChecked(false);
-    form.refreshButton->click();
+    PartsOf(form).versionCheckBox->setChecked(false);
+    PartsOf(form).refreshButton->click();
     QVERIFY(ScanDone(form));
     QCOMPARE(versionCell("app.exe"), QString());
 }

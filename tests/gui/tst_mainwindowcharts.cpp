@@ -1,3 +1,4 @@
+#include "support/WindowParts.h"
 #include "app/pages/AboutSheet.h"
 #include "app/pages/ChartScrollArea.h"
 #include "app/window/MainWindow.h"
@@ -49,7 +50,7 @@ private:
     ChartSource source() const;
     // Presses at y on the chart box (with `button`), then double-clicks with the left button.
     void pressAndDoubleClick(int y, Qt::MouseButton button = Qt::LeftButton);
-    QTreeWidgetItem* driveNode() { return m_form->folderTree->topLevelItem(0)->child(0); }
+    QTreeWidgetItem* driveNode() { return PartsOf(*m_form).folderTree->topLevelItem(0)->child(0); }
 
     std::unique_ptr<Fixture> m_fixture;
     std::unique_ptr<MainWindow> m_form;
@@ -94,14 +95,14 @@ MainWindow& MainWindowChartsTest::openWindow()
 
 void MainWindowChartsTest::selectDrive()
 {
-    m_form->folderTree->setCurrentItem(driveNode());
+    PartsOf(*m_form).folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(*m_form));
     QCOMPARE(m_form->reportRows().size(), 5);
 }
 
 void MainWindowChartsTest::showChartPage()
 {
-    m_form->pages->setCurrentIndex(1);
+    PartsOf(*m_form).pages->setCurrentIndex(1);
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
 
@@ -113,7 +114,7 @@ ChartSource MainWindowChartsTest::source() const
 
 void MainWindowChartsTest::pressAndDoubleClick(int y, Qt::MouseButton button)
 {
-    PaintBox* box = m_form->chartBox;
+    PaintBox* box = PartsOf(*m_form).chartBox;
     QTest::mousePress(box, button, {}, QPoint(200, y));
     QTest::mouseRelease(box, button, {}, QPoint(200, y));
     QTest::mouseDClick(box, Qt::LeftButton, {}, QPoint(200, y));
@@ -126,8 +127,8 @@ void MainWindowChartsTest::noDriveMessage()
     showChartPage();
     // "My Computer" is selected and no drive chosen: the message alone, and the
     // box keeps its height.
-    const QImage image = form.chartBox->grab().toImage();
-    const BarChart chart = LayoutBarChart(source(), form.chartBox->width(), ChartMetrics());
+    const QImage image = PartsOf(form).chartBox->grab().toImage();
+    const BarChart chart = LayoutBarChart(source(), PartsOf(form).chartBox->width(), ChartMetrics());
     QVERIFY(chart.message);
     QVERIFY(!chart.boxHeight);
     QCOMPARE(image.height(), 44);
@@ -143,12 +144,12 @@ void MainWindowChartsTest::barChartOfTheReport()
     MainWindow& form = openWindow();
     selectDrive();
     showChartPage();
-    QTRY_COMPARE(form.chartBox->height(), 15 * 5 + 44);
-    QCOMPARE(form.chartBox->width(), form.chartScrollArea->viewport()->width());
+    QTRY_COMPARE(PartsOf(form).chartBox->height(), 15 * 5 + 44);
+    QCOMPARE(PartsOf(form).chartBox->width(), PartsOf(form).chartScrollArea->viewport()->width());
 
-    const BarChart chart = LayoutBarChart(source(), form.chartBox->width(), ChartMetrics());
+    const BarChart chart = LayoutBarChart(source(), PartsOf(form).chartBox->width(), ChartMetrics());
     QCOMPARE(chart.title->text, QStringLiteral("Allocated size of ") + driveNode()->text(0));
-    const QImage image = form.chartBox->grab().toImage();
+    const QImage image = PartsOf(form).chartBox->grab().toImage();
     QCOMPARE(image.pixelColor(chart.rows.at(0).bar.topLeft()), QColor(178, 36, 121));
     for (const BarChartRow& row : chart.rows) {
         QCOMPARE(image.pixelColor(row.bar.topLeft()), ToQColor(row.colour));
@@ -159,9 +160,9 @@ void MainWindowChartsTest::barChartOfTheReport()
     // A box too short for the page scrolls: a smaller window.
     form.setMinimumSize(0, 0); // lower than the window's smallest legible size
     form.resize(600, 200);
-    QTRY_VERIFY(form.chartScrollArea->verticalScrollBar()->maximum() > 0);
-    QCOMPARE(form.chartScrollArea->verticalScrollBar()->maximum(),
-             form.chartBox->height() - form.chartScrollArea->viewport()->height());
+    QTRY_VERIFY(PartsOf(form).chartScrollArea->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(PartsOf(form).chartScrollArea->verticalScrollBar()->maximum(),
+             PartsOf(form).chartBox->height() - PartsOf(form).chartScrollArea->viewport()->height());
 }
 
 void MainWindowChartsTest::folderSelectedFirstIsCharted()
@@ -172,11 +173,11 @@ void MainWindowChartsTest::folderSelectedFirstIsCharted()
     form.selectFolderPath(m_fixture->root() + "big/");
     QVERIFY(ScanDone(form));
     QCOMPARE(form.reportRows().size(), 2);
-    const BarChart chart = LayoutBarChart(source(), form.chartBox->width(), ChartMetrics());
+    const BarChart chart = LayoutBarChart(source(), PartsOf(form).chartBox->width(), ChartMetrics());
     QVERIFY(!chart.message);
     QCOMPARE(chart.rows.size(), 2);
     QCOMPARE(chart.title->text, QStringLiteral("Allocated size of big"));
-    QTRY_COMPARE(form.chartBox->height(), 15 * 2 + 44);
+    QTRY_COMPARE(PartsOf(form).chartBox->height(), 15 * 2 + 44);
 }
 
 void MainWindowChartsTest::columnClickRedrawsTheChart()
@@ -184,14 +185,14 @@ void MainWindowChartsTest::columnClickRedrawsTheChart()
     MainWindow& form = openWindow();
     selectDrive();
     showChartPage();
-    QTRY_COMPARE(form.chartBox->height(), 15 * 5 + 44);
+    QTRY_COMPARE(PartsOf(form).chartBox->height(), 15 * 5 + 44);
     // Actual size, ascending: the smallest first, under the title of actual sizes.
-    form.reportList->header()->sectionClicked(ActualSizeColumn);
+    PartsOf(form).reportList->header()->sectionClicked(ActualSizeColumn);
     QCOMPARE(form.sortState(), (SortState{ActualSizeColumn, true}));
-    const BarChart chart = LayoutBarChart(source(), form.chartBox->width(), ChartMetrics());
+    const BarChart chart = LayoutBarChart(source(), PartsOf(form).chartBox->width(), ChartMetrics());
     QVERIFY(chart.title->text.startsWith(QStringLiteral("Actual size of ")));
     QCOMPARE(chart.rows.first().name.text, QStringLiteral("small"));
-    const QImage image = form.chartBox->grab().toImage();
+    const QImage image = PartsOf(form).chartBox->grab().toImage();
     QCOMPARE(image.pixelColor(chart.rows.last().bar.topLeft()), QColor(178, 36, 121));
     QCOMPARE(image.pixelColor(chart.rows.first().bar.topLeft()), ToQColor(chart.rows.first().colour));
     QVERIFY(chart.rows.first().bar.width() < chart.rows.last().bar.width() / 4);
@@ -204,33 +205,33 @@ void MainWindowChartsTest::pieButtonRedrawsAsPie()
     showChartPage();
     form.setMinimumSize(0, 0); // lower than the window's smallest legible size
     form.resize(600, 200); // the bar chart is taller than the page and scrolls
-    QTRY_VERIFY(form.chartScrollArea->verticalScrollBar()->maximum() > 0);
+    QTRY_VERIFY(PartsOf(form).chartScrollArea->verticalScrollBar()->maximum() > 0);
 
     // The pie takes the visible height, and nothing scrolls.
-    QTest::mouseClick(form.pieButton, Qt::LeftButton);
-    QTRY_COMPARE(form.chartBox->height(), form.chartScrollArea->viewport()->height());
-    QTRY_COMPARE(form.chartScrollArea->verticalScrollBar()->maximum(), 0);
-    QTRY_COMPARE(form.chartBox->width(), form.chartScrollArea->viewport()->width());
-    QVERIFY(LayoutPieChart(source(), form.chartBox->width(), form.chartBox->height(), ChartMetrics()).message);
+    QTest::mouseClick(PartsOf(form).pieButton, Qt::LeftButton);
+    QTRY_COMPARE(PartsOf(form).chartBox->height(), PartsOf(form).chartScrollArea->viewport()->height());
+    QTRY_COMPARE(PartsOf(form).chartScrollArea->verticalScrollBar()->maximum(), 0);
+    QTRY_COMPARE(PartsOf(form).chartBox->width(), PartsOf(form).chartScrollArea->viewport()->width());
+    QVERIFY(LayoutPieChart(source(), PartsOf(form).chartBox->width(), PartsOf(form).chartBox->height(), ChartMetrics()).message);
 
     // A taller window: the pie follows.
     form.resize(600, 445);
-    QTRY_COMPARE(form.chartBox->height(), form.chartScrollArea->viewport()->height());
-    QVERIFY(form.chartBox->height() >= 170);
+    QTRY_COMPARE(PartsOf(form).chartBox->height(), PartsOf(form).chartScrollArea->viewport()->height());
+    QVERIFY(PartsOf(form).chartBox->height() >= 170);
 
     const PieChart chart =
-        LayoutPieChart(source(), form.chartBox->width(), form.chartBox->height(), ChartMetrics());
+        LayoutPieChart(source(), PartsOf(form).chartBox->width(), PartsOf(form).chartBox->height(), ChartMetrics());
     QVERIFY(chart.square);
     QCOMPARE(chart.segments.size(), 5);
-    const QImage image = form.chartBox->grab().toImage();
+    const QImage image = PartsOf(form).chartBox->grab().toImage();
     for (const PieSegment& s : chart.segments)
         QCOMPARE(image.pixelColor(PointInPie(s.square, (s.startAngle + s.endAngle) / 2, 0.6)), ToQColor(s.colour));
     QCOMPARE(image.pixelColor(PointInPie(*chart.square, chart.segments.first().endAngle / 2, 0.6)),
              QColor(178, 36, 121));
 
     // And back to bars.
-    QTest::mouseClick(form.barButton, Qt::LeftButton);
-    QTRY_COMPARE(form.chartBox->height(), 15 * 5 + 44);
+    QTest::mouseClick(PartsOf(form).barButton, Qt::LeftButton);
+    QTRY_COMPARE(PartsOf(form).chartBox->height(), 15 * 5 + 44);
 }
 
 void MainWindowChartsTest::hitTestBoundaries_data()
@@ -251,11 +252,11 @@ void MainWindowChartsTest::hitTestBoundaries()
     MainWindow& form = openWindow();
     selectDrive();
     showChartPage();
-    QTRY_COMPARE(form.chartBox->height(), 15 * 5 + 44);
+    QTRY_COMPARE(PartsOf(form).chartBox->height(), 15 * 5 + 44);
     // Rows 0 and 1 are files: a double click selects them and opens nothing.
     form.selectReportRow(-1);
     pressAndDoubleClick(y);
-    QCOMPARE(form.reportList->selectedRow(), row);
+    QCOMPARE(PartsOf(form).reportList->selectedRow(), row);
     QCOMPARE(form.selectedNode(), driveNode());
 }
 
@@ -264,13 +265,13 @@ void MainWindowChartsTest::doubleClickOnAFolderBarOpensIt()
     MainWindow& form = openWindow();
     selectDrive();
     showChartPage();
-    QTRY_COMPARE(form.chartBox->height(), 15 * 5 + 44);
+    QTRY_COMPARE(PartsOf(form).chartBox->height(), 15 * 5 + 44);
     // The press of a right click counts as well; the left double click opens.
     pressAndDoubleClick(15 * 2 + 37, Qt::RightButton);
     QCOMPARE(form.selectedNodeText(), QStringLiteral("big"));
     QCOMPARE(form.reportRows().size(), 2);
-    QTRY_COMPARE(form.chartBox->height(), 15 * 2 + 44);
-    const BarChart chart = LayoutBarChart(source(), form.chartBox->width(), ChartMetrics());
+    QTRY_COMPARE(PartsOf(form).chartBox->height(), 15 * 2 + 44);
+    const BarChart chart = LayoutBarChart(source(), PartsOf(form).chartBox->width(), ChartMetrics());
     QCOMPARE(chart.title->text, QStringLiteral("Allocated size of big"));
 }
 
@@ -279,11 +280,11 @@ void MainWindowChartsTest::pieChartHasNoHits()
     MainWindow& form = openWindow();
     selectDrive();
     showChartPage();
-    QTest::mouseClick(form.pieButton, Qt::LeftButton);
+    QTest::mouseClick(PartsOf(form).pieButton, Qt::LeftButton);
     form.selectReportRow(-1);
     for (int y : {40, 67, 100, 200}) {
         pressAndDoubleClick(y);
-        QCOMPARE(form.reportList->selectedRow(), -1);
+        QCOMPARE(PartsOf(form).reportList->selectedRow(), -1);
         QCOMPARE(form.selectedNode(), driveNode());
     }
 }
@@ -291,9 +292,9 @@ void MainWindowChartsTest::pieChartHasNoHits()
 void MainWindowChartsTest::summaryBoxDrawsDiskChart()
 {
     MainWindow& form = openWindow();
-    form.pages->setCurrentIndex(2);
+    PartsOf(form).pages->setCurrentIndex(2);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    PaintBox* box = form.summaryPage->diskChart;
+    PaintBox* box = PartsOf(form).summaryPage->diskChart;
     QCOMPARE(box->size(), QSize(150, 150));
     // No drive yet: the button face alone.
     QImage image = box->grab().toImage();
@@ -318,7 +319,7 @@ void MainWindowChartsTest::aboutRamp()
 {
     MainWindow& form = openWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    PaintBox* box = form.aboutPage->artwork;
+    PaintBox* box = PartsOf(form).aboutPage->artwork;
     const QImage image = box->grab().toImage();
     QVERIFY(image.width() > 100);
     const int bottom = image.height() - 1;

@@ -1,3 +1,4 @@
+#include "support/WindowParts.h"
 #include "ModalDriver.h"
 
 #include "app/window/MainWindow.h"
@@ -42,7 +43,7 @@ QTreeWidgetItem* childByText(QTreeWidgetItem* node, const QString& text)
 // The text the report list shows in a cell.
 QString listText(const MainWindow& form, int row, int column)
 {
-    return form.reportList->model()->index(row, column).data().toString();
+    return PartsOf(form).reportList->model()->index(row, column).data().toString();
 }
 
 } // namespace
@@ -103,7 +104,7 @@ void MainWindowImportTest::openedScanIsANodeThatBrowsesAndReports()
 {
     m_form->importScan(m_fixture->path("scan.json"));
     QVERIFY(ScanDone(*m_form));
-    QTreeWidgetItem* root = m_form->folderTree->topLevelItem(0);
+    QTreeWidgetItem* root = PartsOf(*m_form).folderTree->topLevelItem(0);
     QCOMPARE(root->childCount(), 1);
     QTreeWidgetItem* node = root->child(0);
     QCOMPARE(node->text(0), QString("scan.json: /srv/data/"));
@@ -116,25 +117,25 @@ void MainWindowImportTest::openedScanIsANodeThatBrowsesAndReports()
     // 300,032 + 200,192 bytes in 512-byte clusters
     QCOMPARE(listText(*m_form, 0, AllocatedSizeColumn), QString("489KB"));
     QCOMPARE(listText(*m_form, 0, AttributesColumn), QString("d"));
-    QVERIFY(m_form->statusLine->simpleText().startsWith("3 items in /srv/data/; actual size 489KB"));
+    QVERIFY(PartsOf(*m_form).statusLine->simpleText().startsWith("3 items in /srv/data/; actual size 489KB"));
 
     // Its folders load into the tree from the export, and report like live ones.
     QCOMPARE(node->childCount(), 2);
-    m_form->folderTree->setCurrentItem(childByText(node, "photos"));
+    PartsOf(*m_form).folderTree->setCurrentItem(childByText(node, "photos"));
     QVERIFY(ScanDone(*m_form));
     QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"a.jpg", "2001"}));
     QCOMPARE(m_form->selectedNodePath(), QByteArray("/srv/data/photos/"));
-    m_form->reportList->selectRow(1);
+    PartsOf(*m_form).reportList->selectRow(1);
     m_form->openSelectedRow(); // drills into 2001
     QVERIFY(ScanDone(*m_form));
     QCOMPARE(m_form->selectedNodePath(), QByteArray("/srv/data/photos/2001/"));
     QCOMPARE(RowNames(m_form->reportRows()), QStringList{"b.jpg"});
-    QVERIFY(m_form->statusLine->simpleText().startsWith("1 items in /srv/data/photos/2001/"));
+    QVERIFY(PartsOf(*m_form).statusLine->simpleText().startsWith("1 items in /srv/data/photos/2001/"));
 }
 
 void MainWindowImportTest::summaryTellsWhatTheExportSays()
 {
-    SummarySheet* summary = m_form->summaryPage;
+    SummarySheet* summary = PartsOf(*m_form).summaryPage;
     QVERIFY(openScan(*m_form, m_fixture->path("scan.json")));
     QCOMPARE(summary->diskGroup->title(), QStringLiteral("Scan summary"));
     QCOMPARE(summary->drivePathValue->text(), QString::fromUtf8(m_fixture->path("scan.json")));
@@ -153,7 +154,7 @@ void MainWindowImportTest::summaryTellsWhatTheExportSays()
     QCOMPARE(summary->usedBytesValue->text(), QStringLiteral("4,096 bytes (assumed)"));
 
     // Back to the first: its own summary again.
-    m_form->folderTree->setCurrentItem(m_form->folderTree->topLevelItem(0)->child(0));
+    PartsOf(*m_form).folderTree->setCurrentItem(PartsOf(*m_form).folderTree->topLevelItem(0)->child(0));
     QVERIFY(ScanDone(*m_form));
     QCOMPARE(summary->usedBytesValue->text(), QStringLiteral("512 bytes"));
 }
@@ -170,13 +171,13 @@ void MainWindowImportTest::badFileGivesAMessageBox()
     }
     QCOMPARE(seen.title, QString("Open Scan"));
     QVERIFY2(seen.text.contains("at byte 100: the file ends early"), qPrintable(seen.text));
-    QCOMPARE(m_form->folderTree->topLevelItem(0)->childCount(), 0);
+    QCOMPARE(PartsOf(*m_form).folderTree->topLevelItem(0)->childCount(), 0);
 }
 
 void MainWindowImportTest::badFileKeepsTheShownReport()
 {
     QVERIFY(openScan(*m_form, m_fixture->path("scan.json")));
-    const QString summary = m_form->statusLine->simpleText();
+    const QString summary = PartsOf(*m_form).statusLine->simpleText();
     m_fixture->write("bad.json", smallExportText.left(100));
     {
         ModalDriver driver({ModalDriver::answerBox(QMessageBox::Ok)});
@@ -186,26 +187,26 @@ void MainWindowImportTest::badFileKeepsTheShownReport()
     }
     // The selection did not change: its rows and their summary stay together.
     QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"photos", "readme", "empty"}));
-    QCOMPARE(m_form->statusLine->simpleText(), summary);
-    QVERIFY(m_form->saveButton->isEnabled());
+    QCOMPARE(PartsOf(*m_form).statusLine->simpleText(), summary);
+    QVERIFY(PartsOf(*m_form).saveButton->isEnabled());
 }
 
 void MainWindowImportTest::escCancelsReadingAFileThatNeverEnds()
 {
     QVERIFY(openScan(*m_form, m_fixture->path("scan.json")));
-    const QString summary = m_form->statusLine->simpleText();
+    const QString summary = PartsOf(*m_form).statusLine->simpleText();
     // A pipe no one writes to: opening it for reading waits for a writer.
     const QByteArray fifo = m_fixture->path("pipe.json");
     QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
     m_form->importScan(fifo);
     QVERIFY(m_form->isBusy());
-    QVERIFY(m_form->statusLine->simpleText().startsWith("Reading "));
+    QVERIFY(PartsOf(*m_form).statusLine->simpleText().startsWith("Reading "));
     QVERIFY(QApplication::overrideCursor());
 
     QTest::keyClick(m_form.get(), Qt::Key_Escape);
     QVERIFY(!m_form->isBusy());
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(m_form->statusLine->simpleText(), summary);
+    QCOMPARE(PartsOf(*m_form).statusLine->simpleText(), summary);
     QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"photos", "readme", "empty"}));
 
     // A writer comes and goes: the job left behind reads an empty file and
@@ -215,8 +216,8 @@ void MainWindowImportTest::escCancelsReadingAFileThatNeverEnds()
     QVERIFY(QTest::qWaitFor([&] { return (writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK)) >= 0; }, 10000));
     ::close(writer);
     QTest::qWait(200);
-    QCOMPARE(m_form->folderTree->topLevelItem(0)->childCount(), 1);
-    QCOMPARE(m_form->statusLine->simpleText(), summary);
+    QCOMPARE(PartsOf(*m_form).folderTree->topLevelItem(0)->childCount(), 1);
+    QCOMPARE(PartsOf(*m_form).statusLine->simpleText(), summary);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(QApplication::topLevelWidgets().size() >= 1);
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -226,44 +227,44 @@ void MainWindowImportTest::escCancelsReadingAFileThatNeverEnds()
 void MainWindowImportTest::myComputerShowsNoReport()
 {
     // At start "My Computer" is selected: nothing to save or print.
-    QVERIFY(!m_form->saveButton->isEnabled());
-    QVERIFY(!m_form->printButton->isEnabled());
+    QVERIFY(!PartsOf(*m_form).saveButton->isEnabled());
+    QVERIFY(!PartsOf(*m_form).printButton->isEnabled());
 
     QVERIFY(openScan(*m_form, m_fixture->path("scan.json")));
-    QVERIFY(m_form->saveButton->isEnabled());
-    QVERIFY(m_form->printButton->isEnabled());
+    QVERIFY(PartsOf(*m_form).saveButton->isEnabled());
+    QVERIFY(PartsOf(*m_form).printButton->isEnabled());
 
-    QTreeWidgetItem* root = m_form->folderTree->topLevelItem(0);
-    m_form->folderTree->setCurrentItem(root);
+    QTreeWidgetItem* root = PartsOf(*m_form).folderTree->topLevelItem(0);
+    PartsOf(*m_form).folderTree->setCurrentItem(root);
     QVERIFY(m_form->reportRows().isEmpty());
-    QCOMPARE(m_form->reportList->model()->rowCount(), 0);
-    QCOMPARE(m_form->statusLine->simpleText(), QString());
-    QVERIFY(!m_form->saveButton->isEnabled());
-    QVERIFY(!m_form->printButton->isEnabled());
+    QCOMPARE(PartsOf(*m_form).reportList->model()->rowCount(), 0);
+    QCOMPARE(PartsOf(*m_form).statusLine->simpleText(), QString());
+    QVERIFY(!PartsOf(*m_form).saveButton->isEnabled());
+    QVERIFY(!PartsOf(*m_form).printButton->isEnabled());
 
-    m_form->folderTree->setCurrentItem(root->child(0));
+    PartsOf(*m_form).folderTree->setCurrentItem(root->child(0));
     QVERIFY(ScanDone(*m_form));
     QCOMPARE(m_form->reportRows().size(), 3);
-    QVERIFY(m_form->saveButton->isEnabled());
-    QVERIFY(m_form->printButton->isEnabled());
+    QVERIFY(PartsOf(*m_form).saveButton->isEnabled());
+    QVERIFY(PartsOf(*m_form).printButton->isEnabled());
 }
 
 void MainWindowImportTest::sameFileAgainSelectsItsNode()
 {
     QVERIFY(openScan(*m_form, m_fixture->path("scan.json")));
-    QTreeWidgetItem* node = m_form->folderTree->topLevelItem(0)->child(0);
-    m_form->folderTree->setCurrentItem(childByText(node, "photos"));
+    QTreeWidgetItem* node = PartsOf(*m_form).folderTree->topLevelItem(0)->child(0);
+    PartsOf(*m_form).folderTree->setCurrentItem(childByText(node, "photos"));
     // Another spelling of the same file.
     QDir(QFile::decodeName(m_fixture->root())).mkdir("sub");
     QVERIFY(openScan(*m_form, m_fixture->path("sub/../scan.json")));
-    QCOMPARE(m_form->folderTree->topLevelItem(0)->childCount(), 1);
+    QCOMPARE(PartsOf(*m_form).folderTree->topLevelItem(0)->childCount(), 1);
     QCOMPARE(m_form->selectedNode(), node);
     QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"photos", "readme", "empty"}));
 
     // A copy is another file: a node of its own.
     m_fixture->write("copy.json", smallExportText);
     QVERIFY(openScan(*m_form, m_fixture->path("copy.json")));
-    QCOMPARE(m_form->folderTree->topLevelItem(0)->childCount(), 2);
+    QCOMPARE(PartsOf(*m_form).folderTree->topLevelItem(0)->childCount(), 2);
 }
 
 void MainWindowImportTest::closingANode_data()
@@ -282,22 +283,22 @@ void MainWindowImportTest::closingANode()
     m_fixture->write("other.json", smallExportText);
     QVERIFY(openScan(*m_form, m_fixture->path("other.json")));
     QVERIFY(openScan(*m_form, m_fixture->path("scan.json")));
-    QTreeWidgetItem* root = m_form->folderTree->topLevelItem(0);
+    QTreeWidgetItem* root = PartsOf(*m_form).folderTree->topLevelItem(0);
     QTreeWidgetItem* node = root->child(1);
     m_form->show();
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     // Delete on one of its folders closes nothing: only the export's own node.
-    m_form->folderTree->setCurrentItem(childByText(node, "photos"));
-    m_form->folderTree->setFocus();
-    QTest::keyClick(m_form->folderTree, Qt::Key_Delete);
+    PartsOf(*m_form).folderTree->setCurrentItem(childByText(node, "photos"));
+    PartsOf(*m_form).folderTree->setFocus();
+    QTest::keyClick(PartsOf(*m_form).folderTree, Qt::Key_Delete);
     QCOMPARE(root->childCount(), 2);
     if (!fromSubfolder)
-        m_form->folderTree->setCurrentItem(node);
+        PartsOf(*m_form).folderTree->setCurrentItem(node);
 
     if (byMenu) {
-        const QPoint at = m_form->folderTree->visualItemRect(node).center();
-        Q_EMIT m_form->folderTree->customContextMenuRequested(at);
+        const QPoint at = PartsOf(*m_form).folderTree->visualItemRect(node).center();
+        Q_EMIT PartsOf(*m_form).folderTree->customContextMenuRequested(at);
         QMenu* menu = m_form->findChild<QMenu*>();
         QVERIFY(menu);
         QCOMPARE(menu->actions().size(), 1);
@@ -305,23 +306,23 @@ void MainWindowImportTest::closingANode()
         menu->actions().at(0)->trigger();
         menu->close();
     } else {
-        m_form->folderTree->setFocus();
-        QTest::keyClick(m_form->folderTree, Qt::Key_Delete);
+        PartsOf(*m_form).folderTree->setFocus();
+        QTest::keyClick(PartsOf(*m_form).folderTree, Qt::Key_Delete);
     }
     QCOMPARE(root->childCount(), 1);
     QCOMPARE(root->child(0)->text(0), QString("other.json: /srv/data/"));
     // The closed export's rows went with it.
     QCOMPARE(m_form->selectedNode(), root);
     QVERIFY(m_form->reportRows().isEmpty());
-    QCOMPARE(m_form->statusLine->simpleText(), QString());
+    QCOMPARE(PartsOf(*m_form).statusLine->simpleText(), QString());
 
     // Opened again, it is a node again; "My Computer" is never closed.
     QVERIFY(openScan(*m_form, m_fixture->path("scan.json")));
     QCOMPARE(root->childCount(), 2);
-    m_form->folderTree->setCurrentItem(root);
-    m_form->folderTree->setFocus();
-    QTest::keyClick(m_form->folderTree, Qt::Key_Delete);
-    QCOMPARE(m_form->folderTree->topLevelItemCount(), 1);
+    PartsOf(*m_form).folderTree->setCurrentItem(root);
+    PartsOf(*m_form).folderTree->setFocus();
+    QTest::keyClick(PartsOf(*m_form).folderTree, Qt::Key_Delete);
+    QCOMPARE(PartsOf(*m_form).folderTree->topLevelItemCount(), 1);
     QCOMPARE(root->childCount(), 2);
 }
 
@@ -338,11 +339,11 @@ void MainWindowImportTest::rowMenuOpensOnlyWhatIsHere()
 
 void MainWindowImportTest::openScanButton()
 {
-    QCOMPARE(m_form->openScanButton->toolTip(), QString("Open Scan"));
-    QCOMPARE(m_form->openScanButton->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
-    QVERIFY(m_form->openScanButton->x() > m_form->refreshButton->x());
+    QCOMPARE(PartsOf(*m_form).openScanButton->toolTip(), QString("Open Scan"));
+    QCOMPARE(PartsOf(*m_form).openScanButton->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    QVERIFY(PartsOf(*m_form).openScanButton->x() > PartsOf(*m_form).refreshButton->x());
     ModalDriver driver({ModalDriver::typeFileName(QFile::decodeName(m_fixture->path("scan.json")))});
-    m_form->openScanButton->click();
+    PartsOf(*m_form).openScanButton->click();
     QVERIFY(driver.done());
     QVERIFY(ScanDone(*m_form));
     QCOMPARE(m_form->selectedNodeText(), QString("scan.json: /srv/data/"));

@@ -3,6 +3,7 @@
 // only when it differs, keeping the selected row; a folder the index cannot
 // answer for, and Refresh, wait for the walk.
 
+#include "support/WindowParts.h"
 #include "scan/index/ScanIndex.h"
 #include "app/window/MainWindow.h"
 #include "jobs/ScanJob.h"
@@ -81,7 +82,7 @@ private:
     // Nothing shows while the held walk waits; its report of `rows` rows once
     // it is let go.
     void walkShowsNothingBefore(qsizetype rows);
-    QTreeWidgetItem* driveNode() { return m_form->folderTree->topLevelItem(0)->child(0); }
+    QTreeWidgetItem* driveNode() { return PartsOf(*m_form).folderTree->topLevelItem(0)->child(0); }
 
     std::unique_ptr<TemporarySettings> m_settings;
     std::unique_ptr<Fixture> m_fixture;
@@ -128,7 +129,7 @@ bool MainWindowIndexTest::scanDrive()
     sources.system = [] { return SystemFigures{}; };
     m_form = std::make_unique<MainWindow>(sources);
     m_form->resize(600, 445);
-    m_form->folderTree->setCurrentItem(driveNode());
+    PartsOf(*m_form).folderTree->setCurrentItem(driveNode());
     return ScanDone(*m_form) && m_form->reportRows().size() == 2 && childNamed(driveNode(), QStringLiteral("a"));
 }
 
@@ -158,12 +159,12 @@ void MainWindowIndexTest::subfolderShowsBeforeItsWalk()
     MainWindow& form = *m_form;
     form.walkStarting = m_gate->hook();
 
-    form.folderTree->setCurrentItem(childNamed(driveNode(), QStringLiteral("a")));
+    PartsOf(form).folderTree->setCurrentItem(childNamed(driveNode(), QStringLiteral("a")));
     QVERIFY(m_gate->waitEntered()); // the walk of "a" is held at its start
     QVERIFY(QTest::qWaitFor([&form] { return form.reportRows().size() == 43; }, 30000));
     QVERIFY(form.isBusy());
     QVERIFY(form.isRefreshing());
-    QCOMPARE(form.statusLine->simpleText(), QStringLiteral("Refreshing report..."));
+    QCOMPARE(PartsOf(form).statusLine->simpleText(), QStringLiteral("Refreshing report..."));
     const int b = rowNamed(form.reportRows(), "b");
     QVERIFY(b >= 0);
     QCOMPARE(form.reportRows()[b].actualBytes(), 8000.0L);
@@ -173,20 +174,20 @@ void MainWindowIndexTest::subfolderShowsBeforeItsWalk()
     if (changeMeanwhile)
         m_fixture->file("a/b/deeper/more", 4000);
     form.selectReportRow(b);
-    QScrollBar* scroll = form.reportList->verticalScrollBar();
+    QScrollBar* scroll = PartsOf(form).reportList->verticalScrollBar();
     QVERIFY(scroll->maximum() > 2);
     scroll->setValue(scroll->maximum() / 2);
     const int scrolled = scroll->value();
-    QSignalSpy resets(form.reportList->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy resets(PartsOf(form).reportList->model(), &QAbstractItemModel::modelReset);
     m_gate->released.release();
     QVERIFY(ScanDone(form));
     QVERIFY(!form.isRefreshing());
     QCOMPARE(resets.count(), changeMeanwhile ? 1 : 0);
     const int after = rowNamed(form.reportRows(), "b");
     QCOMPARE(form.reportRows()[after].actualBytes(), changeMeanwhile ? 12000.0L : 8000.0L);
-    QCOMPARE(form.reportList->selectedRow(), after);
+    QCOMPARE(PartsOf(form).reportList->selectedRow(), after);
     QCOMPARE(scroll->value(), scrolled);
-    QVERIFY(form.statusLine->simpleText().startsWith(QStringLiteral("43 items in ")));
+    QVERIFY(PartsOf(form).statusLine->simpleText().startsWith(QStringLiteral("43 items in ")));
 }
 
 void MainWindowIndexTest::unknownFolderAndRefreshWaitForTheWalk()
@@ -197,21 +198,21 @@ void MainWindowIndexTest::unknownFolderAndRefreshWaitForTheWalk()
 
     // "a" holds a folder no scan has walked.
     m_fixture->mkdir("a/fresh");
-    form.folderTree->setCurrentItem(childNamed(driveNode(), QStringLiteral("a")));
+    PartsOf(form).folderTree->setCurrentItem(childNamed(driveNode(), QStringLiteral("a")));
     walkShowsNothingBefore(44);
     if (QTest::currentTestFailed())
         return;
     // Now the index knows every sub-folder of "a", but Refresh walks afresh;
     // the report shown stays until the walk's replaces it.
-    form.refreshButton->click();
+    PartsOf(form).refreshButton->click();
     QVERIFY(m_gate->waitEntered());
     QCoreApplication::processEvents();
     QCOMPARE(form.reportRows().size(), 44);
-    QCOMPARE(form.statusLine->simpleText(), QStringLiteral("Refreshing report..."));
+    QCOMPARE(PartsOf(form).statusLine->simpleText(), QStringLiteral("Refreshing report..."));
     m_gate->released.release();
     QVERIFY(ScanDone(form));
     QCOMPARE(form.reportRows().size(), 44);
-    QVERIFY(form.statusLine->simpleText().startsWith(QStringLiteral("44 items in ")));
+    QVERIFY(PartsOf(form).statusLine->simpleText().startsWith(QStringLiteral("44 items in ")));
 }
 
 // "a/c" holds one file and no folder: the index knows it, but listing it from
@@ -222,12 +223,12 @@ void MainWindowIndexTest::folderWithoutSubfoldersWaitsForItsWalk()
     MainWindow& form = *m_form;
     form.walkStarting = m_gate->hook();
     QTreeWidgetItem* a = childNamed(driveNode(), QStringLiteral("a"));
-    form.folderTree->setCurrentItem(a);
+    PartsOf(form).folderTree->setCurrentItem(a);
     QVERIFY(m_gate->waitEntered());
     m_gate->released.release();
     QVERIFY(ScanDone(form));
 
-    form.folderTree->setCurrentItem(childNamed(a, QStringLiteral("c")));
+    PartsOf(form).folderTree->setCurrentItem(childNamed(a, QStringLiteral("c")));
     walkShowsNothingBefore(1);
     if (QTest::currentTestFailed())
         return;

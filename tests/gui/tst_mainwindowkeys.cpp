@@ -1,6 +1,7 @@
 // The window's keyboard (shortcuts, Enter on a row, the tab order, accessible
 // names) and the row actions of the report and the bar chart.
 
+#include "support/WindowParts.h"
 #include "ModalDriver.h"
 #include "app/window/MainWindow.h"
 #include "app/window/RowActions.h"
@@ -47,7 +48,7 @@ private Q_SLOTS:
     void chartBarsHaveTheRowsActions();
 
 private:
-    QTreeWidgetItem* driveNode() { return m_form->folderTree->topLevelItem(0)->child(0); }
+    QTreeWidgetItem* driveNode() { return PartsOf(*m_form).folderTree->topLevelItem(0)->child(0); }
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_form.get(),
@@ -82,9 +83,9 @@ void MainWindowKeysTest::init()
     m_form = std::make_unique<MainWindow>(sources);
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_form->folderTree->setCurrentItem(driveNode());
+    PartsOf(*m_form).folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(*m_form));
-    m_form->folderTree->setFocus();
+    PartsOf(*m_form).folderTree->setFocus();
 }
 
 void MainWindowKeysTest::cleanup()
@@ -100,24 +101,24 @@ void MainWindowKeysTest::pageShortcuts()
     const QStringList titles{"Report", "Chart", "Summary", "Options", "About", "Treemap"};
     for (int page : {2, 0, 5, 4, 1, 3}) {
         key(Qt::Key_1 + page, Qt::ControlModifier);
-        QCOMPARE(m_form->pages->tabText(m_form->pages->currentIndex()), titles[page]);
-        QCOMPARE(m_form->pages->currentIndex(), MainWindow::tabOfPage(page));
+        QCOMPARE(PartsOf(*m_form).pages->tabText(PartsOf(*m_form).pages->currentIndex()), titles[page]);
+        QCOMPARE(PartsOf(*m_form).pages->currentIndex(), MainWindow::tabOfPage(page));
         QCOMPARE(m_form->pageIndex(), page);
     }
-    QCOMPARE(m_form->pages->tabText(2), QString("Treemap"));
+    QCOMPARE(PartsOf(*m_form).pages->tabText(2), QString("Treemap"));
 }
 
 void MainWindowKeysTest::parentAndEnterAndRefresh()
 {
     // Enter on a folder's row opens it in the tree.
-    m_form->pages->setCurrentIndex(0);
-    m_form->reportList->setFocus();
+    PartsOf(*m_form).pages->setCurrentIndex(0);
+    PartsOf(*m_form).reportList->setFocus();
     m_form->selectReportRow(rowOf("gamma"));
     key(Qt::Key_Return);
     QCOMPARE(m_form->selectedNodePath(), m_fixture->path("gamma/"));
     QCOMPARE(RowNames(m_form->reportRows()), QStringList{"inner"});
     // Enter on a file's row does nothing.
-    m_form->reportList->setFocus();
+    PartsOf(*m_form).reportList->setFocus();
     m_form->selectReportRow(0);
     key(Qt::Key_Enter);
     QCOMPARE(m_form->selectedNodePath(), m_fixture->path("gamma/inner/"));
@@ -130,7 +131,7 @@ void MainWindowKeysTest::parentAndEnterAndRefresh()
     // Backspace and Alt+Up go up a level each, from wherever the focus is.
     key(Qt::Key_Backspace);
     QCOMPARE(m_form->selectedNodePath(), m_fixture->path("gamma/"));
-    m_form->folderTree->setFocus();
+    PartsOf(*m_form).folderTree->setFocus();
     key(Qt::Key_Up, Qt::AltModifier);
     QCOMPARE(m_form->selectedNodeLevel(), 1);
     key(Qt::Key_Backspace);
@@ -164,16 +165,16 @@ void MainWindowKeysTest::saveAndPrintShortcuts()
 
 void MainWindowKeysTest::tabOrderAndNames()
 {
-    m_form->pages->setCurrentIndex(0);
-    m_form->folderTree->setFocus();
-    QTest::keyClick(m_form->folderTree, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m_form->pages->tabBar());
+    PartsOf(*m_form).pages->setCurrentIndex(0);
+    PartsOf(*m_form).folderTree->setFocus();
+    QTest::keyClick(PartsOf(*m_form).folderTree, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), PartsOf(*m_form).pages->tabBar());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m_form->reportList);
+    QCOMPARE(QApplication::focusWidget(), PartsOf(*m_form).reportList);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{m_form->saveButton, m_form->printButton, m_form->barButton,
-                                                      m_form->pieButton, m_form->refreshButton, m_form->folderTree,
-                                                      m_form->pages, m_form->reportList})
+    for (QWidget* w : std::initializer_list<QWidget*>{PartsOf(*m_form).saveButton, PartsOf(*m_form).printButton, PartsOf(*m_form).barButton,
+                                                      PartsOf(*m_form).pieButton, PartsOf(*m_form).refreshButton, PartsOf(*m_form).folderTree,
+                                                      PartsOf(*m_form).pages, PartsOf(*m_form).reportList})
         QVERIFY2(!w->accessibleName().isEmpty(), w->metaObject()->className());
 }
 
@@ -226,7 +227,7 @@ void MainWindowKeysTest::rowActions()
 
 void MainWindowKeysTest::summaryRowsHaveNoActions()
 {
-    m_form->filesRowCheckBox->setChecked(true);
+    PartsOf(*m_form).filesRowCheckBox->setChecked(true);
     m_form->refreshSelection();
     QVERIFY(ScanDone(*m_form));
     const int files = rowOf("(Files)");
@@ -240,8 +241,8 @@ void MainWindowKeysTest::summaryRowsHaveNoActions()
 void MainWindowKeysTest::chartBarsHaveTheRowsActions()
 {
     // A right click on a bar opens the menu of that bar's row.
-    m_form->pages->setCurrentIndex(1);
-    m_form->barButton->click();
+    PartsOf(*m_form).pages->setCurrentIndex(1);
+    PartsOf(*m_form).barButton->click();
     QApplication::processEvents();
     const int row = rowOf("top.txt");
     QVERIFY(row >= 0);
@@ -256,7 +257,7 @@ void MainWindowKeysTest::chartBarsHaveTheRowsActions()
             menu->close();
         }
     });
-    QWidget* box = m_form->chartBox;
+    QWidget* box = PartsOf(*m_form).chartBox;
     const QPoint onBar(60, BarChartTop + row * BarRowPitch + BarHeight / 2);
     QContextMenuEvent event(QContextMenuEvent::Mouse, onBar, box->mapToGlobal(onBar));
     QApplication::sendEvent(box, &event);

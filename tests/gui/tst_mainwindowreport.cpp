@@ -1,3 +1,4 @@
+#include "support/WindowParts.h"
 #include "ModalDriver.h"
 
 #include "app/window/MainWindow.h"
@@ -69,7 +70,7 @@ private Q_SLOTS:
     void printButtonPrintsTheSelectedFolder();
 
 private:
-    QTreeWidgetItem* driveNode() { return m_form->folderTree->topLevelItem(0)->child(0); }
+    QTreeWidgetItem* driveNode() { return PartsOf(*m_form).folderTree->topLevelItem(0)->child(0); }
 
     std::unique_ptr<Fixture> m_fixture;
     std::unique_ptr<MainWindow> m_form;
@@ -95,7 +96,7 @@ void MainWindowReportTest::init()
     sources.memory = [] { return MemoryFigures{}; };
     sources.system = [] { return SystemFigures{"Linux", "6.1", "GenuineIntel", "Test CPU"}; };
     m_form = std::make_unique<MainWindow>(sources);
-    m_form->folderTree->setCurrentItem(driveNode());
+    PartsOf(*m_form).folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(*m_form));
 }
 
@@ -112,7 +113,7 @@ void MainWindowReportTest::saveButtonWritesTheListAsShown()
     QVERIFY(rowNames(*m_form).size() >= 3);
     {
         ModalDriver driver({ModalDriver::typeFileName(path)});
-        m_form->saveButton->click();
+        PartsOf(*m_form).saveButton->click();
         QVERIFY(driver.done());
     }
     QByteArray csv = readAll(path);
@@ -132,7 +133,7 @@ void MainWindowReportTest::saveButtonWritesTheListAsShown()
                                 QMetaObject::invokeMethod(w, "accept", Qt::QueuedConnection);
                             },
                             ModalDriver::answerBox(QMessageBox::Yes)});
-        m_form->saveButton->click();
+        PartsOf(*m_form).saveButton->click();
         QVERIFY(driver.done());
         QCOMPARE(driver.unexpected(), 0);
     }
@@ -153,17 +154,17 @@ void MainWindowReportTest::printButtonPrintsTheSelectedFolder_data()
 void MainWindowReportTest::printButtonPrintsTheSelectedFolder()
 {
     QFETCH(QString, node);
-    QTreeWidgetItem* root = m_form->folderTree->topLevelItem(0);
+    QTreeWidgetItem* root = PartsOf(*m_form).folderTree->topLevelItem(0);
     if (node == QLatin1String("folder"))
-        m_form->folderTree->setCurrentItem(driveNode()->child(0));
+        PartsOf(*m_form).folderTree->setCurrentItem(driveNode()->child(0));
     else if (node == QLatin1String("root"))
-        m_form->folderTree->setCurrentItem(root);
+        PartsOf(*m_form).folderTree->setCurrentItem(root);
     else
-        m_form->folderTree->setCurrentItem(nullptr);
+        PartsOf(*m_form).folderTree->setCurrentItem(nullptr);
     QVERIFY(ScanDone(*m_form));
     if (node == QLatin1String("root")) {
         // "My Computer" has no report: nothing to print.
-        QVERIFY(!m_form->printButton->isEnabled());
+        QVERIFY(!PartsOf(*m_form).printButton->isEnabled());
         return;
     }
 
@@ -171,7 +172,7 @@ void MainWindowReportTest::printButtonPrintsTheSelectedFolder()
     const QString pdf = out.filePath(QStringLiteral("printed.pdf"));
     m_form->printer().setOutputFileName(pdf);
     ModalDriver driver({acceptDialog()});
-    m_form->printButton->click();
+    PartsOf(*m_form).printButton->click();
     QVERIFY(driver.done());
     QCOMPARE(driver.unexpected(), 0);
 

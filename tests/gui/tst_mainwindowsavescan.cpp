@@ -1,6 +1,7 @@
 // Save Scan... (Ctrl+Shift+S): the selected folder's tree written as a scan
 // export, read back as the command reads it.
 
+#include "support/WindowParts.h"
 #include "ModalDriver.h"
 #include "app/pages/StatusLine.h"
 #include "app/window/MainWindow.h"
@@ -75,7 +76,7 @@ void MainWindowSaveScanTest::savesTheSelectedFolder()
     QVERIFY(driver.done());
     QVERIFY(ScanDone(*m_form));
     QCOMPARE(driver.unexpected(), 0);
-    QCOMPARE(m_form->statusLine->simpleText(),
+    QCOMPARE(PartsOf(*m_form).statusLine->simpleText(),
              "The scan of " + QFile::decodeName(m_fixture->path("gamma/")) + " was saved to " + QFile::decodeName(file));
 
     // Only the selected folder, whole, with the drive's cluster size.
@@ -116,7 +117,7 @@ void MainWindowSaveScanTest::refusesWhatItCannotSave()
         QVERIFY(ScanDone(*m_form));
         QVERIFY(m_form->importOf(m_form->selectedNode()));
     } else {
-        m_form->folderTree->setCurrentItem(m_form->folderTree->topLevelItem(0));
+        PartsOf(*m_form).folderTree->setCurrentItem(PartsOf(*m_form).folderTree->topLevelItem(0));
         QVERIFY(ScanDone(*m_form));
     }
     ModalDriver::Box seen;

@@ -3,6 +3,7 @@
 // leaves the window running. A version reader that holds the scanning thread
 // at the first file keeps a scan in progress for as long as a test needs.
 
+#include "support/WindowParts.h"
 #include "scan/walk/FolderWalker.h"
 #include "app/window/MainWindow.h"
 #include "jobs/ScanJob.h"
@@ -87,7 +88,7 @@ private:
     MainWindow& openWindow();
     // Selects the drive with a held scan; false when the scan never got there.
     bool startHeldScan();
-    QTreeWidgetItem* driveNode() { return m_form->folderTree->topLevelItem(0)->child(0); }
+    QTreeWidgetItem* driveNode() { return PartsOf(*m_form).folderTree->topLevelItem(0)->child(0); }
 
     std::unique_ptr<TemporarySettings> m_settings;
     std::unique_ptr<Fixture> m_fixture;
@@ -134,14 +135,14 @@ MainWindow& MainWindowScanTest::openWindow()
     };
     sources.system = [] { return SystemFigures{}; };
     m_form = std::make_unique<MainWindow>(sources);
-    m_form->versionCheckBox->setChecked(true);
+    PartsOf(*m_form).versionCheckBox->setChecked(true);
     m_form->fileVersion = m_gate->reader();
     return *m_form;
 }
 
 bool MainWindowScanTest::startHeldScan()
 {
-    m_form->folderTree->setCurrentItem(driveNode());
+    PartsOf(*m_form).folderTree->setCurrentItem(driveNode());
     // The drive's folders come in before its scan starts.
     return m_gate->waitEntered() && QTest::qWaitFor([this] { return driveNode()->childCount() == 2; }, 30000);
 }
@@ -153,10 +154,10 @@ void MainWindowScanTest::escapeCancelsTheScan()
     QVERIFY(form.isBusy());
     QVERIFY(QApplication::overrideCursor() != nullptr);
 
-    QTest::keyClick(form.folderTree, Qt::Key_Escape);
+    QTest::keyClick(PartsOf(form).folderTree, Qt::Key_Escape);
     // At once, while the scanning thread is still held.
     QVERIFY(!form.isBusy());
-    QCOMPARE(form.statusLine->simpleText(), QStringLiteral("Scan cancelled"));
+    QCOMPARE(PartsOf(form).statusLine->simpleText(), QStringLiteral("Scan cancelled"));
     QVERIFY(form.reportRows().isEmpty());
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QCOMPARE(ScanJob::runningJobs(), 1);
@@ -167,14 +168,14 @@ void MainWindowScanTest::escapeCancelsTheScan()
     QCOMPARE(FolderWalker::runningHelpers(), 0);
     QCOMPARE(m_gate->calls.load(), 1);
     QCoreApplication::processEvents();
-    QCOMPARE(form.statusLine->simpleText(), QStringLiteral("Scan cancelled"));
+    QCOMPARE(PartsOf(form).statusLine->simpleText(), QStringLiteral("Scan cancelled"));
     QVERIFY(form.reportRows().isEmpty());
 
     // Refresh scans again.
-    form.refreshButton->click();
+    PartsOf(form).refreshButton->click();
     QVERIFY(ScanDone(form));
     QCOMPARE(form.reportRows().size(), 10);
-    QVERIFY(form.statusLine->simpleText().startsWith(QStringLiteral("10 items in ")));
+    QVERIFY(PartsOf(form).statusLine->simpleText().startsWith(QStringLiteral("10 items in ")));
 }
 
 void MainWindowScanTest::newSelectionReplacesTheScan()
@@ -183,50 +184,50 @@ void MainWindowScanTest::newSelectionReplacesTheScan()
     QVERIFY(startHeldScan());
     QTreeWidgetItem* beta = childNamed(driveNode(), QStringLiteral("beta"));
     QVERIFY(beta);
-    form.folderTree->setCurrentItem(beta);
+    PartsOf(form).folderTree->setCurrentItem(beta);
     QVERIFY(ScanDone(form)); // beta's scan ends while the drive's is still held
     QCOMPARE(RowNames(form.reportRows()), QStringList{"one.txt"});
-    const QString summary = form.statusLine->simpleText();
+    const QString summary = PartsOf(form).statusLine->simpleText();
     QVERIFY(summary.startsWith(QStringLiteral("1 items in ")));
 
     QVERIFY(m_gate->finish());
     QCoreApplication::processEvents();
     QCOMPARE(RowNames(form.reportRows()), QStringList{"one.txt"});
-    QCOMPARE(form.statusLine->simpleText(), summary);
+    QCOMPARE(PartsOf(form).statusLine->simpleText(), summary);
     QCOMPARE(form.selectedNode(), beta);
 }
 
 void MainWindowScanTest::escapeDuringRefreshKeepsTheReport()
 {
     MainWindow& form = openWindow();
-    form.versionCheckBox->setChecked(false); // the first scan reads no versions: the gate stays open
-    form.folderTree->setCurrentItem(driveNode());
+    PartsOf(form).versionCheckBox->setChecked(false); // the first scan reads no versions: the gate stays open
+    PartsOf(form).folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(form));
     const QStringList shown = RowNames(form.reportRows());
     QCOMPARE(shown.size(), 10);
 
     // F5 with versions on: the refresh is held at its first file, the report stays.
-    form.versionCheckBox->setChecked(true);
-    QTest::keyClick(form.folderTree, Qt::Key_F5);
+    PartsOf(form).versionCheckBox->setChecked(true);
+    QTest::keyClick(PartsOf(form).folderTree, Qt::Key_F5);
     QVERIFY(m_gate->waitEntered());
     QVERIFY(form.isBusy());
     QCOMPARE(RowNames(form.reportRows()), shown);
-    QCOMPARE(form.statusLine->simpleText(), QStringLiteral("Refreshing report..."));
-    QVERIFY(form.saveButton->isEnabled());
+    QCOMPARE(PartsOf(form).statusLine->simpleText(), QStringLiteral("Refreshing report..."));
+    QVERIFY(PartsOf(form).saveButton->isEnabled());
 
-    QTest::keyClick(form.folderTree, Qt::Key_Escape);
+    QTest::keyClick(PartsOf(form).folderTree, Qt::Key_Escape);
     QVERIFY(!form.isBusy());
     QCOMPARE(RowNames(form.reportRows()), shown);
-    QCOMPARE(form.statusLine->simpleText(), QStringLiteral("Refresh cancelled"));
+    QCOMPARE(PartsOf(form).statusLine->simpleText(), QStringLiteral("Refresh cancelled"));
 
     // Nothing of the cancelled walk reaches the window.
     QVERIFY(m_gate->finish());
     QCoreApplication::processEvents();
     QCOMPARE(RowNames(form.reportRows()), shown);
-    QCOMPARE(form.statusLine->simpleText(), QStringLiteral("Refresh cancelled"));
+    QCOMPARE(PartsOf(form).statusLine->simpleText(), QStringLiteral("Refresh cancelled"));
 
     // Another node is no refresh: its scan starts from an empty list.
-    form.folderTree->setCurrentItem(childNamed(driveNode(), QStringLiteral("beta")));
+    PartsOf(form).folderTree->setCurrentItem(childNamed(driveNode(), QStringLiteral("beta")));
     QVERIFY(ScanDone(form));
     QCOMPARE(RowNames(form.reportRows()), QStringList{"one.txt"});
 }
@@ -235,19 +236,19 @@ void MainWindowScanTest::inputDuringScanIsHandledAtOnce()
 {
     MainWindow& form = openWindow();
     QVERIFY(startHeldScan());
-    QSignalSpy changes(form.folderTree, &QTreeWidget::currentItemChanged);
+    QSignalSpy changes(PartsOf(form).folderTree, &QTreeWidget::currentItemChanged);
 
     // The memory refresh keeps its pace during the scan.
     m_physical = 67108864;
-    form.memoryTimer->start(1);
-    QTRY_COMPARE(form.summaryPage->totalPhysicalValue->text(), QStringLiteral("65,536KB"));
+    PartsOf(form).memoryTimer->start(1);
+    QTRY_COMPARE(PartsOf(form).summaryPage->totalPhysicalValue->text(), QStringLiteral("65,536KB"));
     QVERIFY(form.isBusy());
 
     // A click on another node selects it there and then.
     QTreeWidgetItem* gamma = childNamed(driveNode(), QStringLiteral("gamma"));
     QVERIFY(gamma);
-    form.folderTree->scrollToItem(gamma);
-    QTest::mouseClick(form.folderTree->viewport(), Qt::LeftButton, {}, form.folderTree->visualItemRect(gamma).center());
+    PartsOf(form).folderTree->scrollToItem(gamma);
+    QTest::mouseClick(PartsOf(form).folderTree->viewport(), Qt::LeftButton, {}, PartsOf(form).folderTree->visualItemRect(gamma).center());
     QCOMPARE(form.selectedNode(), gamma);
     QCOMPARE(changes.count(), 1);
     QVERIFY(ScanDone(form));
@@ -278,7 +279,7 @@ void MainWindowScanTest::outOfMemoryShowsAMessage()
 {
     m_gate->failWithNoMemory = true;
     MainWindow& form = openWindow();
-    form.folderTree->setCurrentItem(driveNode());
+    PartsOf(form).folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(form));
     QMessageBox* box = nullptr;
     QTRY_VERIFY((box = form.findChild<QMessageBox*>()) != nullptr);
@@ -289,7 +290,7 @@ void MainWindowScanTest::outOfMemoryShowsAMessage()
 
     // The window keeps running: the next scan works.
     box->accept();
-    form.refreshButton->click();
+    PartsOf(form).refreshButton->click();
     QVERIFY(ScanDone(form));
     QCOMPARE(form.reportRows().size(), 10);
 }
@@ -312,8 +313,8 @@ void MainWindowScanTest::scanEndingWhileFoldersLoadKeepsItsSummary()
     f.file("small/one.txt", 100);
     f.chmod("small/locked", 0);
     MainWindow& form = openWindow();
-    form.versionCheckBox->setChecked(false); // the drive's scan is not held
-    form.folderTree->setCurrentItem(driveNode());
+    PartsOf(form).versionCheckBox->setChecked(false); // the drive's scan is not held
+    PartsOf(form).folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(form));
     // The drive's folders list their own sub-folders (outer/big) before the
     // held scan keeps the window from handling the end of that load.
@@ -322,22 +323,22 @@ void MainWindowScanTest::scanEndingWhileFoldersLoadKeepsItsSummary()
     QTreeWidgetItem* small = childNamed(driveNode(), QStringLiteral("small"));
     QVERIFY(small);
 
-    form.versionCheckBox->setChecked(true); // small's scan is held at one.txt
-    form.folderTree->setCurrentItem(small);
+    PartsOf(form).versionCheckBox->setChecked(true); // small's scan is held at one.txt
+    PartsOf(form).folderTree->setCurrentItem(small);
     QVERIFY(m_gate->waitEntered());
     // The scan ends on its thread; the window learns of it only once it
     // handles events again, which is while the folders load.
     QVERIFY(m_gate->finish());
-    form.folderTree->expandItem(childNamed(driveNode(), QStringLiteral("outer")));
+    PartsOf(form).folderTree->expandItem(childNamed(driveNode(), QStringLiteral("outer")));
     QVERIFY(ScanDone(form));
     f.chmod("small/locked", 0755);
 
     QCOMPARE(childNamed(childNamed(driveNode(), QStringLiteral("outer")), QStringLiteral("big"))->childCount(), 20000);
     QCOMPARE(form.selectedNode(), small);
-    const QString summary = form.statusLine->simpleText();
+    const QString summary = PartsOf(form).statusLine->simpleText();
     QVERIFY2(summary.startsWith(QStringLiteral("2 items in %1; ").arg(QString::fromUtf8(f.path("small/")))),
              qPrintable(summary));
-    QVERIFY(!form.statusLine->unreadMark()->isHidden());
+    QVERIFY(!PartsOf(form).statusLine->unreadMark()->isHidden());
 }
 
 QTEST_MAIN(MainWindowScanTest)

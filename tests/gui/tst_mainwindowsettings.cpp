@@ -1,3 +1,4 @@
+#include "support/WindowParts.h"
 #include "app/window/MainWindow.h"
 #include "app/pages/OptionsSheet.h"
 #include "app/pages/StatusLine.h"
@@ -42,7 +43,7 @@ QList<int> columnWidths(const MainWindow& form)
 {
     QList<int> widths;
     for (int i = 0; i < 8; ++i)
-        widths << form.reportList->header()->sectionSize(i);
+        widths << PartsOf(form).reportList->header()->sectionSize(i);
     return widths;
 }
 
@@ -120,14 +121,14 @@ void MainWindowSettingsTest::firstStartAndFirstExit()
     QCOMPARE(form.windowState(), Qt::WindowNoState);
     QCOMPARE(form.size(), QSize(600, 445));
     QCOMPARE(form.pos(), QPoint(20, 20));
-    for (QCheckBox* box : {form.freeSpaceCheckBox, form.filesRowCheckBox, form.versionCheckBox,
-                           form.megabyteCheckBox})
+    for (QCheckBox* box : {PartsOf(form).freeSpaceCheckBox, PartsOf(form).filesRowCheckBox, PartsOf(form).versionCheckBox,
+                           PartsOf(form).megabyteCheckBox})
         QVERIFY(!box->isChecked());
-    QVERIFY(form.barButton->isChecked());
-    QVERIFY(!form.pieButton->isChecked());
+    QVERIFY(PartsOf(form).barButton->isChecked());
+    QVERIFY(!PartsOf(form).pieButton->isChecked());
     QCOMPARE(form.sortState(), (SortState{2, false}));
-    QCOMPARE(form.sortStatus->text(), QStringLiteral(" Items sorted by Allocated Size (descending)"));
-    QCOMPARE(form.pages->currentIndex(), MainWindow::tabOfPage(4));
+    QCOMPARE(PartsOf(form).sortStatus->text(), QStringLiteral(" Items sorted by Allocated Size (descending)"));
+    QCOMPARE(PartsOf(form).pages->currentIndex(), MainWindow::tabOfPage(4));
     QCOMPARE(columnWidths(form), QList<int>(8, 100));
     QVERIFY(!m_settings->exists()); // nothing is written before the window closes
 
@@ -157,13 +158,13 @@ void MainWindowSettingsTest::storedMegabytesGiveTheFirstReportInMB()
 {
     m_settings->setValues("ShowMegabytes=1\n");
     MainWindow& form = openWindow();
-    QVERIFY(form.megabyteCheckBox->isChecked());
+    QVERIFY(PartsOf(form).megabyteCheckBox->isChecked());
     QCOMPARE(form.displayUnit(), DisplayUnit::megabytes());
-    form.folderTree->setCurrentItem(form.folderTree->topLevelItem(0)->child(0));
+    PartsOf(form).folderTree->setCurrentItem(PartsOf(form).folderTree->topLevelItem(0)->child(0));
     QVERIFY(ScanDone(form));
     QCOMPARE(form.reportRows().size(), 2);
     QCOMPARE(form.reportRows()[0].name(), QStringLiteral("big.bin"));
-    QCOMPARE(form.reportList->model()->index(0, ActualSizeColumn).data().toString(), QStringLiteral("3MB"));
+    QCOMPARE(PartsOf(form).reportList->model()->index(0, ActualSizeColumn).data().toString(), QStringLiteral("3MB"));
 }
 
 void MainWindowSettingsTest::chartButtons_data()
@@ -184,8 +185,8 @@ void MainWindowSettingsTest::chartButtons()
     QFETCH(bool, pie);
     m_settings->setValues(lines);
     MainWindow& form = openWindow();
-    QCOMPARE(form.pieButton->isChecked(), pie);
-    QCOMPARE(form.barButton->isChecked(), !pie);
+    QCOMPARE(PartsOf(form).pieButton->isChecked(), pie);
+    QCOMPARE(PartsOf(form).barButton->isChecked(), !pie);
 }
 
 void MainWindowSettingsTest::columnWidthThatIsNotANumber()
@@ -205,12 +206,12 @@ void MainWindowSettingsTest::damagedSettingsStartCleanly()
     QCOMPARE(form.pos(), QPoint(20, 20));
     QCOMPARE(form.size(), QSize(600, 445));
     QCOMPARE(form.sortState(), (SortState{2, false}));
-    QCOMPARE(form.sortStatus->text(), QStringLiteral(" Items sorted by Allocated Size (descending)"));
-    QCOMPARE(form.pages->currentIndex(), MainWindow::tabOfPage(4));
+    QCOMPARE(PartsOf(form).sortStatus->text(), QStringLiteral(" Items sorted by Allocated Size (descending)"));
+    QCOMPARE(PartsOf(form).pages->currentIndex(), MainWindow::tabOfPage(4));
     QCOMPARE(form.pageIndex(), 4);
     QCOMPARE(columnWidths(form), QList<int>(8, 100));
-    QVERIFY(!form.versionCheckBox->isChecked());
-    QVERIFY(!form.freeSpaceCheckBox->isChecked());
+    QVERIFY(!PartsOf(form).versionCheckBox->isChecked());
+    QVERIFY(!PartsOf(form).freeSpaceCheckBox->isChecked());
 
     // The exit replaces the damage with what the window holds.
     closeWindow();
@@ -231,13 +232,13 @@ void MainWindowSettingsTest::roundTrip()
     {
         MainWindow& form = openWindow();
         form.setGeometry(35, 45, 640, 480);
-        form.filesRowCheckBox->click();
-        form.megabyteCheckBox->click();
-        QTest::mouseClick(form.pieButton, Qt::LeftButton);
+        PartsOf(form).filesRowCheckBox->click();
+        PartsOf(form).megabyteCheckBox->click();
+        QTest::mouseClick(PartsOf(form).pieButton, Qt::LeftButton);
         form.sortByColumn(0); // by name, ascending
-        form.pages->setCurrentIndex(1);
-        form.reportList->header()->resizeSection(0, 230);
-        form.reportList->header()->resizeSection(6, 42);
+        PartsOf(form).pages->setCurrentIndex(1);
+        PartsOf(form).reportList->header()->resizeSection(0, 230);
+        PartsOf(form).reportList->header()->resizeSection(6, 42);
         QCOMPARE(form.sortState(), (SortState{0, true}));
         closeWindow();
     }
@@ -245,26 +246,26 @@ void MainWindowSettingsTest::roundTrip()
 
     MainWindow& form = openWindow();
     QCOMPARE(form.geometry(), QRect(35, 45, 640, 480));
-    QVERIFY(!form.freeSpaceCheckBox->isChecked());
-    QVERIFY(form.filesRowCheckBox->isChecked());
-    QVERIFY(!form.versionCheckBox->isChecked());
-    QVERIFY(form.megabyteCheckBox->isChecked());
+    QVERIFY(!PartsOf(form).freeSpaceCheckBox->isChecked());
+    QVERIFY(PartsOf(form).filesRowCheckBox->isChecked());
+    QVERIFY(!PartsOf(form).versionCheckBox->isChecked());
+    QVERIFY(PartsOf(form).megabyteCheckBox->isChecked());
     QCOMPARE(form.displayUnit(), DisplayUnit::megabytes());
-    QVERIFY(form.pieButton->isChecked());
-    QVERIFY(!form.barButton->isChecked());
+    QVERIFY(PartsOf(form).pieButton->isChecked());
+    QVERIFY(!PartsOf(form).barButton->isChecked());
     QCOMPARE(form.sortState(), (SortState{0, true}));
-    QCOMPARE(form.sortStatus->text(), QStringLiteral(" Items sorted by Name (ascending)"));
-    QCOMPARE(form.pages->currentIndex(), 1);
+    QCOMPARE(PartsOf(form).sortStatus->text(), QStringLiteral(" Items sorted by Name (ascending)"));
+    QCOMPARE(PartsOf(form).pages->currentIndex(), 1);
     QCOMPARE(columnWidths(form), (QList<int>{230, 100, 100, 100, 100, 100, 42, 100}));
 
     // The first scan follows the restored sort and options.
-    form.folderTree->setCurrentItem(form.folderTree->topLevelItem(0)->child(0));
+    PartsOf(form).folderTree->setCurrentItem(PartsOf(form).folderTree->topLevelItem(0)->child(0));
     QVERIFY(ScanDone(form));
     QStringList names;
     for (const ReportRow& row : form.reportRows())
         names << row.name();
     QCOMPARE(names, (QStringList{"(Files)", "alpha", "zeta"}));
-    QCOMPARE(form.reportList->model()->index(1, ActualSizeColumn).data().toString(), QStringLiteral("5MB"));
+    QCOMPARE(PartsOf(form).reportList->model()->index(1, ActualSizeColumn).data().toString(), QStringLiteral("5MB"));
 }
 
 // The Options page's patterns and cache choice apply to the window's scans and
@@ -279,23 +280,23 @@ void MainWindowSettingsTest::excludesLeaveOutAndAreKept()
     const QString patterns = QStringLiteral("# big ones\n*.bin\nnode_modules/\n");
     {
         MainWindow& form = openWindow();
-        form.optionsPage->excludeEdit->setPlainText(patterns);
-        form.optionsPage->excludeCachesCheckBox->setChecked(true);
-        form.folderTree->setCurrentItem(form.folderTree->topLevelItem(0)->child(0));
+        PartsOf(form).optionsPage->excludeEdit->setPlainText(patterns);
+        PartsOf(form).optionsPage->excludeCachesCheckBox->setChecked(true);
+        PartsOf(form).folderTree->setCurrentItem(PartsOf(form).folderTree->topLevelItem(0)->child(0));
         QVERIFY(ScanDone(form));
         QStringList excluded;
-        for (int row = 0; row < form.reportList->model()->rowCount(); ++row) {
-            const QModelIndex actual = form.reportList->model()->index(row, ActualSizeColumn);
+        for (int row = 0; row < PartsOf(form).reportList->model()->rowCount(); ++row) {
+            const QModelIndex actual = PartsOf(form).reportList->model()->index(row, ActualSizeColumn);
             if (actual.data().toString() == QStringLiteral("Excluded")) {
-                excluded << form.reportList->model()->index(row, NameColumn).data().toString();
-                QCOMPARE(form.reportList->model()->index(row, AllocatedSizeColumn).data().toString(), QString());
+                excluded << PartsOf(form).reportList->model()->index(row, NameColumn).data().toString();
+                QCOMPARE(PartsOf(form).reportList->model()->index(row, AllocatedSizeColumn).data().toString(), QString());
             }
         }
         excluded.sort();
         QCOMPARE(excluded, (QStringList{"big.bin", "cache", "node_modules"}));
-        QVERIFY2(form.statusLine->simpleText().endsWith(QStringLiteral("; actual size 3KB; allocated size 4KB; "
+        QVERIFY2(PartsOf(form).statusLine->simpleText().endsWith(QStringLiteral("; actual size 3KB; allocated size 4KB; "
                                                                       "efficiency 73%; 3 excluded")),
-                 qPrintable(form.statusLine->simpleText()));
+                 qPrintable(PartsOf(form).statusLine->simpleText()));
         closeWindow();
     }
     const QMap<QString, QString> stored = storedValues(*m_settings);
@@ -303,11 +304,11 @@ void MainWindowSettingsTest::excludesLeaveOutAndAreKept()
     QCOMPARE(stored.value("ExcludeCaches"), QStringLiteral("1"));
 
     MainWindow& form = openWindow();
-    QCOMPARE(form.optionsPage->excludeEdit->toPlainText(), patterns);
-    QVERIFY(form.optionsPage->excludeCachesCheckBox->isChecked());
+    QCOMPARE(PartsOf(form).optionsPage->excludeEdit->toPlainText(), patterns);
+    QVERIFY(PartsOf(form).optionsPage->excludeCachesCheckBox->isChecked());
     // Cleared, the keys go: the file is as it was before any pattern.
-    form.optionsPage->excludeEdit->clear();
-    form.optionsPage->excludeCachesCheckBox->setChecked(false);
+    PartsOf(form).optionsPage->excludeEdit->clear();
+    PartsOf(form).optionsPage->excludeCachesCheckBox->setChecked(false);
     closeWindow();
     QVERIFY(!storedValues(*m_settings).contains("ExcludePatterns"));
     QVERIFY(!storedValues(*m_settings).contains("ExcludeCaches"));
@@ -317,7 +318,7 @@ void MainWindowSettingsTest::unwritableStoreDoesNotBlockClosing()
 {
     m_settings->setValues("TabPage=2\n");
     MainWindow& form = openWindow();
-    QCOMPARE(form.pages->currentIndex(), MainWindow::tabOfPage(2));
+    QCOMPARE(PartsOf(form).pages->currentIndex(), MainWindow::tabOfPage(2));
     m_settings->makeUnwritable();
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^Trovalix: the settings could not be saved to .*/not-a-folder/"
@@ -365,7 +366,7 @@ void MainWindowSettingsTest::fifoInPlaceOfTheSettings()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Trovalix: the settings file .* is not a regular file")));
     MainWindow& form = openWindow();
     QVERIFY(form.isVisible());
-    QCOMPARE(form.pages->currentIndex(), MainWindow::tabOfPage(4)); // the defaults
+    QCOMPARE(PartsOf(form).pages->currentIndex(), MainWindow::tabOfPage(4)); // the defaults
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Trovalix: the settings could not be saved")));
     closeWindow();
     ::alarm(0);

@@ -2,6 +2,7 @@
 // selected in the report, Delete, Shift+Delete and Ctrl+Z pressed, the
 // confirmations answered. The trash is one of the test's own.
 
+#include "support/WindowParts.h"
 #include "ModalDriver.h"
 #include "app/pages/StatusLine.h"
 #include "app/window/MainWindow.h"
@@ -80,19 +81,19 @@ private Q_SLOTS:
     void undoWhileAnotherFolderIsShown();
 
 private:
-    QTreeWidgetItem* driveNode() { return m_form->folderTree->topLevelItem(0)->child(0); }
+    QTreeWidgetItem* driveNode() { return PartsOf(*m_form).folderTree->topLevelItem(0)->child(0); }
     int rowOf(const QString& name) const { return static_cast<int>(RowNames(m_form->reportRows()).indexOf(name)); }
     void select(const QStringList& names)
     {
-        QItemSelectionModel* selection = m_form->reportList->selectionModel();
+        QItemSelectionModel* selection = PartsOf(*m_form).reportList->selectionModel();
         selection->clearSelection();
         for (const QString& name : names) {
             const int row = rowOf(name);
             QVERIFY2(row >= 0, qPrintable(name));
-            selection->select(m_form->reportList->model()->index(row, 0),
+            selection->select(PartsOf(*m_form).reportList->model()->index(row, 0),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
-        m_form->reportList->setFocus();
+        PartsOf(*m_form).reportList->setFocus();
     }
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -104,7 +105,7 @@ private:
     {
         m_form->refreshSelection();
         [&] { QVERIFY(ScanDone(*m_form)); }();
-        return {RowNames(m_form->reportRows()), m_form->statusLine->simpleText()};
+        return {RowNames(m_form->reportRows()), PartsOf(*m_form).statusLine->simpleText()};
     }
 
     QTemporaryDir m_home;
@@ -142,9 +143,9 @@ void MainWindowTrashTest::init()
     m_form = std::make_unique<MainWindow>(sources);
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_form->folderTree->setCurrentItem(driveNode());
+    PartsOf(*m_form).folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(*m_form));
-    m_form->pages->setCurrentIndex(0);
+    PartsOf(*m_form).pages->setCurrentIndex(0);
 }
 
 void MainWindowTrashTest::cleanup()
@@ -156,7 +157,7 @@ void MainWindowTrashTest::cleanup()
 
 void MainWindowTrashTest::moveAndUndo()
 {
-    const auto before = std::pair{RowNames(m_form->reportRows()), m_form->statusLine->simpleText()};
+    const auto before = std::pair{RowNames(m_form->reportRows()), PartsOf(*m_form).statusLine->simpleText()};
     QTreeWidgetItem* bigNode = driveNode()->child(0);
     QVERIFY(bigNode && bigNode->text(0) == QStringLiteral("big") && !bigNode->isHidden());
     select({"a.txt", "big"});
@@ -183,7 +184,7 @@ void MainWindowTrashTest::moveAndUndo()
     // The kept tree of the folder held what moved: it goes.
     QVERIFY(!m_form->keptTrees().find(KeptTreeShelf::disk, m_fixture->root()));
     // The report shown without a scan is the one a scan gives.
-    const auto moved = std::pair{RowNames(m_form->reportRows()), m_form->statusLine->simpleText()};
+    const auto moved = std::pair{RowNames(m_form->reportRows()), PartsOf(*m_form).statusLine->simpleText()};
     QVERIFY(moved.second.startsWith(QStringLiteral("3 items in ")));
     QCOMPARE(rescanned(), moved);
 
@@ -199,7 +200,7 @@ void MainWindowTrashTest::moveAndUndo()
     // offscreen platform does not hand the activation back by itself).
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_form->reportList->setFocus();
+    PartsOf(*m_form).reportList->setFocus();
     press(Qt::Key_Z, Qt::ControlModifier);
     QTRY_VERIFY(RowNames(m_form->reportRows()).contains("big"));
     QVERIFY(ScanDone(*m_form));
@@ -209,7 +210,7 @@ void MainWindowTrashTest::moveAndUndo()
     // gives it one again, shown.
     bigNode = driveNode()->child(0);
     QVERIFY(bigNode && bigNode->text(0) == QStringLiteral("big") && !bigNode->isHidden());
-    QCOMPARE(std::pair(RowNames(m_form->reportRows()), m_form->statusLine->simpleText()), before);
+    QCOMPARE(std::pair(RowNames(m_form->reportRows()), PartsOf(*m_form).statusLine->simpleText()), before);
     QCOMPARE(rescanned(), before);
     QVERIFY(QDir(m_home.filePath(QStringLiteral(".local/share/Trash/info"))).isEmpty());
 }
@@ -280,11 +281,11 @@ void MainWindowTrashTest::deleteOnTheTreeChangesNoFile()
 {
     // Delete acts on the report only when the report has the focus.
     select({"b.txt"});
-    m_form->folderTree->setFocus();
+    PartsOf(*m_form).folderTree->setFocus();
     press(Qt::Key_Delete);
     QVERIFY(m_form->findChildren<QMessageBox*>().isEmpty()); // a confirmation would show at once
     QVERIFY(Exists(m_fixture->path("b.txt")));
-    QVERIFY(m_form->folderTree->currentItem() == driveNode());
+    QVERIFY(PartsOf(*m_form).folderTree->currentItem() == driveNode());
 }
 
 void MainWindowTrashTest::noStaleSumsAfterAMove()
@@ -306,14 +307,14 @@ void MainWindowTrashTest::noStaleSumsAfterAMove()
     // move: every report shown (the quick one from the index, if any, and the
     // walk's) has the sums as they are now.
     QList<long double> shown;
-    connect(m_form->reportList->model(), &QAbstractItemModel::modelReset, this, [&] {
+    connect(PartsOf(*m_form).reportList->model(), &QAbstractItemModel::modelReset, this, [&] {
         const int deep = rowOf("deep");
         if (deep >= 0)
             shown.append(m_form->reportRows()[deep].actualBytes());
     });
-    m_form->folderTree->setCurrentItem(driveNode());
+    PartsOf(*m_form).folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(*m_form));
-    disconnect(m_form->reportList->model(), nullptr, this, nullptr);
+    disconnect(PartsOf(*m_form).reportList->model(), nullptr, this, nullptr);
     QVERIFY(!shown.isEmpty());
     for (const long double actual : shown)
         QCOMPARE(actual, 100.0L);
@@ -344,7 +345,7 @@ void MainWindowTrashTest::undoWhileAnotherFolderIsShown()
     QVERIFY(ScanDone(*m_form));
     QCOMPARE(RowNames(m_form->reportRows()), QStringList{"mid"}); // the folder shown is left as it is
     QVERIFY(!bigNode->isHidden());
-    m_form->folderTree->setCurrentItem(driveNode());
+    PartsOf(*m_form).folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(*m_form));
     QVERIFY(RowNames(m_form->reportRows()).contains("big"));
 }
@@ -354,12 +355,12 @@ void MainWindowTrashTest::sortKeepsEveryChosenRow()
     select({"keep.txt", "a.txt"});
     m_form->sortByColumn(NameColumn);
     QStringList chosen;
-    for (const int row : m_form->reportList->selectedRows())
+    for (const int row : PartsOf(*m_form).reportList->selectedRows())
         chosen << m_form->reportRows()[row].name();
     QCOMPARE(chosen, (QStringList{"a.txt", "keep.txt"}));
     Asked asked;
     ModalDriver driver({Answer(QMessageBox::Cancel, &asked)});
-    m_form->reportList->setFocus();
+    PartsOf(*m_form).reportList->setFocus();
     press(Qt::Key_Delete);
     QTRY_VERIFY(driver.done());
     QVERIFY2(asked.text.startsWith(QStringLiteral("Move 2 entries (")), qPrintable(asked.text));

@@ -2,6 +2,7 @@
 // tree, tiles and report rows selecting each other, zooming, the Types table
 // and the largest files, and the memory budget of the kept trees.
 
+#include "support/WindowParts.h"
 #include "app/pages/LargestFilesList.h"
 #include "app/pages/TreemapPage.h"
 #include "app/pages/TypesTable.h"
@@ -49,10 +50,10 @@ private Q_SLOTS:
 
 private:
     MainWindow& openWindow();
-    QTreeWidgetItem* driveNode() { return m_form->folderTree->topLevelItem(0)->child(0); }
+    QTreeWidgetItem* driveNode() { return PartsOf(*m_form).folderTree->topLevelItem(0)->child(0); }
     // Shows the Treemap page and waits until its picture is laid out.
     bool showTreemap();
-    TreemapPage& page() { return *m_form->treemapPage; }
+    TreemapPage& page() { return *PartsOf(*m_form).treemapPage; }
     const TreemapLayout& layout() { return page().view->picture()->layout; }
     // The tile of the entry at `path` (relative to the folder the map shows); -1 for none.
     int tileOf(const QByteArray& path);
@@ -60,7 +61,7 @@ private:
     int rowOf(const QString& name) const { return static_cast<int>(RowNames(m_form->reportRows()).indexOf(name)); }
     QString selectedRowName() const
     {
-        const int row = m_form->reportList->selectedRow();
+        const int row = PartsOf(*m_form).reportList->selectedRow();
         return row < 0 ? QString() : RowNames(m_form->reportRows()).value(row);
     }
 
@@ -112,7 +113,7 @@ MainWindow& MainWindowTreemapTest::openWindow()
 
 bool MainWindowTreemapTest::showTreemap()
 {
-    m_form->pages->setCurrentWidget(m_form->treemapPage);
+    PartsOf(*m_form).pages->setCurrentWidget(PartsOf(*m_form).treemapPage);
     return QTest::qWaitFor([this] { return page().isLaidOut() && !page().isWorking(); }, 30000);
 }
 
@@ -137,7 +138,7 @@ void MainWindowTreemapTest::clickTile(int tile, bool twice)
 void MainWindowTreemapTest::liveScanShowsItsWholeTree()
 {
     MainWindow& form = openWindow();
-    form.folderTree->setCurrentItem(driveNode());
+    PartsOf(form).folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(form));
     QVERIFY(showTreemap());
     QCOMPARE(page().path(), m_fixture->root());
@@ -168,7 +169,7 @@ void MainWindowTreemapTest::liveScanShowsItsWholeTree()
     QVERIFY(page().tileText(tileOf("photos")).endsWith("\nFolder"));
 
     // A sub-folder selected in the tree shows its own subtree.
-    form.folderTree->setCurrentItem(ChildNamed(driveNode(), "photos"));
+    PartsOf(form).folderTree->setCurrentItem(ChildNamed(driveNode(), "photos"));
     QVERIFY(ScanDone(form));
     QVERIFY(showTreemap());
     QCOMPARE(page().path(), m_fixture->path("photos/"));
@@ -191,7 +192,7 @@ void MainWindowTreemapTest::importedExportShowsItsWholeTree()
 
     // Its sub-folders show from the same tree, without a walk.
     const KeptTree* tree = page().tree();
-    form.folderTree->setCurrentItem(ChildNamed(form.selectedNode(), "photos"));
+    PartsOf(form).folderTree->setCurrentItem(ChildNamed(form.selectedNode(), "photos"));
     QVERIFY(ScanDone(form));
     QVERIFY(showTreemap());
     QCOMPARE(page().tree(), tree);
@@ -200,7 +201,7 @@ void MainWindowTreemapTest::importedExportShowsItsWholeTree()
 
     // Closing the export lets its tree go.
     const size_t kept = form.keptTrees().count();
-    QTreeWidgetItem* root = form.folderTree->topLevelItem(0);
+    QTreeWidgetItem* root = PartsOf(form).folderTree->topLevelItem(0);
     QTreeWidgetItem* node = root->child(root->childCount() - 1);
     QVERIFY(form.isImportNode(node));
     form.closeImport(node);
@@ -211,7 +212,7 @@ void MainWindowTreemapTest::importedExportShowsItsWholeTree()
 void MainWindowTreemapTest::tilesAndRowsSelectEachOther()
 {
     MainWindow& form = openWindow();
-    form.folderTree->setCurrentItem(driveNode());
+    PartsOf(form).folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(form));
     QVERIFY(showTreemap());
 
@@ -236,7 +237,7 @@ void MainWindowTreemapTest::tilesAndRowsSelectEachOther()
 void MainWindowTreemapTest::zoomInAndOut()
 {
     MainWindow& form = openWindow();
-    form.folderTree->setCurrentItem(driveNode());
+    PartsOf(form).folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(form));
     QVERIFY(showTreemap());
     form.activateWindow();
@@ -269,13 +270,13 @@ void MainWindowTreemapTest::zoomInAndOut()
 
     // Zoomed out all the way, Backspace is the window's again: up a folder.
     QTest::keyClick(page().view, Qt::Key_Backspace);
-    QCOMPARE(form.selectedNode(), form.folderTree->topLevelItem(0));
+    QCOMPARE(form.selectedNode(), PartsOf(form).folderTree->topLevelItem(0));
 }
 
 void MainWindowTreemapTest::typesTableAddsUp()
 {
     MainWindow& form = openWindow();
-    form.folderTree->setCurrentItem(driveNode());
+    PartsOf(form).folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(form));
     QVERIFY(showTreemap());
     QVERIFY(QTest::qWaitFor([this] { return page().typesTable->topLevelItemCount() > 0; }, 30000));
@@ -333,7 +334,7 @@ void MainWindowTreemapTest::typesTableAddsUp()
 void MainWindowTreemapTest::largestFilesAreTheDeepestToo()
 {
     MainWindow& form = openWindow();
-    form.folderTree->setCurrentItem(driveNode());
+    PartsOf(form).folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(form));
     QVERIFY(showTreemap());
     QVERIFY(QTest::qWaitFor([this] { return page().largestList->topLevelItemCount() > 0; }, 30000));
@@ -363,14 +364,14 @@ void MainWindowTreemapTest::largestFilesAreTheDeepestToo()
 void MainWindowTreemapTest::budgetDropsTheOldestTree()
 {
     MainWindow& form = openWindow();
-    form.folderTree->setCurrentItem(driveNode());
+    PartsOf(form).folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(form));
     QVERIFY(form.keptTrees().find(KeptTreeShelf::disk, m_fixture->root()).has_value());
     const size_t one = form.keptTrees().bytesHeld();
     QVERIFY(one > 0);
     // Room for a little more than one tree: the next scan's pushes the first one out.
     form.setKeptTreeBudget(one + one / 2);
-    form.folderTree->setCurrentItem(ChildNamed(driveNode(), "docs"));
+    PartsOf(form).folderTree->setCurrentItem(ChildNamed(driveNode(), "docs"));
     QVERIFY(ScanDone(form));
     QCOMPARE(form.keptTrees().count(), size_t(1));
     QVERIFY(form.keptTrees().bytesHeld() <= form.keptTrees().budget());
@@ -380,10 +381,10 @@ void MainWindowTreemapTest::budgetDropsTheOldestTree()
     // A tree larger than the whole budget is not kept, and the page says so.
     form.setKeptTreeBudget(one / 2);
     QCOMPARE(form.keptTrees().count(), size_t(0));
-    form.folderTree->setCurrentItem(ChildNamed(driveNode(), "photos"));
+    PartsOf(form).folderTree->setCurrentItem(ChildNamed(driveNode(), "photos"));
     QVERIFY(ScanDone(form));
     QCOMPARE(form.keptTrees().count(), size_t(0));
-    form.pages->setCurrentWidget(form.treemapPage);
+    PartsOf(form).pages->setCurrentWidget(PartsOf(form).treemapPage);
     QVERIFY(!page().tree());
     QVERIFY2(page().view->note().contains("KeptTreeMegabytes"), qPrintable(page().view->note()));
 }
@@ -400,9 +401,9 @@ void MainWindowTreemapTest::lastResortKeepsFoldersOnly()
     MainWindow& form = openWindow();
     const KeptTree whole = KeptTreeOf({"f 1"}); // one block of entries and one of names
     form.setKeptTreeBudget(whole.memoryUsed() + 16 * 1024);
-    form.folderTree->setCurrentItem(driveNode());
+    PartsOf(form).folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(form));
-    form.folderTree->setCurrentItem(ChildNamed(driveNode(), "many"));
+    PartsOf(form).folderTree->setCurrentItem(ChildNamed(driveNode(), "many"));
     QVERIFY(ScanDone(form));
     QVERIFY(showTreemap());
 
@@ -430,7 +431,7 @@ void MainWindowTreemapTest::treemapPageIsRememberedAsTheChart()
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTest::keyClick(&form, Qt::Key_6, Qt::ControlModifier);
-    QCOMPARE(form.pages->currentWidget(), static_cast<QWidget*>(form.treemapPage));
+    QCOMPARE(PartsOf(form).pages->currentWidget(), static_cast<QWidget*>(PartsOf(form).treemapPage));
     QCOMPARE(form.pageIndex(), MainWindow::treemapPageNumber);
     form.close();
     QVERIFY2(m_settings->text().contains("TabPage=1\n"), m_settings->text().constData());

@@ -1,3 +1,4 @@
+#include "support/WindowParts.h"
 #include "app/window/MainWindow.h"
 #include "widgets/SplitBar.h"
 #include "app/pages/TreePane.h"
@@ -315,27 +316,27 @@ void SplitBarTest::dragInTheMainWindow()
     sources.system = [] { return SystemFigures{}; };
     MainWindow form(sources);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.splitBar->edge(), BarEdge::Right);
-    QCOMPARE(form.splitBar->width(), barWidth);
-    QCOMPARE(form.splitBar->height(), form.treePane->height());
-    const int pagesHeight = form.pages->height();
+    QCOMPARE(PartsOf(form).splitBar->edge(), BarEdge::Right);
+    QCOMPARE(PartsOf(form).splitBar->width(), barWidth);
+    QCOMPARE(PartsOf(form).splitBar->height(), PartsOf(form).treePane->height());
+    const int pagesHeight = PartsOf(form).pages->height();
 
     QWindow* window = form.windowHandle();
-    const QPoint start = form.splitBar->mapTo(&form, QPoint(1, 40));
+    const QPoint start = PartsOf(form).splitBar->mapTo(&form, QPoint(1, 40));
     QTest::mousePress(window, Qt::LeftButton, {}, start);
     QTest::mouseMove(window, start + QPoint(delta / 2, 0));
     QTest::mouseMove(window, start + QPoint(delta, 0));
-    QCOMPARE(form.treePane->width(), 217); // nothing moves before the release
+    QCOMPARE(PartsOf(form).treePane->width(), 217); // nothing moves before the release
     QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(delta, 0));
 
     const int clientWidth = form.centralWidget()->width();
-    QCOMPARE(form.treePane->width(), expectedWidth < 0 ? form.width() : expectedWidth);
+    QCOMPARE(PartsOf(form).treePane->width(), expectedWidth < 0 ? form.width() : expectedWidth);
     // The tree fills the pane beside the bar; the pages fill the rest of the window.
-    QCOMPARE(form.folderTree->width(), form.treePane->width() - barWidth);
-    QCOMPARE(form.splitBar->x(), form.treePane->width() - barWidth);
-    QCOMPARE(form.pages->x(), form.treePane->x() + form.treePane->width());
-    QCOMPARE(form.pages->width(), clientWidth - form.folderTree->width());
-    QCOMPARE(form.pages->height(), pagesHeight);
+    QCOMPARE(PartsOf(form).folderTree->width(), PartsOf(form).treePane->width() - barWidth);
+    QCOMPARE(PartsOf(form).splitBar->x(), PartsOf(form).treePane->width() - barWidth);
+    QCOMPARE(PartsOf(form).pages->x(), PartsOf(form).treePane->x() + PartsOf(form).treePane->width());
+    QCOMPARE(PartsOf(form).pages->width(), clientWidth - PartsOf(form).folderTree->width());
+    QCOMPARE(PartsOf(form).pages->height(), pagesHeight);
 }
 
 QTEST_MAIN(SplitBarTest)

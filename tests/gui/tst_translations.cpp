@@ -1,6 +1,7 @@
 // The German catalogue: it changes the window's texts, and leaves what files
 // and scripts rely on (the saved CSV, the settings) exactly as it is.
 
+#include "support/WindowParts.h"
 #include "ModalDriver.h"
 #include "app/window/MainWindow.h"
 #include "app/window/Translations.h"
@@ -78,17 +79,17 @@ WindowTexts TranslationsTest::runWindow(Fixture& f, const QByteArray& csvPath)
 {
     MainWindowSources sources = FixtureAsOnlyDrive(f);
     MainWindow form(sources);
-    form.filesRowCheckBox->setChecked(true);
-    form.folderTree->setCurrentItem(form.folderTree->topLevelItem(0)->child(0));
+    PartsOf(form).filesRowCheckBox->setChecked(true);
+    PartsOf(form).folderTree->setCurrentItem(PartsOf(form).folderTree->topLevelItem(0)->child(0));
     [&] { QVERIFY(ScanDone(form)); }(); // the rows are saved once they are in
 
     WindowTexts texts;
-    for (int i = 0; i < form.pages->count(); ++i)
-        texts.pages << form.pages->tabText(i);
-    texts.firstHeading = form.reportList->model()->headerData(AllocatedSizeColumn, Qt::Horizontal).toString();
-    texts.sortStatus = form.sortStatus->text();
-    texts.rootNode = form.folderTree->topLevelItem(0)->text(0);
-    texts.option = form.filesRowCheckBox->text();
+    for (int i = 0; i < PartsOf(form).pages->count(); ++i)
+        texts.pages << PartsOf(form).pages->tabText(i);
+    texts.firstHeading = PartsOf(form).reportList->model()->headerData(AllocatedSizeColumn, Qt::Horizontal).toString();
+    texts.sortStatus = PartsOf(form).sortStatus->text();
+    texts.rootNode = PartsOf(form).folderTree->topLevelItem(0)->text(0);
+    texts.option = PartsOf(form).filesRowCheckBox->text();
 
     const ModalDriver::Step typeName = ModalDriver::typeFileName(QFile::decodeName(csvPath));
     ModalDriver driver({[&](QWidget* dialog) {

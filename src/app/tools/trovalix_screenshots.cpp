@@ -34,6 +34,16 @@
 
 namespace {
 
+// A control of the window, by its object name, as any tool outside it finds it.
+template <class Part>
+Part* PartOf(const QObject& window, const char* name)
+{
+    Part* part = window.findChild<Part*>(QLatin1String(name));
+    if (!part)
+        qFatal("the window has no control named %s", name);
+    return part;
+}
+
 // The tool's steps, run one after another from the application's own event
 // loop: a step returns how many milliseconds to let pass before the next, or
 // waitAgain to be asked again a little later (while the window is busy).
@@ -117,12 +127,12 @@ int main(int argc, char** argv)
     Steps steps;
     // Select the drive: its folders load and its root is scanned.
     steps.then([&window] {
-        window.folderTree->setCurrentItem(window.folderTree->topLevelItem(0)->child(0));
+        PartOf<QTreeWidget>(window, "folderTree")->setCurrentItem(PartOf<QTreeWidget>(window, "folderTree")->topLevelItem(0)->child(0));
         return 0;
     });
     steps.then(whenIdle([&window] {
-        window.folderTree->topLevelItem(0)->child(0)->setExpanded(true);
-        window.reportList->setFocus();
+        PartOf<QTreeWidget>(window, "folderTree")->topLevelItem(0)->child(0)->setExpanded(true);
+        PartOf<ReportListView>(window, "reportList")->setFocus();
         window.selectReportRow(0);
     }));
 
@@ -133,8 +143,8 @@ int main(int argc, char** argv)
     };
     const std::vector<Shot> shots = {
         {"report", 0, {}},
-        {"chart", 1, [&window] { window.barButton->click(); }},
-        {"chart-pie", 1, [&window] { window.pieButton->click(); }},
+        {"chart", 1, [&window] { PartOf<QToolButton>(window, "barButton")->click(); }},
+        {"chart-pie", 1, [&window] { PartOf<QToolButton>(window, "pieButton")->click(); }},
         {"treemap", MainWindow::treemapPageNumber, {}},
         {"summary", 2, {}},
         {"options", 3, {}},
@@ -142,13 +152,13 @@ int main(int argc, char** argv)
     };
     for (const Shot& shot : shots) {
         steps.then([&window, shot] {
-            window.pages->setCurrentIndex(MainWindow::tabOfPage(shot.page));
+            PartOf<QTabWidget>(window, "pages")->setCurrentIndex(MainWindow::tabOfPage(shot.page));
             if (shot.setUp)
                 shot.setUp();
             return 300;
         });
         // The Treemap page lays out its map in the background.
-        steps.then([&window] { return window.treemapPage->isWorking() ? Steps::waitAgain : 300; });
+        steps.then([&window] { return PartOf<TreemapPage>(window, "treemapPage")->isWorking() ? Steps::waitAgain : 300; });
         steps.then([save, shot] {
             save(shot.name);
             return 0;
@@ -157,13 +167,13 @@ int main(int argc, char** argv)
 
     // The confirmation of Move to Trash, over the window; cancelled.
     steps.then([&window] {
-        window.pages->setCurrentIndex(0);
-        QItemSelectionModel* selection = window.reportList->selectionModel();
+        PartOf<QTabWidget>(window, "pages")->setCurrentIndex(0);
+        QItemSelectionModel* selection = PartOf<ReportListView>(window, "reportList")->selectionModel();
         selection->clearSelection();
-        for (int row = 0; row < 3 && row < window.reportList->model()->rowCount(); ++row)
-            selection->select(window.reportList->model()->index(row, 0),
+        for (int row = 0; row < 3 && row < PartOf<ReportListView>(window, "reportList")->model()->rowCount(); ++row)
+            selection->select(PartOf<ReportListView>(window, "reportList")->model()->index(row, 0),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        window.reportList->setFocus();
+        PartOf<ReportListView>(window, "reportList")->setFocus();
         window.moveSelectedToTrash();
         return 500;
     });
@@ -194,13 +204,13 @@ int main(int argc, char** argv)
 
     // A folder of the drive: its Summary tells the drive that holds it.
     steps.then([&window] {
-        QTreeWidgetItem* drive = window.folderTree->topLevelItem(0)->child(0);
+        QTreeWidgetItem* drive = PartOf<QTreeWidget>(window, "folderTree")->topLevelItem(0)->child(0);
         for (int i = 0; i < drive->childCount(); ++i)
             if (drive->child(i)->text(0) == QLatin1String("Photos"))
-                window.folderTree->setCurrentItem(drive->child(i));
+                PartOf<QTreeWidget>(window, "folderTree")->setCurrentItem(drive->child(i));
         return 0;
     });
-    steps.then(whenIdle([&window] { window.pages->setCurrentIndex(MainWindow::tabOfPage(2)); }));
+    steps.then(whenIdle([&window] { PartOf<QTabWidget>(window, "pages")->setCurrentIndex(MainWindow::tabOfPage(2)); }));
     steps.then([save] {
         save("summary-folder");
         return 0;
@@ -210,7 +220,7 @@ int main(int argc, char** argv)
     if (argc == 4) {
         const QByteArray exportFile(argv[3]);
         steps.then([&window, exportFile] {
-            window.pages->setCurrentIndex(0);
+            PartOf<QTabWidget>(window, "pages")->setCurrentIndex(0);
             window.importScan(exportFile);
             return 0;
         });
@@ -219,14 +229,14 @@ int main(int argc, char** argv)
                 ++failures;
                 return;
             }
-            window.folderTree->currentItem()->setExpanded(true);
-            window.reportList->setFocus();
+            PartOf<QTreeWidget>(window, "folderTree")->currentItem()->setExpanded(true);
+            PartOf<ReportListView>(window, "reportList")->setFocus();
             window.selectReportRow(0);
         }));
         steps.then([&window, save] {
             if (window.importOf(window.selectedNode()))
                 save("import");
-            window.pages->setCurrentIndex(MainWindow::tabOfPage(2));
+            PartOf<QTabWidget>(window, "pages")->setCurrentIndex(MainWindow::tabOfPage(2));
             return 300;
         });
         // Its Summary: the file, the program that wrote it, its date, its top.

@@ -14,6 +14,7 @@
 #include "app/window/SaveReportDialog.h"
 #include "jobs/ScanJob.h"
 #include "app/pages/StatusLine.h"
+#include "app/pages/TreemapPage.h"
 #include "app/pages/TreePane.h"
 #include "charts/gui/ChartFont.h"
 #include "widgets/PaintBox.h"
@@ -128,7 +129,43 @@ MainWindow::MainWindow(MainWindowSources sources, QWidget* parent)
     buildTreeViews();
     buildTrash();
     buildKeyboard();
+    nameParts();
     startUp();
+}
+
+void MainWindow::nameParts()
+{
+    // Names by which tests and accessibility tools find the controls.
+    const std::pair<QObject*, const char*> parts[] = {
+        {toolPanel, "toolPanel"},
+        {saveButton, "saveButton"},
+        {printButton, "printButton"},
+        {barButton, "barButton"},
+        {pieButton, "pieButton"},
+        {refreshButton, "refreshButton"},
+        {openScanButton, "openScanButton"},
+        {treePane, "treePane"},
+        {folderTree, "folderTree"},
+        {splitBar, "splitBar"},
+        {pages, "pages"},
+        {reportList, "reportList"},
+        {chartScrollArea, "chartScrollArea"},
+        {chartBox, "chartBox"},
+        {summaryPage, "summaryPage"},
+        {optionsPage, "optionsPage"},
+        {aboutPage, "aboutPage"},
+        {treemapPage, "treemapPage"},
+        {freeSpaceCheckBox, "freeSpaceCheckBox"},
+        {filesRowCheckBox, "filesRowCheckBox"},
+        {versionCheckBox, "versionCheckBox"},
+        {megabyteCheckBox, "megabyteCheckBox"},
+        {sortStatus, "sortStatus"},
+        {statusLine, "statusLine"},
+        {memoryTimer, "memoryTimer"},
+        {saveDialog, "saveDialog"},
+    };
+    for (const auto& [part, name] : parts)
+        part->setObjectName(QLatin1String(name));
 }
 
 MainWindow::~MainWindow() = default;

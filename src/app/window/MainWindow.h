@@ -214,33 +214,6 @@ public:
     void drawDiskSummary(QPainter& painter);
     void paintAboutPage(QPainter& painter);
 
-    // Controls, named by role and kind (non-owning: the window owns them).
-    QWidget* toolPanel;
-    QToolButton* saveButton;
-    QToolButton* printButton;
-    QToolButton* barButton;
-    QToolButton* pieButton;
-    QToolButton* refreshButton;
-    QToolButton* openScanButton;
-    TreePane* treePane;
-    QTreeWidget* folderTree;
-    SplitBar* splitBar;
-    QTabWidget* pages;
-    ReportListView* reportList;
-    ChartScrollArea* chartScrollArea;
-    PaintBox* chartBox;
-    SummarySheet* summaryPage;
-    OptionsSheet* optionsPage;
-    AboutSheet* aboutPage;
-    TreemapPage* treemapPage;
-    QCheckBox* freeSpaceCheckBox;
-    QCheckBox* filesRowCheckBox;
-    QCheckBox* versionCheckBox;
-    QCheckBox* megabyteCheckBox;
-    QLabel* sortStatus;
-    StatusLine* statusLine;
-    QTimer* memoryTimer;
-    SaveReportDialog* saveDialog;
 
     // The printer of this run, made when first asked for; the print dialog's
     // choices stay with it until the program ends.
@@ -273,11 +246,42 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Controls, named by role and kind (non-owning: the window owns them).
+    // Each has its member's name as object name, by which tests find it.
+    QWidget* toolPanel;
+    QToolButton* saveButton;
+    QToolButton* printButton;
+    QToolButton* barButton;
+    QToolButton* pieButton;
+    QToolButton* refreshButton;
+    QToolButton* openScanButton;
+    TreePane* treePane;
+    QTreeWidget* folderTree;
+    SplitBar* splitBar;
+    QTabWidget* pages;
+    ReportListView* reportList;
+    ChartScrollArea* chartScrollArea;
+    PaintBox* chartBox;
+    SummarySheet* summaryPage;
+    OptionsSheet* optionsPage;
+    AboutSheet* aboutPage;
+    TreemapPage* treemapPage;
+    QCheckBox* freeSpaceCheckBox;
+    QCheckBox* filesRowCheckBox;
+    QCheckBox* versionCheckBox;
+    QCheckBox* megabyteCheckBox;
+    QLabel* sortStatus;
+    StatusLine* statusLine;
+    QTimer* memoryTimer;
+    SaveReportDialog* saveDialog;
+
     void buildToolPanel();
     void buildPages();
     void connectHandlers();
     // Shortcuts, tab order, accessible names and the row menus (MainWindowKeys.cpp).
     void buildKeyboard();
+    // Gives each control its object name (the member's name).
+    void nameParts();
     void popUpRowMenu(int row, const QPoint& globalPosition);
     // The row actions of the entry at `path` in `folder`.
     QMenu* entryMenu(const QByteArray& path, const QByteArray& folder);

@@ -1,0 +1,90 @@
+#pragma once
+
+// The window's controls as a test reaches them: by their object names, as any
+// tool outside the window would. Made afresh where needed; cheap enough for tests.
+
+#include "app/pages/AboutSheet.h"
+#include "app/pages/ChartScrollArea.h"
+#include "app/pages/OptionsSheet.h"
+#include "app/pages/StatusLine.h"
+#include "app/pages/TreePane.h"
+#include "app/window/MainWindow.h"
+#include "app/window/SaveReportDialog.h"
+#include "navigation/gui/SummarySheet.h"
+#include "report/gui/ReportListView.h"
+#include "app/pages/TreemapPage.h"
+#include "widgets/PaintBox.h"
+#include "widgets/SplitBar.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+template <class Part>
+Part* WindowPart(const QObject& window, const char* name)
+{
+    Part* part = window.findChild<Part*>(QLatin1String(name));
+    if (!part)
+        qFatal("the window has no control named %s", name);
+    return part;
+}
+
+struct WindowParts {
+    explicit WindowParts(const QObject& w)
+        : toolPanel(WindowPart<QWidget>(w, "toolPanel")), saveButton(WindowPart<QToolButton>(w, "saveButton")),
+          printButton(WindowPart<QToolButton>(w, "printButton")), barButton(WindowPart<QToolButton>(w, "barButton")),
+          pieButton(WindowPart<QToolButton>(w, "pieButton")),
+          refreshButton(WindowPart<QToolButton>(w, "refreshButton")),
+          openScanButton(WindowPart<QToolButton>(w, "openScanButton")), treePane(WindowPart<TreePane>(w, "treePane")),
+          folderTree(WindowPart<QTreeWidget>(w, "folderTree")), splitBar(WindowPart<SplitBar>(w, "splitBar")),
+          pages(WindowPart<QTabWidget>(w, "pages")), reportList(WindowPart<ReportListView>(w, "reportList")),
+          chartScrollArea(WindowPart<ChartScrollArea>(w, "chartScrollArea")),
+          chartBox(WindowPart<PaintBox>(w, "chartBox")), summaryPage(WindowPart<SummarySheet>(w, "summaryPage")),
+          optionsPage(WindowPart<OptionsSheet>(w, "optionsPage")), aboutPage(WindowPart<AboutSheet>(w, "aboutPage")),
+          treemapPage(WindowPart<TreemapPage>(w, "treemapPage")),
+          freeSpaceCheckBox(WindowPart<QCheckBox>(w, "freeSpaceCheckBox")),
+          filesRowCheckBox(WindowPart<QCheckBox>(w, "filesRowCheckBox")),
+          versionCheckBox(WindowPart<QCheckBox>(w, "versionCheckBox")),
+          megabyteCheckBox(WindowPart<QCheckBox>(w, "megabyteCheckBox")),
+          sortStatus(WindowPart<QLabel>(w, "sortStatus")), statusLine(WindowPart<StatusLine>(w, "statusLine")),
+          memoryTimer(WindowPart<QTimer>(w, "memoryTimer")), saveDialog(WindowPart<SaveReportDialog>(w, "saveDialog"))
+    {
+    }
+
+    QWidget* toolPanel;
+    QToolButton* saveButton;
+    QToolButton* printButton;
+    QToolButton* barButton;
+    QToolButton* pieButton;
+    QToolButton* refreshButton;
+    QToolButton* openScanButton;
+    TreePane* treePane;
+    QTreeWidget* folderTree;
+    SplitBar* splitBar;
+    QTabWidget* pages;
+    ReportListView* reportList;
+    ChartScrollArea* chartScrollArea;
+    PaintBox* chartBox;
+    SummarySheet* summaryPage;
+    OptionsSheet* optionsPage;
+    AboutSheet* aboutPage;
+    TreemapPage* treemapPage;
+    QCheckBox* freeSpaceCheckBox;
+    QCheckBox* filesRowCheckBox;
+    QCheckBox* versionCheckBox;
+    QCheckBox* megabyteCheckBox;
+    QLabel* sortStatus;
+    StatusLine* statusLine;
+    QTimer* memoryTimer;
+    SaveReportDialog* saveDialog;
+};
+
+// The controls of `window`, found afresh.
+inline WindowParts PartsOf(const QObject& window)
+{
+    return WindowParts(window);
+}

@@ -113,7 +113,7 @@ void ExportEntries::info(const char* name, const struct stat& st, int extra)
         out = key(out, ",\"asize\":", st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0);
         out = key(out, ",\"dsize\":", st.st_blocks > 0 ? static_cast<uint64_t>(st.st_blocks) * 512 : 0);
     }
-    if (S_ISDIR(st.st_mode) && (m_devices.empty() || m_devices.back() != st.st_dev))
+    if (S_ISDIR(st.st_mode) && !(m_unknown & unknownDevice) && (m_devices.empty() || m_devices.back() != st.st_dev))
         out = key(out, ",\"dev\":", static_cast<uint64_t>(st.st_dev));
     if (!S_ISDIR(st.st_mode) && st.st_nlink > 1) {
         out = key(out, ",\"ino\":", static_cast<uint64_t>(st.st_ino));
@@ -127,11 +127,16 @@ void ExportEntries::info(const char* name, const struct stat& st, int extra)
         out = literal(out, ",\"excluded\":\"pattern\"");
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
         out = literal(out, ",\"notreg\":true");
-    out = key(out, ",\"uid\":", st.st_uid);
-    out = key(out, ",\"gid\":", st.st_gid);
-    out = key(out, ",\"mode\":", st.st_mode);
-    out = literal(out, ",\"mtime\":");
-    out = std::to_chars(out, out + 24, static_cast<int64_t>(st.st_mtime)).ptr;
+    if (!(m_unknown & unknownOwner)) {
+        out = key(out, ",\"uid\":", st.st_uid);
+        out = key(out, ",\"gid\":", st.st_gid);
+    }
+    if (!(m_unknown & unknownMode))
+        out = key(out, ",\"mode\":", st.st_mode);
+    if (!(m_unknown & unknownModified)) {
+        out = literal(out, ",\"mtime\":");
+        out = std::to_chars(out, out + 24, static_cast<int64_t>(st.st_mtime)).ptr;
+    }
     *out++ = '}';
     m_used = static_cast<size_t>(out - m_block.get());
 }

@@ -45,6 +45,11 @@ public:
 
     static constexpr size_t blockSize = 256 * 1024;
 
+    // Fields the entries told from now on do not know (an export written from
+    // a kept tree, which holds no owners): they are left out, not made up.
+    enum Unknown { knownAll = 0, unknownOwner = 1, unknownMode = 2, unknownModified = 4, unknownDevice = 8 };
+    void setUnknown(int fields) { m_unknown = fields; }
+
 private:
     enum Extra { none = 0, readError = 1, otherFileSystem = 2, excludedByPattern = 4 };
     struct Listing {
@@ -68,4 +73,5 @@ private:
     size_t m_capacity = 0;
     std::vector<dev_t> m_devices;    // the open folders' devices, outermost first
     std::vector<Listing> m_listings; // folders entered whose listing is not done
+    int m_unknown = knownAll;
 };

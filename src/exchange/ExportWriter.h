@@ -34,6 +34,9 @@ public:
     // thread is done) and writes out the rest. Returns 0 or the errno of the
     // first failure.
     int finish();
+    // Fields (ExportEntries::Unknown) left out of the entries told from now
+    // on; for a writer told from one thread only, not by a walk.
+    void setUnknown(int fields) { m_first.setUnknown(fields); }
     // Blocks that had to wait in the temporary file.
     uint64_t spilled() const { return m_splicer.spilled(); }
 

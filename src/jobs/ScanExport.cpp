@@ -2,6 +2,7 @@
 
 #include "exchange/ExportWriter.h"
 #include "report/FileBytes.h"
+#include "tree/KeptTreeExport.h"
 
 #include <unistd.h>
 
@@ -31,4 +32,20 @@ int WriteScanExport(const QByteArray& fileName, ScanRequest request, FolderListi
     if (fileName == "-")
         return scan(STDOUT_FILENO);
     return WriteFileSafely(fileName, scan);
+}
+
+int WriteTreeExport(const QByteArray& fileName, const KeptTree& tree, uint32_t folder, const QByteArray& folderPath,
+                    const char* programVersion, int64_t timestamp)
+{
+    ExportWriter::Header header;
+    header.programVersion = programVersion;
+    header.timestamp = timestamp;
+    header.compressed = fileName.endsWith(".gz");
+    header.clusterSize = tree.clusterSize();
+    // The top folder's name as a walk gives it: the path without its final "/".
+    const QByteArray topName = folderPath.size() > 1 && folderPath.endsWith('/') ? folderPath.chopped(1) : folderPath;
+    auto write = [&](int fd) { return WriteKeptTreeExport(fd, tree, folder, topName, header); };
+    if (fileName == "-")
+        return write(STDOUT_FILENO);
+    return WriteFileSafely(fileName, write);
 }

@@ -27,6 +27,9 @@ struct KeptEntry {
         // folders only, KeptFoldersOnly): `actual` their bytes, `modified`
         // their allocated bytes.
         summed = 64,
+        // With excluded: a folder of another file system (a mount point),
+        // not one that a pattern or a cache tag left out.
+        otherFileSystem = 128,
     };
     static constexpr uint32_t none = 0xFFFFFFFFu;
 

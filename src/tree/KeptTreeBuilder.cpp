@@ -192,7 +192,7 @@ void KeptTreeFiller::unreadFolder(const char* name, const struct stat& st)
 void KeptTreeFiller::skippedFolder(const char* name, const struct stat& st, Skipped why)
 {
     // A way back up is an ordinary empty folder; a mount point holds nothing counted.
-    add(name, st, why == Skipped::otherFileSystem ? KeptEntry::excluded : 0);
+    add(name, st, why == Skipped::otherFileSystem ? KeptEntry::excluded | KeptEntry::otherFileSystem : 0);
     m_open.pop_back();
 }
 
@@ -286,7 +286,7 @@ KeptTree KeptTreeFromArchive(const ScanArchive& archive, uint64_t clusterSize)
             | (n.is(ArchiveNode::excluded) ? KeptEntry::excluded : 0);
         // A folder of another file system is not entered by a walk: it adds nothing.
         if (n.is(ArchiveNode::folder) && !devices.empty() && n.device != devices.back())
-            fields.flags |= KeptEntry::excluded;
+            fields.flags |= KeptEntry::excluded | KeptEntry::otherFileSystem;
         const QByteArray name = archive.name(i);
         const uint32_t index = filler.append(name.constData(), static_cast<size_t>(name.size()), fields,
                                              archive.deviceOf(i), n.inode);

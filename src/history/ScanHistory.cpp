@@ -194,7 +194,7 @@ QByteArray ScanHistory::folderOf(const QByteArray& folderPath, bool make, int* e
 }
 
 ScanHistory::Kept ScanHistory::keep(const QByteArray& folderPath, const QDateTime& when,
-                                    const std::function<int(int fd)>& write)
+                                    const std::function<int(int fd)>& write) const
 {
     const std::lock_guard<std::mutex> lock(keepMutex);
     Kept kept;
@@ -224,7 +224,7 @@ ScanHistory::Kept ScanHistory::keep(const QByteArray& folderPath, const QDateTim
 }
 
 ScanHistory::Kept ScanHistory::keep(const QByteArray& folderPath, const QDateTime& when, const KeptTree& tree,
-                                    uint32_t folder, const char* programVersion)
+                                    uint32_t folder, const char* programVersion) const
 {
     ExportWriter::Header header;
     header.programVersion = programVersion;

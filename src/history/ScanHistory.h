@@ -44,10 +44,10 @@ public:
     // same folder) made at `when`: `write` gets a descriptor of the new file
     // and returns 0 or an errno. Once it is complete, the oldest scans beyond
     // keptPerFolder go.
-    Kept keep(const QByteArray& folderPath, const QDateTime& when, const std::function<int(int fd)>& write);
+    Kept keep(const QByteArray& folderPath, const QDateTime& when, const std::function<int(int fd)>& write) const;
     // Keeps `folder` of the kept `tree` (the scan of `folderPath`) as its export.
     Kept keep(const QByteArray& folderPath, const QDateTime& when, const KeptTree& tree, uint32_t folder,
-              const char* programVersion);
+              const char* programVersion) const;
 
     // The kept scans of `folderPath`, oldest first (full file names).
     QList<QByteArray> scans(const QByteArray& folderPath) const;

@@ -12,6 +12,7 @@
 #include "support/FixtureDrive.h"
 #include "support/ScanWait.h"
 #include "support/TemporarySettings.h"
+#include "tree/KeptTreeShelf.h"
 
 #include <QFile>
 #include <QTest>
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void refusesWhatItCannotSave_data();
     void refusesWhatItCannotSave();
     void failureLeavesTheOldFile();
+    void savesTheScanOnShow_data();
+    void savesTheScanOnShow();
 
 private:
     void pressSaveScan() { QTest::keyClick(m_form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); }
@@ -145,6 +148,46 @@ void MainWindowSaveScanTest::failureLeavesTheOldFile()
     QFile old(QFile::decodeName(m_out->path("old.json")));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("kept"));
+}
+
+void MainWindowSaveScanTest::savesTheScanOnShow_data()
+{
+    QTest::addColumn<bool>("treeKept"); // the scan's tree fits the memory set aside for it
+    QTest::newRow("from the kept tree") << true;
+    QTest::newRow("walked again without one") << false;
+}
+
+// The export is the scan the report shows, as its tree holds it; without a
+// kept tree the folder is walked as it is now.
+void MainWindowSaveScanTest::savesTheScanOnShow()
+{
+    QFETCH(bool, treeKept);
+    if (!treeKept) {
+        m_form->setKeptTreeBudget(1); // no tree fits: none is kept
+        PartsOf(*m_form).refreshButton->click();
+        QVERIFY(ScanDone(*m_form));
+        const auto found = m_form->keptTrees().find(KeptTreeShelf::disk, m_fixture->path("gamma/"));
+        QVERIFY(!found || found->tree->foldersOnly());
+    } else {
+        const auto found = m_form->keptTrees().find(KeptTreeShelf::disk, m_fixture->path("gamma/"));
+        QVERIFY(found && !found->tree->foldersOnly());
+    }
+    m_fixture->file("gamma/since.txt", 5000); // after the scan on show
+    const QByteArray file = m_out->path("gamma.json");
+    m_form->saveScanTo(m_fixture->path("gamma/"), file);
+    QVERIFY(ScanDone(*m_form));
+    QString error;
+    const std::optional<ImportedScan> scan = ImportedScan::open(file, std::nullopt, error);
+    QVERIFY2(scan, qPrintable(error));
+    QCOMPARE(scan->topPath(), m_fixture->path("gamma/"));
+    QStringList names;
+    for (const FolderEntry& entry : scan->list(scan->topPath()).entries)
+        names << QString::fromUtf8(entry.name);
+    names.sort();
+    QCOMPARE(names, treeKept ? QStringList({"inner", "top.txt"}) : QStringList({"inner", "since.txt", "top.txt"}));
+    const FolderListing inner = scan->list(m_fixture->path("gamma/inner/"));
+    QCOMPARE(inner.entries.size(), size_t(1));
+    QCOMPARE(inner.entries[0].sums.actual, uint64_t(10000));
 }
 
 QTEST_MAIN(MainWindowSaveScanTest)

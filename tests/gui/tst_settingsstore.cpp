@@ -60,6 +60,7 @@ private Q_SLOTS:
     void writesAll22ValuesAsText();
     void roundTrip();
     void excludesRoundTrip();
+    void keepScansIsStoredOnlyWhenSet();
     void damagedValuesGiveTheDefaults_data();
     void damagedValuesGiveTheDefaults();
     void maximisedLeavesTheBoundsUnread();
@@ -209,6 +210,36 @@ void SettingsStoreTest::excludesRoundTrip()
     QVERIFY(temporary.text().contains("ExcludeCaches=1\n"));
 }
 
+// Off is the default and writes nothing: the file of a user who never set it
+// is the file it was before the option.
+void SettingsStoreTest::keepScansIsStoredOnlyWhenSet()
+{
+    TemporarySettings temporary;
+    QVERIFY(!readAll().keepScans);
+    const WindowSettings off = changedSettings();
+    {
+        SettingsStore store;
+        QVERIFY(store.Write(off));
+    }
+    const QByteArray untouched = temporary.text();
+    QVERIFY(!untouched.contains("KeepScans"));
+    QCOMPARE(readAll(), off);
+
+    WindowSettings on = off;
+    on.keepScans = true;
+    {
+        SettingsStore store;
+        QVERIFY(store.Write(on));
+    }
+    QVERIFY(temporary.text().contains("KeepScans=1\n"));
+    QCOMPARE(readAll(), on);
+    {
+        SettingsStore store;
+        QVERIFY(store.Write(off));
+    }
+    QCOMPARE(temporary.text(), untouched);
+}
+
 void SettingsStoreTest::damagedValuesGiveTheDefaults_data()
 {
     QTest::addColumn<QByteArray>("lines");
@@ -240,6 +271,8 @@ void SettingsStoreTest::damagedValuesGiveTheDefaults_data()
     QTest::newRow("column width not a number") << good + "Column7Width=wide\n"
                                                << with([](auto& s) { s.columnWidths[7] = 100; });
     QTest::newRow("exclude caches not a number") << good + "ExcludeCaches=yes\n" << with([](auto&) {});
+    QTest::newRow("keep scans not a number") << good + "KeepScans=yes\n" << with([](auto&) {});
+    QTest::newRow("keep scans on") << good + "KeepScans=1\n" << with([](auto& s) { s.keepScans = true; });
     QTest::newRow("exclude patterns as a list") << good + "ExcludePatterns=a, b\n" << with([](auto&) {});
     QTest::newRow("column width 0 hides the column") << good + "Column3Width=0\n"
                                                      << with([](auto& s) { s.columnWidths[3] = 0; });

@@ -16,6 +16,7 @@
 #include "widgets/PaintBox.h"
 #include "widgets/SplitBar.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -51,7 +52,8 @@ struct WindowParts {
           versionCheckBox(WindowPart<QCheckBox>(w, "versionCheckBox")),
           megabyteCheckBox(WindowPart<QCheckBox>(w, "megabyteCheckBox")),
           sortStatus(WindowPart<QLabel>(w, "sortStatus")), statusLine(WindowPart<StatusLine>(w, "statusLine")),
-          memoryTimer(WindowPart<QTimer>(w, "memoryTimer")), saveDialog(WindowPart<SaveReportDialog>(w, "saveDialog"))
+          memoryTimer(WindowPart<QTimer>(w, "memoryTimer")), saveDialog(WindowPart<SaveReportDialog>(w, "saveDialog")),
+          compareLastAction(WindowPart<QAction>(w, "compareLastAction"))
     {
     }
 
@@ -81,6 +83,7 @@ struct WindowParts {
     StatusLine* statusLine;
     QTimer* memoryTimer;
     SaveReportDialog* saveDialog;
+    QAction* compareLastAction;
 };
 
 // The controls of `window`, found afresh.

@@ -46,6 +46,9 @@ OptionsSheet::OptionsSheet(QWidget* parent) : QWidget(parent)
     excludeEdit->setGeometry(16, excludeLabel->geometry().bottom() + 4, 289, 80);
     excludeCachesCheckBox = checkBox(this, tr("Leave out folders with a cache tag (CACHEDIR.TAG)"),
                                      excludeEdit->geometry().bottom() + 6);
+    keepScansCheckBox = checkBox(this, tr("Keep the last 10 scans of each folder to compare with"),
+                                 excludeCachesCheckBox->geometry().bottom() + 14);
+    keepScansCheckBox->setObjectName(QStringLiteral("keepScansCheckBox"));
 }
 
 QString OptionsSheet::excludeText() const

@@ -26,6 +26,8 @@ public:
     QLabel* excludeLabel;
     QPlainTextEdit* excludeEdit;       // one pattern a line; blank lines and "#" lines are no patterns
     QCheckBox* excludeCachesCheckBox;
+    // Each finished scan is kept to compare with (the last 10 of each folder).
+    QCheckBox* keepScansCheckBox;
 
     // The patterns and the cache choice as the page holds them now; null
     // when they leave nothing out.

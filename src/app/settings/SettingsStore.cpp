@@ -158,6 +158,7 @@ void SettingsStore::readChoices(WindowSettings& settings) const
     if (m_settings && m_settings->contains(QStringLiteral("ExcludePatterns")))
         settings.excludePatterns = storedText(m_settings->value(QStringLiteral("ExcludePatterns")));
     settings.excludeCaches = readBool(QStringLiteral("ExcludeCaches"), settings.excludeCaches);
+    settings.keepScans = readBool(QStringLiteral("KeepScans"), settings.keepScans);
 }
 
 void SettingsStore::readColumnWidths(WindowSettings& settings) const
@@ -197,6 +198,10 @@ bool SettingsStore::Write(const WindowSettings& settings)
         writeBool(QStringLiteral("ExcludeCaches"), true);
     else
         m_settings->remove(QStringLiteral("ExcludeCaches"));
+    if (settings.keepScans)
+        writeBool(QStringLiteral("KeepScans"), true);
+    else
+        m_settings->remove(QStringLiteral("KeepScans"));
     m_settings->sync();
     if (m_settings->status() == QSettings::NoError)
         return true;

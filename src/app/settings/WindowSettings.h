@@ -32,6 +32,9 @@ struct WindowSettings {
     // whether folders with a cache tag go too. Stored only when set.
     QString excludePatterns;
     bool excludeCaches = false;
+    // Each finished scan of a folder is kept (the last 10 of each) to compare
+    // with. Stored only when set.
+    bool keepScans = false;
 
     bool operator==(const WindowSettings&) const = default;
 };

@@ -1,5 +1,7 @@
 #include "app/window/MainWindow.h"
 
+#include "history/ScanHistory.h"
+
 #include "scan/index/ScanIndex.h"
 #include "app/pages/AboutSheet.h"
 #include "widgets/BusyCursor.h"
@@ -129,6 +131,7 @@ MainWindow::MainWindow(MainWindowSources sources, QWidget* parent)
     buildTreeViews();
     buildTrash();
     buildKeyboard();
+    buildHistory();
     nameParts();
     startUp();
 }
@@ -163,6 +166,7 @@ void MainWindow::nameParts()
         {statusLine, "statusLine"},
         {memoryTimer, "memoryTimer"},
         {saveDialog, "saveDialog"},
+        {compareLastAction, "compareLastAction"},
     };
     for (const auto& [part, name] : parts)
         part->setObjectName(QLatin1String(name));

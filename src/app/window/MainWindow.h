@@ -18,6 +18,7 @@
 #include <QPoint>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,6 +33,7 @@ class ClickableLabel;
 class OptionsSheet;
 class QPainter;
 class QPrinter;
+class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -46,6 +48,7 @@ struct TrashCandidate;
 struct TrashPlan;
 struct TrashRequest;
 class ReportModel;
+class ScanHistory;
 class ScanIndex;
 class ScanJob;
 struct ScanJobStep;
@@ -165,9 +168,23 @@ public:
     // Save Scan... (Ctrl+Shift+S, MainWindowSaveScan.cpp): asks for a file and
     // writes the selected folder's whole tree there as a scan export.
     void saveScan();
-    // Walks the folder `path` in a job, writing its export to `file`; the
-    // status line says where it went, a failure shows a message box.
+    // Writes the export of the folder `path` to `file` in a job: from the
+    // folder's kept tree when one holds it whole, else by walking the folder;
+    // the status line says where it went, a failure shows a message box.
     void saveScanTo(const QByteArray& path, const QByteArray& file);
+
+    // The scans kept to compare with (MainWindowHistory.cpp): with the Options
+    // page's "Keep the last 10 scans" on, a job keeps each finished scan of a
+    // folder from its kept tree, once its report shows.
+    const ScanHistory& scanHistory() const { return *m_history; }
+    // A finished scan is being kept.
+    bool isKeepingScan() const { return m_keepingScans > 0; }
+    // The kept scan that "Compare with the last scan" compares the selected
+    // folder with: the newest kept before the scan on show. Empty when there
+    // is none, or the selection is no folder on the disk.
+    QByteArray lastScanOfSelection() const;
+    // "Compare with the last scan": compares the report with lastScanOfSelection().
+    void compareWithLastScan();
 
     // The Treemap page (MainWindowTreeViews.cpp): each scan keeps its whole
     // tree, an opened export becomes one, and the page shows the selected
@@ -274,6 +291,7 @@ private:
     StatusLine* statusLine;
     QTimer* memoryTimer;
     SaveReportDialog* saveDialog;
+    QAction* compareLastAction;
 
     void buildToolPanel();
     void buildPages();
@@ -310,6 +328,13 @@ private:
     void putBackReportEntries(const std::vector<TrashCandidate>& entries);
     // Shows `rows` as the report, counted again: totals, slices, order, summary line, chart.
     void showRecountedReport(ReportRows rows);
+    // The scan history's action and the keeping of finished scans.
+    void buildHistory();
+    void keepScanInHistory(const ScanJobStep& step);
+    void showKeepFailure(const QString& text);
+    void updateCompareLastAction();
+    // Adds "Compare with the last scan" to a menu of the report.
+    void addHistoryActions(QMenu* menu);
     // Reads the settings and shows the window: what is applied before it
     // shows, then the column widths.
     void readSettingsAndShow();
@@ -397,4 +422,20 @@ private:
     quint64 m_nodesDeleted = 0;   // one more each time folder nodes of vanished folders are deleted
     bool m_closeWhileBusy = false;
     std::shared_ptr<TrashState> m_trash; // shared: its type is known only in MainWindowTrash.cpp
+
+    std::unique_ptr<ScanHistory> m_history;
+    // The file each folder's scan on show was kept as: the last scan is the
+    // one before it. `keep` numbers the keep, so that an older one ending
+    // late does not claim a newer scan's place.
+    struct KeptScan {
+        quint64 keep = 0;
+        QByteArray file; // empty until that keep has ended well
+    };
+    std::map<QByteArray, KeptScan> m_keptScanOf;
+    quint64 m_keeps = 0;
+    int m_keepingScans = 0;
+    bool m_keepFailing = false; // a failure was said; said again only after a keep went well
+    // Shows the comparison of the report with a kept scan export; while it is
+    // empty, "Compare with the last scan" stays disabled.
+    std::function<void(const QByteArray&)> m_compareWithFile;
 };

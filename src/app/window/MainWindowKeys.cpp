@@ -99,6 +99,7 @@ void MainWindow::buildKeyboard()
             selectReportRow(index.row());
         if (QMenu* menu = rowMenu(index.row())) {
             addTrashActions(menu);
+            addHistoryActions(menu);
             menu->popup(reportList->viewport()->mapToGlobal(position));
         }
     });

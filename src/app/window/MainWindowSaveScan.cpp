@@ -1,13 +1,15 @@
 // Save Scan... (Ctrl+Shift+S): the selected folder's whole tree written as a
-// scan export, the file --export writes. The folder is walked again in a job,
-// so that the window goes on meanwhile; the file replaces an old one only
-// once it is complete.
+// scan export, the file --export writes, in a job, so that the window goes on
+// meanwhile; the file replaces an old one only once it is complete. The
+// export is what the folder's kept tree holds, the scan on show; without one
+// that holds its files (none kept, or folders only) the folder is walked again.
 
 #include "app/window/MainWindow.h"
 
 #include "app/ProgramVersion.h"
 #include "app/pages/StatusLine.h"
 #include "jobs/ScanExport.h"
+#include "tree/KeptTreeShelf.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -59,9 +62,21 @@ void MainWindow::saveScanTo(const QByteArray& path, const QByteArray& file)
     request.geometry = m_geometry; // unless the folder's own file system says otherwise
     auto error = std::make_shared<int>(0);
     const QString shownPath = DisplayPath(path);
+    std::shared_ptr<const KeptTree> tree;
+    uint32_t folder = KeptEntry::none;
+    if (const std::optional<KeptTreeShelf::Found> found = m_trees->find(KeptTreeShelf::disk, path)) {
+        if (!found->tree->foldersOnly()) {
+            tree = found->tree;
+            folder = found->folder;
+        }
+    }
     runInBackground(
-        [request, file, error, shownPath](JobState& state) mutable {
+        [request, file, error, shownPath, tree, folder](JobState& state) mutable {
             state.post(tr("Saving the scan of %1").arg(shownPath));
+            if (tree) {
+                *error = WriteTreeExport(file, *tree, folder, request.path, ProgramVersion(), std::time(nullptr));
+                return;
+            }
             // The sizes counted with the clusters of the folder's file system, as its report counts them.
             DriveGeometry own;
             if (QueryDriveGeometry(request.path, own))

@@ -67,6 +67,7 @@ void MainWindow::readSettingsAndShow()
     megabyteCheckBox->setChecked(settings.showMegabytes);
     optionsPage->setExcludeText(settings.excludePatterns);
     optionsPage->excludeCachesCheckBox->setChecked(settings.excludeCaches);
+    optionsPage->keepScansCheckBox->setChecked(settings.keepScans);
     // One of the two is always down: the Bar button cannot be raised directly,
     // so it stays down unless the Pie button goes down.
     barButton->setChecked(settings.showBarChart);
@@ -104,6 +105,7 @@ WindowSettings MainWindow::currentSettings() const
     settings.tabPage = m_pageIndex == treemapPageNumber ? 1 : m_pageIndex;
     settings.excludePatterns = optionsPage->excludeText();
     settings.excludeCaches = optionsPage->excludeCachesCheckBox->isChecked();
+    settings.keepScans = optionsPage->keepScansCheckBox->isChecked();
     for (int i = 0; i < WindowSettings::columnCount; ++i)
         settings.columnWidths[i] = reportList->header()->sectionSize(i);
     return settings;

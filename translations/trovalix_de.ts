@@ -194,42 +194,42 @@
         <translation>Die Suche in %1 wurde beendet: %2</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="99"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="102"/>
         <source>Click on an item to analyze it</source>
         <translation>Klicken Sie auf einen Eintrag, um ihn zu untersuchen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="140"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="181"/>
         <location filename="../src/app/window/MainWindowKeys.cpp" line="80"/>
         <source>Save Report</source>
         <translation>Bericht speichern</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="141"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="182"/>
         <location filename="../src/app/window/MainWindowKeys.cpp" line="81"/>
         <source>Print Report</source>
         <translation>Bericht drucken</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="142"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="183"/>
         <location filename="../src/app/window/MainWindowKeys.cpp" line="82"/>
         <source>Bar Chart</source>
         <translation>Balkendiagramm</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="143"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="184"/>
         <location filename="../src/app/window/MainWindowKeys.cpp" line="83"/>
         <source>Pie Chart</source>
         <translation>Kreisdiagramm</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="144"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="185"/>
         <location filename="../src/app/window/MainWindowKeys.cpp" line="84"/>
         <source>Refresh Display</source>
         <translation>Anzeige aktualisieren</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="145"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="186"/>
         <location filename="../src/app/window/MainWindowImports.cpp" line="25"/>
         <location filename="../src/app/window/MainWindowImports.cpp" line="118"/>
         <source>Open Scan</source>
@@ -253,29 +253,29 @@
 %2</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="160"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="201"/>
         <location filename="../src/app/window/MainWindowKeys.cpp" line="87"/>
         <source>Report</source>
         <translation>Bericht</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="171"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="212"/>
         <location filename="../src/app/window/MainWindowKeys.cpp" line="88"/>
         <source>Chart</source>
         <translation>Diagramm</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="174"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="215"/>
         <source>Summary</source>
         <translation>Übersicht</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="181"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="222"/>
         <source>Options</source>
         <translation>Optionen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="184"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="225"/>
         <source>About</source>
         <translation>Info</translation>
     </message>
@@ -300,12 +300,12 @@
         <translation>Status</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowKeys.cpp" line="144"/>
+        <location filename="../src/app/window/MainWindowKeys.cpp" line="145"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowKeys.cpp" line="146"/>
+        <location filename="../src/app/window/MainWindowKeys.cpp" line="147"/>
         <source>Open Containing Folder</source>
         <translation>Enthaltenden Ordner öffnen</translation>
     </message>
@@ -315,7 +315,7 @@
         <translation>Schließen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowKeys.cpp" line="153"/>
+        <location filename="../src/app/window/MainWindowKeys.cpp" line="154"/>
         <source>Copy Path</source>
         <translation>Pfad kopieren</translation>
     </message>
@@ -331,44 +331,60 @@
         <translation>Aktualisiere Bericht...</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="39"/>
+        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="42"/>
         <source>Select a drive or a folder to save its scan.</source>
         <translation>Wählen Sie ein Laufwerk oder einen Ordner, um seinen Scan zu speichern.</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="41"/>
+        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="44"/>
         <source>This folder comes from an opened scan: its file holds it already.</source>
         <translation>Dieser Ordner stammt aus einem geöffneten Scan: Dessen Datei enthält ihn bereits.</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="43"/>
-        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="49"/>
-        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="83"/>
+        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="46"/>
+        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="52"/>
+        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="98"/>
         <source>Save Scan</source>
         <translation>Scan speichern</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="50"/>
+        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="53"/>
         <source>Scan exports (*.json.gz *.json);;All files (*)</source>
         <translation>Scan-Exporte (*.json.gz *.json);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="64"/>
+        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="75"/>
         <source>Saving the scan of %1</source>
         <translation>Speichere den Scan von %1</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="76"/>
+        <location filename="../src/app/window/MainWindowHistory.cpp" line="28"/>
+        <source>Compare with the last scan</source>
+        <translation>Mit dem letzten Scan vergleichen</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowHistory.cpp" line="56"/>
+        <source>The scan of %1 is too large to keep to compare with.</source>
+        <translation>Der Scan von %1 ist zu groß, um ihn zum Vergleichen aufzubewahren.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowHistory.cpp" line="71"/>
+        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="91"/>
         <source>out of memory</source>
         <translation>nicht genug Speicher</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="80"/>
+        <location filename="../src/app/window/MainWindowHistory.cpp" line="75"/>
+        <source>The scan of %1 could not be kept to compare with: %2</source>
+        <translation>Der Scan von %1 konnte nicht zum Vergleichen aufbewahrt werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="95"/>
         <source>The scan of %1 was saved to %2</source>
         <translation>Der Scan von %1 wurde in %2 gespeichert</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="84"/>
+        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="99"/>
         <source>Cannot save the scan to %1:
 %2</source>
         <translation>Der Scan kann nicht in %1 gespeichert werden:
@@ -498,6 +514,11 @@
         <location filename="../src/app/pages/OptionsSheet.cpp" line="47"/>
         <source>Leave out folders with a cache tag (CACHEDIR.TAG)</source>
         <translation>Ordner mit Cache-Markierung (CACHEDIR.TAG) auslassen</translation>
+    </message>
+    <message>
+        <location filename="../src/app/pages/OptionsSheet.cpp" line="49"/>
+        <source>Keep the last 10 scans of each folder to compare with</source>
+        <translation>Die letzten 10 Scans jedes Ordners zum Vergleichen aufbewahren</translation>
     </message>
 </context>
 <context>

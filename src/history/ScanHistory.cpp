@@ -158,12 +158,13 @@ QByteArray ScanHistory::folderOf(const QByteArray& folderPath, bool make, int* e
     for (int attempt = 1; attempt <= namesTried; ++attempt) {
         const QByteArray folder = attempt == 1 ? first : first + '~' + QByteArray::number(attempt);
         const QByteArray index = folder + '/' + indexName;
-        if (const std::optional<QByteArray> owner = readSmallFile(index)) {
-            if (*owner == path)
-                return folder;
-            continue; // another folder's
-        }
         struct stat st {};
+        if (::lstat(index.constData(), &st) == 0) {
+            const std::optional<QByteArray> owner = readSmallFile(index);
+            if (owner && *owner == path)
+                return folder;
+            continue; // another folder's, or damaged: left as it is
+        }
         const bool exists = ::lstat(folder.constData(), &st) == 0;
         if (!make) {
             if (!exists)

@@ -92,21 +92,21 @@ public:
             }
             const KeptEntry& e = m_tree.entry(index);
             open.back() = e.nextSibling;
-            const std::string name(m_tree.name(index));
+            const char* const name = m_tree.name(index).data(); // ends in a zero byte in the name block
             tell(e);
             const struct stat st = statOf(index, e);
             if (e.is(KeptEntry::excluded)) {
                 if (e.is(KeptEntry::folder) && e.is(KeptEntry::otherFileSystem))
-                    m_writer.skippedFolder(name.c_str(), st, WalkVisitor::Skipped::otherFileSystem);
+                    m_writer.skippedFolder(name, st, WalkVisitor::Skipped::otherFileSystem);
                 else
-                    m_writer.excludedEntry(name.c_str(), st);
+                    m_writer.excludedEntry(name, st);
             } else if (!e.is(KeptEntry::folder)) {
                 if (!e.is(KeptEntry::summed)) // a folders-only tree's files are no entries
-                    m_writer.file(name.c_str(), st);
+                    m_writer.file(name, st);
             } else if (e.is(KeptEntry::unread) && e.firstChild == KeptEntry::none) {
-                m_writer.unreadFolder(name.c_str(), st);
+                m_writer.unreadFolder(name, st);
             } else {
-                m_writer.enterFolder(name.c_str(), st);
+                m_writer.enterFolder(name, st);
                 m_writer.listed(!e.is(KeptEntry::unread));
                 open.push_back(e.firstChild);
             }

@@ -13,7 +13,9 @@
 #include "support/TemporarySettings.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QSemaphore>
 #include <QTest>
 #include <QTreeWidget>
@@ -138,8 +140,15 @@ void MainWindowHistoryTest::keepsEachFinishedScan()
     const std::optional<ImportedScan> second = ImportedScan::open(scans[1], std::nullopt, error);
     QVERIFY2(second, qPrintable(error));
     QCOMPARE(second->list(gamma).entries.size(), size_t(3));
-    // Nothing yet shows a comparison on this branch of the window: the action waits for it.
+    // A report row's menu offers the comparison. Nothing yet shows a
+    // comparison on this branch of the window: the action waits for it.
+    QAbstractItemView* list = PartsOf(form).reportList;
+    Q_EMIT list->customContextMenuRequested(list->visualRect(list->model()->index(0, 0)).center());
+    QMenu* menu = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+    QVERIFY(menu->actions().contains(PartsOf(form).compareLastAction));
     QVERIFY(!PartsOf(form).compareLastAction->isEnabled());
+    menu->close();
 
     // The option is saved, and read at the next start.
     form.close();

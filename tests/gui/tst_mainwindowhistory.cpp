@@ -55,6 +55,7 @@ private Q_SLOTS:
     void optionIsOffAtFirst();
     void keepsEachFinishedScan();
     void keepsNoneWithTheOptionOff();
+    void keepsNoEarlyReportOfTheIndex();
     void keepsNoCancelledScan();
     void aFailureIsSaidOnce();
 
@@ -168,6 +169,21 @@ void MainWindowHistoryTest::keepsNoneWithTheOptionOff()
     QVERIFY(!QFile::exists(QFile::decodeName(form.scanHistory().root())));
     form.close();
     QVERIFY(!m_settings->text().contains("KeepScans"));
+}
+
+// A folder the drive's scan walked shows its report from the index at once,
+// then its own walk ends: that walk is kept, once, the early report is not.
+void MainWindowHistoryTest::keepsNoEarlyReportOfTheIndex()
+{
+    MainWindow& form = openWindow();
+    PartsOf(form).optionsPage->keepScansCheckBox->setChecked(true);
+    PartsOf(form).folderTree->setCurrentItem(PartsOf(form).folderTree->topLevelItem(0)->child(0));
+    QVERIFY(Kept(form));
+    QCOMPARE(form.selectedNodePath(), m_fixture->root());
+    QCOMPARE(form.scanHistory().scans(m_fixture->root()).size(), 1);
+    selectGamma();
+    QCOMPARE(form.scanHistory().scans(m_fixture->path("gamma/")).size(), 1);
+    QCOMPARE(form.scanHistory().scans(m_fixture->root()).size(), 1);
 }
 
 void MainWindowHistoryTest::keepsNoCancelledScan()

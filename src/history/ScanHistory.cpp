@@ -110,7 +110,9 @@ ScanHistory::ScanHistory(QByteArray root) : m_root(withoutFinalSlash(root))
 
 QByteArray ScanHistory::defaultRoot()
 {
-    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)) + "/scans";
+    // No data folder (no home folder): no history, rather than one at "/scans".
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return data.isEmpty() ? QByteArray() : QFile::encodeName(data) + "/scans";
 }
 
 QByteArray ScanHistory::scanName(const QDateTime& when)
@@ -149,6 +151,11 @@ QByteArray ScanHistory::folderName(const QByteArray& folderPath)
 QByteArray ScanHistory::folderOf(const QByteArray& folderPath, bool make, int* error) const
 {
     const QByteArray path = withoutFinalSlash(folderPath);
+    if (m_root.isEmpty()) {
+        if (error)
+            *error = ENOENT;
+        return {};
+    }
     const QByteArray first = m_root + '/' + folderName(path);
     if (make) {
         *error = makeFolders(m_root);

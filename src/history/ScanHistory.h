@@ -30,7 +30,8 @@ class ScanHistory {
 public:
     // `root`: the folder the scans go in (made when first needed).
     explicit ScanHistory(QByteArray root);
-    // "scans" in the user's data folder (QStandardPaths::AppDataLocation).
+    // "scans" in the user's data folder (QStandardPaths::AppDataLocation);
+    // empty when there is none, and a history of an empty root keeps nothing.
     static QByteArray defaultRoot();
     const QByteArray& root() const { return m_root; }
 

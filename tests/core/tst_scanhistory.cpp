@@ -262,6 +262,10 @@ void ScanHistoryTest::aFailedWriteKeepsTheOlderScans()
     QCOMPARE(history.scans(folder), before);
     QCOMPARE(entriesOf(sub), entries); // no part of the new one left behind
 
+    // No data folder at all: nothing kept, nothing made.
+    QCOMPARE(ScanHistory(QByteArray()).keep(folder, start, gzipOf("x")).error, ENOENT);
+    QVERIFY(ScanHistory(QByteArray()).scans(folder).isEmpty());
+
     // Where a file stands in the way of the scans' folder.
     Fixture blocked;
     blocked.write("scans", "a file");

@@ -1,7 +1,6 @@
 #include "app/window/MainWindow.h"
 
 #include "history/ScanHistory.h"
-
 #include "scan/index/ScanIndex.h"
 #include "app/pages/AboutSheet.h"
 #include "widgets/BusyCursor.h"

@@ -128,6 +128,7 @@ MainWindow::MainWindow(MainWindowSources sources, QWidget* parent)
     connectHandlers();
     buildTreeViews();
     buildTrash();
+    buildComparison();
     buildKeyboard();
     nameParts();
     startUp();
@@ -144,11 +145,14 @@ void MainWindow::nameParts()
         {pieButton, "pieButton"},
         {refreshButton, "refreshButton"},
         {openScanButton, "openScanButton"},
+        {compareButton, "compareButton"},
         {treePane, "treePane"},
         {folderTree, "folderTree"},
         {splitBar, "splitBar"},
         {pages, "pages"},
         {reportList, "reportList"},
+        {comparisonList, "comparisonList"},
+        {comparisonSummary, "comparisonSummary"},
         {chartScrollArea, "chartScrollArea"},
         {chartBox, "chartBox"},
         {summaryPage, "summaryPage"},
@@ -328,6 +332,10 @@ void MainWindow::showPieChart()
 
 void MainWindow::saveReport()
 {
+    if (isComparing()) {
+        saveComparison();
+        return;
+    }
     SaveReportAs(this, *saveDialog, reportRows(), m_report->unit(), m_format);
 }
 
@@ -431,7 +439,8 @@ void MainWindow::selectReportRow(int row)
 
 bool MainWindow::isBusy() const
 {
-    return m_loads > 0 || m_job->isRunning() || m_importReport->isRunning() || m_importRead->isRunning();
+    return m_loads > 0 || m_job->isRunning() || m_importReport->isRunning() || m_importRead->isRunning()
+           || comparisonBusy();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -51,6 +51,7 @@ class ScanJob;
 struct ScanJobStep;
 struct ScanResult;
 class SaveReportDialog;
+struct BarChart;
 class StatusLine;
 class SummarySheet;
 class PaintBox;
@@ -169,6 +170,19 @@ public:
     // status line says where it went, a failure shows a message box.
     void saveScanTo(const QByteArray& path, const QByteArray& file);
 
+    // Comparing with a scan export (MainWindowCompare.cpp). "Compare With..."
+    // (Ctrl+Shift+O) asks for an export of the selected folder; the report
+    // then lists what changed, and selecting a folder below the compared one
+    // compares that folder in turn. Selecting one elsewhere ends it.
+    void compareWith();
+    // Reads `exportFile` in a job and compares the selected folder with it:
+    // with the export's top when that is the folder's path, else with the
+    // export's folder that a dialog asks for. A bad file shows a message box
+    // and changes nothing.
+    void compareWithFile(const QByteArray& exportFile);
+    void endComparison();
+    bool isComparing() const;
+
     // The Treemap page (MainWindowTreeViews.cpp): each scan keeps its whole
     // tree, an opened export becomes one, and the page shows the selected
     // folder's. Its tiles and the report's rows select each other.
@@ -255,11 +269,14 @@ private:
     QToolButton* pieButton;
     QToolButton* refreshButton;
     QToolButton* openScanButton;
+    QToolButton* compareButton;
     TreePane* treePane;
     QTreeWidget* folderTree;
     SplitBar* splitBar;
     QTabWidget* pages;
     ReportListView* reportList;
+    ReportListView* comparisonList; // in place of reportList while comparing
+    QLabel* comparisonSummary;
     ChartScrollArea* chartScrollArea;
     PaintBox* chartBox;
     SummarySheet* summaryPage;
@@ -297,6 +314,21 @@ private:
     void readTreeOfImport(QTreeWidgetItem* node);
     void keepImportedTree(const std::shared_ptr<KeptTree>& tree, const std::shared_ptr<const ImportedScan>& scan,
                           int source);
+    struct CompareState;
+    void buildComparison();
+    // Lines the export's folder `oldBase` (below its top) up with the folder
+    // `newBase` and shows their comparison.
+    void startComparison(std::shared_ptr<const ImportedScan> old, const QByteArray& oldBase, const QByteArray& newBase);
+    // Compares the folder `path` (at or below the lined-up one) in a job.
+    void compareFolder(const QByteArray& path);
+    void followSelectionInComparison(QTreeWidgetItem* node);
+    void openComparedRow(int row);
+    void sortComparison(int column);
+    void saveComparison();
+    void cancelComparison();
+    bool comparisonBusy() const;
+    // The bar chart of the comparison's changes.
+    BarChart changeChart() const;
     struct TrashState;
     void buildTrash();
     void confirmTrash(bool forever);
@@ -397,4 +429,5 @@ private:
     quint64 m_nodesDeleted = 0;   // one more each time folder nodes of vanished folders are deleted
     bool m_closeWhileBusy = false;
     std::shared_ptr<TrashState> m_trash; // shared: its type is known only in MainWindowTrash.cpp
+    std::shared_ptr<CompareState> m_compare; // so, in MainWindowCompare.cpp
 };

@@ -456,11 +456,12 @@ void MainWindow::sortComparison(int column)
 {
     CompareState& c = *m_compare;
     // A second click on the sorted column turns the order round; another
-    // column starts with its larger values (names from A).
+    // column starts with its larger values, names from A and statuses from
+    // "grown" (what needs a look first).
     if (column == c.sortColumn)
         c.ascending = !c.ascending;
     else
-        c.ascending = column == ComparedNameColumn;
+        c.ascending = column == ComparedNameColumn || column == ComparedStatusColumn;
     c.sortColumn = column;
     const int selected = c.model->sortRows(column, c.ascending, comparisonList->selectedRow());
     if (selected >= 0)

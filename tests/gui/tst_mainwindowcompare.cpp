@@ -30,6 +30,10 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // "name status change" for each row the comparison list shows, in its order.
@@ -57,6 +61,9 @@ private Q_SLOTS:
     void savesTheCommandsCsv();
     void badFileChangesNothing();
     void asksWhichFolderToLineUp();
+    void escCancelsReadingAFileThatNeverEnds();
+    void keyAsksForTheFile();
+    void comparesAnOpenedScan();
 
 private:
     // The change from a file of `before` bytes to one of `after` as the list
@@ -236,11 +243,16 @@ void MainWindowCompareTest::drillsIntoFolders()
              (QStringList{"extra.bin new " + change(0, 8000), "inner.bin same " + change(20000, 20000)}));
     QVERIFY(parts.comparisonSummary->text().startsWith("2 items in " + QFile::decodeName(m_fixture->path("data/sub/"))));
 
-    // Back up, then into a folder the export does not have: all of it is new.
+    // Back up, then, by a double click on its bar, into a folder the export
+    // does not have: all of it is new.
     m_form->selectParentNode();
     QVERIFY(ScanDone(*m_form));
     QCOMPARE(parts.comparisonList->model()->rowCount(), 7);
-    openRow("newdir");
+    QCOMPARE(parts.comparisonList->model()->index(1, ComparedNameColumn).data().toString(), QString("newdir"));
+    parts.barButton->click();
+    Q_EMIT parts.chartBox->mouseDown(Qt::LeftButton, Qt::NoModifier, QPoint(10, BarRowPitch * 1 + BarChartTop + 5));
+    Q_EMIT parts.chartBox->doubleClicked();
+    QVERIFY(ScanDone(*m_form));
     QCOMPARE(m_form->selectedNodePath(), m_fixture->path("data/newdir/"));
     QCOMPARE(shownRows(parts.comparisonList), QStringList{"n.bin new " + change(0, 5000)});
 
@@ -332,6 +344,102 @@ void MainWindowCompareTest::asksWhichFolderToLineUp()
     QVERIFY(rows.contains("a.jpg removed " + ComparedChangeText(ByteChange::between(300032, 0), m_form->displayUnit(),
                                                                  m_form->localeFormat())));
     QCOMPARE(rows.filter(" new ").size(), 5);
+}
+
+void MainWindowCompareTest::escCancelsReadingAFileThatNeverEnds()
+{
+    const WindowParts parts = PartsOf(*m_form);
+    const QString status = parts.statusLine->simpleText();
+    // A pipe no one writes to: opening it for reading waits for a writer.
+    const QByteArray fifo = m_out->path("pipe.json");
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    m_form->compareWithFile(fifo);
+    QVERIFY(m_form->isBusy());
+    QVERIFY(parts.statusLine->simpleText().startsWith("Reading "));
+    QVERIFY(QApplication::overrideCursor());
+
+    QTest::keyClick(m_form.get(), Qt::Key_Escape);
+    QVERIFY(!m_form->isBusy());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(parts.statusLine->simpleText(), status);
+    QVERIFY(!m_form->isComparing());
+
+    // The job left behind ends once a writer comes and goes; nothing of it shows.
+    int writer = -1;
+    QVERIFY(QTest::qWaitFor([&] { return (writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK)) >= 0; }, 10000));
+    ::close(writer);
+    QTest::qWait(200);
+    QVERIFY(!m_form->isComparing());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(parts.statusLine->simpleText(), status);
+}
+
+void MainWindowCompareTest::keyAsksForTheFile()
+{
+    const WindowParts parts = PartsOf(*m_form);
+    QString title;
+    ModalDriver driver({[&title](QWidget* w) {
+        title = w->windowTitle();
+        QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+    }});
+    QTest::keyClick(m_form.get(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(driver.done());
+    QCOMPARE(title, QString("Compare With"));
+    QVERIFY(!m_form->isComparing());
+    QVERIFY(!m_form->isBusy());
+    QVERIFY(!parts.compareButton->toolTip().isEmpty());
+
+    // With no folder selected there is nothing to compare: it says so, and asks for no file.
+    parts.folderTree->setCurrentItem(parts.folderTree->topLevelItem(0));
+    QVERIFY(ScanDone(*m_form));
+    ModalDriver::Box seen;
+    ModalDriver refusal({ModalDriver::answerBox(QMessageBox::Ok, &seen)});
+    parts.compareButton->click();
+    QVERIFY(QTest::qWaitFor([&] { return refusal.done(); }));
+    QCOMPARE(seen.text, QString("Select a drive or a folder to compare it with a saved scan."));
+    QCOMPARE(refusal.unexpected(), 0);
+}
+
+void MainWindowCompareTest::comparesAnOpenedScan()
+{
+    // The new side is an opened export: the small tree with readme grown,
+    // "2001" gone from photos and "empty" unreadable.
+    QByteArray changed = smallExportText;
+    changed.replace("\"asize\":1000", "\"asize\":9000");
+    changed.replace(",\n[{\"name\":\"2001\",\"mode\":16877,\"mtime\":983710923},{\"name\":\"b.jpg\",\"asize\":200000,"
+                    "\"mode\":33188,\"mtime\":983710923}]",
+                    "");
+    changed.replace("[{\"name\":\"2001\",\"mode\":16877,\"mtime\":983710923},{\"name\":\"b.jpg\",\"asize\":200000,"
+                    "\"mode\":33188,\"mtime\":983710923}]",
+                    "{\"name\":\"c.jpg\",\"asize\":100}");
+    changed.replace("[{\"name\":\"empty\",\"mode\":16877,\"mtime\":983710923}]",
+                    "[{\"name\":\"empty\",\"mode\":16877,\"mtime\":983710923,\"read_error\":true}]");
+    QVERIFY(changed.contains("c.jpg") && changed.contains("read_error") && changed.contains("9000"));
+    m_out->write("old.json", smallExportText);
+    m_out->write("new.json", changed);
+    m_form->importScan(m_out->path("new.json"));
+    QVERIFY(ScanDone(*m_form));
+    QCOMPARE(m_form->selectedNodePath(), QByteArray("/srv/data/"));
+
+    compare(m_out->path("old.json"));
+    const WindowParts parts = PartsOf(*m_form);
+    const auto ownChange = [this](uint64_t before, uint64_t after) {
+        return ComparedChangeText(ByteChange::between(before, after), m_form->displayUnit(), m_form->localeFormat());
+    };
+    // Cluster size 512: readme 1,024 -> 9,216 bytes; photos lost b.jpg (200,192) and got c.jpg (512).
+    QCOMPARE(shownRows(parts.comparisonList),
+             (QStringList{"readme grown " + ownChange(1024, 9216), "empty uncertain " + ownChange(0, 0),
+                          "photos shrunk " + ownChange(500224, 300544)}));
+    openRow("photos");
+    QCOMPARE(m_form->selectedNodePath(), QByteArray("/srv/data/photos/"));
+    QCOMPARE(shownRows(parts.comparisonList),
+             (QStringList{"c.jpg new " + ownChange(0, 512), "a.jpg same " + ownChange(0, 0),
+                          "2001 removed " + ownChange(200192, 0)}));
+
+    // A live folder is outside the opened scan: the comparison ends.
+    m_form->selectFolderPath(m_fixture->path("data/"));
+    QVERIFY(ScanDone(*m_form));
+    QVERIFY(!m_form->isComparing());
 }
 
 QTEST_MAIN(MainWindowCompareTest)

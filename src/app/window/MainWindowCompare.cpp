@@ -54,6 +54,10 @@ struct MainWindow::CompareState {
     BackgroundJob* read = nullptr;    // reads the export
     BackgroundJob* compare = nullptr; // compares one folder
     bool readBusyCursor = false;
+    // The status line while the export is read, and what it showed before.
+    QString reading;
+    QString readingBefore;
+    UnreadFolders readingUnreadBefore;
 
     bool active = false;
     std::shared_ptr<const ImportedScan> old; // the export compared with
@@ -223,6 +227,9 @@ void MainWindow::compareWithFile(const QByteArray& exportFile)
     const UnreadFolders unreadBefore = statusLine->unread();
     const QString reading = tr("Reading %1").arg(shownFile);
     statusLine->setSimpleText(reading);
+    c.reading = reading;
+    c.readingBefore = before;
+    c.readingUnreadBefore = unreadBefore;
     if (!c.readBusyCursor) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         c.readBusyCursor = true;
@@ -425,10 +432,16 @@ void MainWindow::cancelComparison()
     if (!m_compare)
         return;
     CompareState& c = *m_compare;
-    if (c.read->cancel() && c.readBusyCursor) {
-        QApplication::restoreOverrideCursor();
-        c.readBusyCursor = false;
-        statusLine->setSimpleText(tr("Comparison cancelled"));
+    if (c.read->cancel()) {
+        if (c.readBusyCursor) {
+            QApplication::restoreOverrideCursor();
+            c.readBusyCursor = false;
+        }
+        // Nothing changes: what the status line showed before comes back.
+        if (statusLine->simpleText() == c.reading) {
+            statusLine->setSimpleText(c.readingBefore);
+            statusLine->setUnread(c.readingUnreadBefore);
+        }
     }
     if (c.compare->cancel())
         comparisonSummary->setText(tr("Comparison cancelled"));

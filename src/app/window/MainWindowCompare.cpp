@@ -22,6 +22,7 @@
 #include "report/FileBytes.h"
 #include "report/SaveError.h"
 #include "report/gui/ReportListView.h"
+#include "report/gui/ReportModel.h"
 #include "scan/FolderScan.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/PaintBox.h"
@@ -44,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <new>
 
 struct MainWindow::CompareState {
     ComparisonModel* model = nullptr;
@@ -182,11 +184,12 @@ void MainWindow::buildComparison()
         model.setComparison(model.comparison(), std::move(folders), m_unit);
         chartBox->update();
     });
-    // Save writes the comparison while there is one.
-    connect(c.model, &QAbstractItemModel::modelReset, this, [this] {
-        if (isComparing())
-            saveButton->setEnabled(m_compare->model->rowCount() > 0);
-    });
+    // Save writes the comparison while there is one, whatever the report holds.
+    for (QAbstractItemModel* rows : {static_cast<QAbstractItemModel*>(c.model), static_cast<QAbstractItemModel*>(m_report)})
+        connect(rows, &QAbstractItemModel::modelReset, this, [this] {
+            if (isComparing())
+                saveButton->setEnabled(m_compare->model->rowCount() > 0);
+        });
 }
 
 bool MainWindow::isComparing() const
@@ -251,24 +254,36 @@ void MainWindow::compareWithFile(const QByteArray& exportFile)
                 QString reason = *error;
                 if (outcome.failed)
                     reason = outcome.outOfMemory || outcome.error.isEmpty() ? tr("out of memory") : outcome.error;
-                if (outcome.failed || !*scan) {
+                const auto cannotRead = [this, shownFile](const QString& why) {
                     auto* box = new QMessageBox(QMessageBox::Warning, tr("Compare With"),
-                                                tr("Cannot read the scan %1:\n%2").arg(shownFile, reason),
+                                                tr("Cannot read the scan %1:\n%2").arg(shownFile, why),
                                                 QMessageBox::Ok, this);
                     box->setAttribute(Qt::WA_DeleteOnClose);
                     box->open();
+                };
+                if (outcome.failed || !*scan) {
+                    cannotRead(reason);
                     return;
                 }
                 // Another folder was selected meanwhile: it was not the one asked for.
                 if (selectedNodeLevel() < 1 || selectedNodePath() != path)
                     return;
-                auto old = std::make_shared<const ImportedScan>(std::move(**scan));
+                std::shared_ptr<const ImportedScan> old;
+                QVector<QByteArray> folders;
+                // No exception leaves the handler.
+                try {
+                    old = std::make_shared<const ImportedScan>(std::move(**scan));
+                    if (old->topPath() != path)
+                        folders = exportFolders(*old, CompareDialog::listedFolders);
+                } catch (const std::bad_alloc&) {
+                    cannotRead(tr("out of memory"));
+                    return;
+                }
                 if (old->topPath() == path) {
                     startComparison(old, QByteArray(), path);
                     return;
                 }
-                auto* dialog = new CompareDialog(shownFile, path,
-                                                 exportFolders(*old, CompareDialog::listedFolders), this);
+                auto* dialog = new CompareDialog(shownFile, path, folders, this);
                 dialog->setObjectName(QStringLiteral("compareDialog"));
                 dialog->setAttribute(Qt::WA_DeleteOnClose);
                 connect(dialog, &QDialog::accepted, this, [this, dialog, old, path, shownFile] {
@@ -339,9 +354,17 @@ void MainWindow::compareFolder(const QByteArray& path)
             comparisonSummary->setText(tr("Cannot compare %1: %2").arg(DisplayPath(path), error));
             return;
         }
-        const QString summary = ComparisonSummary(result->comparison, path, m_unit, m_format);
-        c.model->setComparison(std::move(result->comparison), std::move(result->folders), m_unit);
-        c.model->sortRows(c.sortColumn, c.ascending);
+        QString summary;
+        // No exception leaves the handler.
+        try {
+            summary = ComparisonSummary(result->comparison, path, m_unit, m_format);
+            c.model->setComparison(std::move(result->comparison), std::move(result->folders), m_unit);
+            c.model->sortRows(c.sortColumn, c.ascending);
+        } catch (const std::bad_alloc&) {
+            c.model->clear();
+            comparisonSummary->setText(tr("Cannot compare %1: %2").arg(DisplayPath(path), tr("out of memory")));
+            return;
+        }
         comparisonSummary->setText(summary);
         statusLine->setSimpleText(summary);
         statusLine->setUnread({});

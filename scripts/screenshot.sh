@@ -52,16 +52,17 @@ export XDG_CONFIG_HOME="$config"
 
 export LANG=en_US.UTF-8 LC_ALL= TZ=UTC
 # An export of the folder as it was a while ago, for the comparison: a
-# download since deleted, fewer photos, one track less, an older budget.
+# download and a backup since deleted, fewer photos, one track less, no budget.
 make_file "Downloads/installer.iso" 6500000
+make_file "backup-2023.zip" 5200000
 make_file "Photos/2024/garden.jpg" 1200000
-make_file "budget.ods" 52000
+mv "$demo/budget.ods" "$config/budget.ods"
 mv "$demo/Music/album/track02.flac" "$config/track02.flac"
 before="$config/demo-before.json"
 "$build/src/trovalix-report" --export "$before" "$demo" 2>/dev/null
-rm "$demo/Downloads/installer.iso"
+rm "$demo/Downloads/installer.iso" "$demo/backup-2023.zip"
 make_file "Photos/2024/garden.jpg" 4100000
-make_file "budget.ods" 31000
+mv "$config/budget.ods" "$demo/budget.ods"
 mv "$config/track02.flac" "$demo/Music/album/track02.flac"
 find "$demo" -exec touch -h -d '2024-05-17 09:30:00' {} +
 

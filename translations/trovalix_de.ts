@@ -319,95 +319,96 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
         <translation>Scan öffnen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="122"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="125"/>
         <source>Compare With a Saved Scan</source>
         <translation>Mit einem gespeicherten Scan vergleichen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="125"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="128"/>
         <source>Compare With...</source>
         <translation>Vergleichen mit...</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="129"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="132"/>
         <source>End Comparison</source>
         <translation>Vergleich beenden</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="133"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="205"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="212"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="255"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="279"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="136"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="214"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="221"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="264"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="300"/>
         <source>Compare With</source>
         <translation>Vergleichen mit</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="142"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="145"/>
         <source>Click a heading to sort; Double-click a folder to compare it</source>
         <translation>Zum Sortieren auf eine Überschrift klicken; Doppelklick auf einen Ordner vergleicht ihn</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="143"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="146"/>
         <source>Comparison</source>
         <translation>Vergleich</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="206"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="215"/>
         <source>Select a drive or a folder to compare it with a saved scan.</source>
         <translation>Wählen Sie ein Laufwerk oder einen Ordner, um es mit einem gespeicherten Scan zu vergleichen.</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="213"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="222"/>
         <location filename="../src/app/window/MainWindowImports.cpp" line="26"/>
         <source>Scan exports (*.json *.json.gz *.gz);;All files (*)</source>
         <translation>Scan-Exporte (*.json *.json.gz *.gz);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="228"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="237"/>
         <location filename="../src/app/window/MainWindowImports.cpp" line="49"/>
         <source>Reading %1</source>
         <translation>Lese %1</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="256"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="265"/>
         <source>Cannot read the scan %1:
 %2</source>
         <translation>Der Scan %1 kann nicht gelesen werden:
 %2</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="280"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="301"/>
         <source>The scan %1 holds no folder %2.</source>
         <translation>Der Scan %1 enthält keinen Ordner %2.</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="321"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="343"/>
         <source>Comparing %1 with %2...</source>
         <translation>%1 wird mit %2 verglichen...</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="339"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="361"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="372"/>
         <source>Cannot compare %1: %2</source>
         <translation>%1 kann nicht verglichen werden: %2</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="364"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="394"/>
         <source>the opened scan holds no such folder</source>
         <translation>der geöffnete Scan enthält keinen solchen Ordner</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="380"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="410"/>
         <source>Comparing %1</source>
         <translation>%1 wird verglichen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="447"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="478"/>
         <source>Comparison cancelled</source>
         <translation>Vergleich abgebrochen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="513"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="549"/>
         <source>Change of allocated size in %1</source>
         <translation>Änderung der belegten Größe in %1</translation>
     </message>
@@ -524,8 +525,10 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
         <translation>Speichere den Scan von %1</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="253"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="337"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="262"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="285"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="359"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="372"/>
         <location filename="../src/app/window/MainWindowSaveScan.cpp" line="76"/>
         <source>out of memory</source>
         <translation>nicht genug Speicher</translation>
@@ -716,11 +719,13 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
         <translation>Attribute</translation>
     </message>
     <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="518"/>
         <location filename="../src/report/ReportSort.cpp" line="446"/>
         <source> Items sorted by %1 (ascending)</source>
         <translation> Einträge sortiert nach %1 (aufsteigend)</translation>
     </message>
     <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="519"/>
         <location filename="../src/report/ReportSort.cpp" line="447"/>
         <source> Items sorted by %1 (descending)</source>
         <translation> Einträge sortiert nach %1 (absteigend)</translation>

@@ -187,12 +187,17 @@ void MainWindowCompareTest::showsTheChanges()
     QVERIFY2(summary.endsWith("; 2 grown, 1 shrunk, 1 new, 2 removed, 0 uncertain"), qPrintable(summary));
     QCOMPARE(parts.statusLine->simpleText(), summary);
 
-    // Sorting by a new column, and back.
+    // Sorting by the new columns, as the report's headings sort: another
+    // column ascending, the same one turned round.
+    QCOMPARE(parts.sortStatus->text(), QString(" Items sorted by Change (descending)"));
     parts.comparisonList->header()->sectionClicked(ComparedStatusColumn);
     QCOMPARE(model->index(0, ComparedNameColumn).data().toString(), QString("grows.bin"));
     QCOMPARE(model->index(6, ComparedNameColumn).data().toString(), QString("same.txt"));
+    QCOMPARE(parts.sortStatus->text(), QString(" Items sorted by Status (ascending)"));
     parts.comparisonList->header()->sectionClicked(ComparedStatusColumn);
     QCOMPARE(model->index(0, ComparedNameColumn).data().toString(), QString("same.txt"));
+    parts.comparisonList->header()->sectionClicked(ComparedChangeColumn);
+    QCOMPARE(model->index(0, ComparedNameColumn).data().toString(), QString("shrinks.bin"));
     parts.comparisonList->header()->sectionClicked(ComparedChangeColumn);
     QCOMPARE(model->index(0, ComparedNameColumn).data().toString(), QString("grows.bin"));
 
@@ -230,6 +235,7 @@ void MainWindowCompareTest::showsTheChanges()
     QVERIFY(!m_form->isComparing());
     QVERIFY(parts.reportList->isVisible());
     QVERIFY(!parts.comparisonList->isVisible());
+    QCOMPARE(parts.sortStatus->text(), QString(" Items sorted by Allocated Size (descending)"));
 }
 
 void MainWindowCompareTest::drillsIntoFolders()

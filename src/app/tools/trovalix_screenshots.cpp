@@ -256,6 +256,8 @@ int main(int argc, char** argv)
         });
         steps.then(whenIdle([&window, olderFile] {
             PartOf<QTabWidget>(window, "pages")->setCurrentIndex(0);
+            // Wide enough for the comparison's five columns.
+            window.resize(960, window.height());
             window.compareWithFile(olderFile);
         }));
         steps.then(whenIdle([&window, &failures] {

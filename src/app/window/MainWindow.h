@@ -324,6 +324,7 @@ private:
     void followSelectionInComparison(QTreeWidgetItem* node);
     void openComparedRow(int row);
     void sortComparison(int column);
+    void showComparisonSortStatus();
     void saveComparison();
     void cancelComparison();
     bool comparisonBusy() const;

@@ -20,6 +20,7 @@
 #include "exchange/ScanArchive.h"
 #include "navigation/gui/TreeNodes.h"
 #include "report/FileBytes.h"
+#include "report/ReportSort.h"
 #include "report/SaveError.h"
 #include "report/gui/ReportListView.h"
 #include "report/gui/ReportModel.h"
@@ -144,6 +145,11 @@ void MainWindow::buildComparison()
     comparisonList->setToolTip(tr("Click a heading to sort; Double-click a folder to compare it"));
     comparisonList->setAccessibleName(tr("Comparison"));
     comparisonList->header()->setSortIndicator(ComparedChangeColumn, Qt::DescendingOrder);
+    // Room for a long name and for sizes of millions of units.
+    for (const auto& [column, width] : {std::pair{ComparedNameColumn, 160}, {ComparedStatusColumn, 80},
+                                        {ComparedOldSizeColumn, 120}, {ComparedNewSizeColumn, 120},
+                                        {ComparedChangeColumn, 100}})
+        comparisonList->header()->resizeSection(column, width);
     c.page = new QWidget;
     auto* layout = new QVBoxLayout(c.page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -323,6 +329,7 @@ void MainWindow::startComparison(std::shared_ptr<const ImportedScan> old, const 
     c.sortColumn = ComparedChangeColumn;
     c.ascending = false;
     comparisonList->header()->setSortIndicator(c.sortColumn, Qt::DescendingOrder);
+    showComparisonSortStatus();
     c.endAction->setEnabled(true);
     c.stack->setCurrentWidget(c.page);
     compareFolder(newBase);
@@ -442,6 +449,7 @@ void MainWindow::endComparison()
     c.model->clear();
     c.endAction->setEnabled(false);
     c.stack->setCurrentWidget(reportList);
+    sortStatus->setText(SortStatusText(m_sort));
     // The report's summary comes back, unless another text took the comparison's place.
     if (statusLine->simpleText() == c.statusShown && !c.statusShown.isEmpty())
         statusLine->setSimpleText(c.statusBefore);
@@ -491,19 +499,24 @@ void MainWindow::openComparedRow(int row)
 void MainWindow::sortComparison(int column)
 {
     CompareState& c = *m_compare;
-    // A second click on the sorted column turns the order round; another
-    // column starts with its larger values, names from A and statuses from
-    // "grown" (what needs a look first).
-    if (column == c.sortColumn)
-        c.ascending = !c.ascending;
-    else
-        c.ascending = column == ComparedNameColumn || column == ComparedStatusColumn;
+    // As the report's headings: a second click on the sorted column turns the
+    // order round, another column is taken ascending.
+    c.ascending = column == c.sortColumn ? !c.ascending : true;
     c.sortColumn = column;
+    showComparisonSortStatus();
     const int selected = c.model->sortRows(column, c.ascending, comparisonList->selectedRow());
     if (selected >= 0)
         comparisonList->selectRow(selected);
     comparisonList->header()->setSortIndicator(column, c.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     chartBox->update();
+}
+
+void MainWindow::showComparisonSortStatus()
+{
+    const CompareState& c = *m_compare;
+    const QString caption = c.model->headerData(c.sortColumn, Qt::Horizontal).toString();
+    sortStatus->setText(c.ascending ? QCoreApplication::translate("Report", " Items sorted by %1 (ascending)").arg(caption)
+                                    : QCoreApplication::translate("Report", " Items sorted by %1 (descending)").arg(caption));
 }
 
 void MainWindow::saveComparison()

@@ -319,96 +319,111 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
         <translation>Scan öffnen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="125"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="130"/>
         <source>Compare With a Saved Scan</source>
         <translation>Mit einem gespeicherten Scan vergleichen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="128"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="133"/>
         <source>Compare With...</source>
         <translation>Vergleichen mit...</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="132"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="137"/>
         <source>End Comparison</source>
         <translation>Vergleich beenden</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="136"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="214"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="221"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="264"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="300"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="141"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="219"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="226"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="269"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="305"/>
         <source>Compare With</source>
         <translation>Vergleichen mit</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="145"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="150"/>
         <source>Click a heading to sort; Double-click a folder to compare it</source>
         <translation>Zum Sortieren auf eine Überschrift klicken; Doppelklick auf einen Ordner vergleicht ihn</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="146"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="151"/>
         <source>Comparison</source>
         <translation>Vergleich</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="215"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="220"/>
         <source>Select a drive or a folder to compare it with a saved scan.</source>
         <translation>Wählen Sie ein Laufwerk oder einen Ordner, um es mit einem gespeicherten Scan zu vergleichen.</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="222"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="227"/>
         <location filename="../src/app/window/MainWindowImports.cpp" line="26"/>
         <source>Scan exports (*.json *.json.gz *.gz);;All files (*)</source>
         <translation>Scan-Exporte (*.json *.json.gz *.gz);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="237"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="242"/>
         <location filename="../src/app/window/MainWindowImports.cpp" line="49"/>
         <source>Reading %1</source>
         <translation>Lese %1</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="265"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="270"/>
         <source>Cannot read the scan %1:
 %2</source>
         <translation>Der Scan %1 kann nicht gelesen werden:
 %2</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="301"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="306"/>
         <source>The scan %1 holds no folder %2.</source>
         <translation>Der Scan %1 enthält keinen Ordner %2.</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="343"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="348"/>
         <source>Comparing %1 with %2...</source>
         <translation>%1 wird mit %2 verglichen...</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="361"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="372"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="366"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="377"/>
         <source>Cannot compare %1: %2</source>
         <translation>%1 kann nicht verglichen werden: %2</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="394"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="383"/>
+        <source>unknown (sizes not rounded up)</source>
+        <translation>unbekannt (Größen nicht aufgerundet)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="383"/>
+        <source>%1 bytes</source>
+        <translation>%1 Byte</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="386"/>
+        <source>The two scans count in clusters of different sizes: %1 in %2, %3 in %4; each side&apos;s sizes follow its own.</source>
+        <translation>Die beiden Scans zählen in Clustern verschiedener Größe: %1 in %2, %3 in %4; die Größen jeder Seite folgen ihren eigenen.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="412"/>
         <source>the opened scan holds no such folder</source>
         <translation>der geöffnete Scan enthält keinen solchen Ordner</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="410"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="429"/>
         <source>Comparing %1</source>
         <translation>%1 wird verglichen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="478"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="498"/>
         <source>Comparison cancelled</source>
         <translation>Vergleich abgebrochen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="549"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="569"/>
         <source>Change of allocated size in %1</source>
         <translation>Änderung der belegten Größe in %1</translation>
     </message>
@@ -525,10 +540,10 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
         <translation>Speichere den Scan von %1</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="262"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="285"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="359"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="372"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="267"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="290"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="364"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="377"/>
         <location filename="../src/app/window/MainWindowSaveScan.cpp" line="76"/>
         <source>out of memory</source>
         <translation>nicht genug Speicher</translation>
@@ -719,13 +734,13 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
         <translation>Attribute</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="518"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="538"/>
         <location filename="../src/report/ReportSort.cpp" line="446"/>
         <source> Items sorted by %1 (ascending)</source>
         <translation> Einträge sortiert nach %1 (aufsteigend)</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="519"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="539"/>
         <location filename="../src/report/ReportSort.cpp" line="447"/>
         <source> Items sorted by %1 (descending)</source>
         <translation> Einträge sortiert nach %1 (absteigend)</translation>

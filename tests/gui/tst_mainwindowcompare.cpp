@@ -229,6 +229,15 @@ void MainWindowCompareTest::showsTheChanges()
     QVERIFY(rowHas(6, ChangeShrinkColor, 0, axis));
     QVERIFY(!rowHas(6, ChangeShrinkColor, axis, image.width()));
 
+    // Refresh (F5) compares afresh: a file made meanwhile is new.
+    m_fixture->file("data/later.txt", 100);
+    QTest::keyClick(m_form.get(), Qt::Key_F5);
+    QVERIFY(ScanDone(*m_form));
+    QVERIFY(shownRows(parts.comparisonList).contains("later.txt new " + change(0, 100)));
+    QVERIFY(m_form->isComparing());
+    QVERIFY(parts.comparisonSummary->text().startsWith("8 items in "));
+    QCOMPARE(parts.comparisonSummary->text().count('\n'), 0); // the same clusters on both sides
+
     // Ending it brings the report back.
     parts.pages->setCurrentIndex(0);
     m_form->endComparison();
@@ -350,6 +359,15 @@ void MainWindowCompareTest::asksWhichFolderToLineUp()
     QVERIFY(rows.contains("a.jpg removed " + ComparedChangeText(ByteChange::between(300032, 0), m_form->displayUnit(),
                                                                  m_form->localeFormat())));
     QCOMPARE(rows.filter(" new ").size(), 5);
+    // The export counts in clusters of 512 bytes, the fixture's drive in its own: said below the summary.
+    if (m_cluster != 512) {
+        const QStringList lines = PartsOf(*m_form).comparisonSummary->text().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[1], "The two scans count in clusters of different sizes: 512 bytes in "
+                               + QFile::decodeName(m_out->path("small.json")) + ", " + QString::number(m_cluster)
+                               + " bytes in " + QFile::decodeName(m_fixture->path("data/"))
+                               + "; each side's sizes follow its own.");
+    }
 }
 
 void MainWindowCompareTest::escCancelsReadingAFileThatNeverEnds()

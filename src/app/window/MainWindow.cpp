@@ -361,6 +361,8 @@ void MainWindow::refreshSelection()
     m_walkAfresh = true;
     analyzeNode(folderTree->currentItem());
     m_walkAfresh = false;
+    if (isComparing()) // the comparison too is made afresh
+        compareFolder(selectedNodePath());
 }
 
 void MainWindow::refreshMemoryFigures()

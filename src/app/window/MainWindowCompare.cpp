@@ -47,6 +47,7 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 
 struct MainWindow::CompareState {
     ComparisonModel* model = nullptr;
@@ -82,6 +83,10 @@ struct ComparedFolder {
     ScanComparison comparison;
     QSet<QByteArray> folders;
     QString error; // the folder could not be compared
+    // Each side's cluster size (0: unknown, sizes not rounded up); none for
+    // an old side without the folder.
+    std::optional<uint64_t> oldCluster;
+    uint64_t newCluster = 0;
 };
 
 // The direct entries of `folder` in `archive` that are folders.
@@ -372,7 +377,19 @@ void MainWindow::compareFolder(const QByteArray& path)
             comparisonSummary->setText(tr("Cannot compare %1: %2").arg(DisplayPath(path), tr("out of memory")));
             return;
         }
-        comparisonSummary->setText(summary);
+        // As the command says on standard error: sizes counted by different clusters differ by that alone.
+        if (result->oldCluster && *result->oldCluster != result->newCluster) {
+            const auto clusterText = [](uint64_t bytes) {
+                return bytes == 0 ? tr("unknown (sizes not rounded up)") : tr("%1 bytes").arg(bytes);
+            };
+            comparisonSummary->setText(summary + QLatin1Char('\n')
+                                       + tr("The two scans count in clusters of different sizes: %1 in %2, %3 in %4; "
+                                            "each side's sizes follow its own.")
+                                             .arg(clusterText(*result->oldCluster), QFile::decodeName(c.old->file()),
+                                                  clusterText(result->newCluster), DisplayPath(path)));
+        } else {
+            comparisonSummary->setText(summary);
+        }
         statusLine->setSimpleText(summary);
         statusLine->setUnread({});
         c.statusShown = summary;
@@ -385,6 +402,7 @@ void MainWindow::compareFolder(const QByteArray& path)
             if (const std::optional<uint32_t> at = old->folderAt(*oldFolder)) {
                 before = SideFromArchive(old->archive(), *at, old->clusterSize());
                 noteArchiveFolders(old->archive(), *at, result->folders);
+                result->oldCluster = old->clusterSize();
             }
         }
         CompareSide after;
@@ -396,6 +414,7 @@ void MainWindow::compareFolder(const QByteArray& path)
             }
             after = SideFromArchive(newScan->archive(), *at, newScan->clusterSize());
             noteArchiveFolders(newScan->archive(), *at, result->folders);
+            result->newCluster = newScan->clusterSize();
         } else {
             // The disk now, walked as trovalix-report --compare walks it.
             ScanRequest request;
@@ -418,6 +437,7 @@ void MainWindow::compareFolder(const QByteArray& path)
             for (const FolderEntry& entry : listing.entries)
                 if (entry.isFolder)
                     result->folders.insert(entry.name);
+            result->newCluster = ClusterBytes(request.geometry.clusterSize);
             after = SideFromListing(std::move(listing), uncounted.names());
         }
         result->comparison = CompareSides(std::move(before), std::move(after));

@@ -229,6 +229,15 @@ void MainWindowCompareTest::showsTheChanges()
     QVERIFY(rowHas(6, ChangeShrinkColor, 0, axis));
     QVERIFY(!rowHas(6, ChangeShrinkColor, axis, image.width()));
 
+    // Megabytes: the sizes, changes and summary follow.
+    parts.megabyteCheckBox->setChecked(true);
+    QVERIFY(model->index(0, ComparedChangeColumn).data().toString().endsWith("MB"));
+    QVERIFY(model->index(0, ComparedOldSizeColumn).data().toString().endsWith("MB"));
+    QVERIFY2(parts.comparisonSummary->text().contains("MB -> "), qPrintable(parts.comparisonSummary->text()));
+    QCOMPARE(parts.statusLine->simpleText(), parts.comparisonSummary->text());
+    parts.megabyteCheckBox->setChecked(false);
+    QCOMPARE(parts.comparisonSummary->text(), summary);
+
     // Refresh (F5) compares afresh: a file made meanwhile is new.
     m_fixture->file("data/later.txt", 100);
     QTest::keyClick(m_form.get(), Qt::Key_F5);

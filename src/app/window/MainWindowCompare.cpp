@@ -74,6 +74,7 @@ struct MainWindow::CompareState {
     // The status line's text before the comparison's summary took its place.
     QString statusBefore;
     QString statusShown;
+    bool summarized = false; // the comparison of shownPath is shown with its summary
 };
 
 namespace {
@@ -193,6 +194,15 @@ void MainWindow::buildComparison()
             if (model.isFolder(row))
                 folders.insert(row.name);
         model.setComparison(model.comparison(), std::move(folders), m_unit);
+        if (!m_compare->summarized)
+            return; // no summary yet, or a failure's message
+        const QString summary = ComparisonSummary(model.comparison(), m_compare->shownPath, m_unit, m_format);
+        QStringList lines = comparisonSummary->text().split(QLatin1Char('\n'));
+        lines[0] = summary;
+        comparisonSummary->setText(lines.join(QLatin1Char('\n')));
+        if (statusLine->simpleText() == m_compare->statusShown)
+            statusLine->setSimpleText(summary);
+        m_compare->statusShown = summary;
         chartBox->update();
     });
     // Save writes the comparison while there is one, whatever the report holds.
@@ -344,6 +354,7 @@ void MainWindow::compareFolder(const QByteArray& path)
 {
     CompareState& c = *m_compare;
     c.shownPath = path;
+    c.summarized = false;
     c.model->clear();
     comparisonSummary->setText(tr("Comparing %1 with %2...").arg(DisplayPath(path), QFile::decodeName(c.old->file())));
     chartBox->update();
@@ -393,6 +404,7 @@ void MainWindow::compareFolder(const QByteArray& path)
         statusLine->setSimpleText(summary);
         statusLine->setUnread({});
         c.statusShown = summary;
+        c.summarized = true;
         chartBox->update();
     });
     c.compare->start([old, oldFolder, newScan, live, path, geometry, result](JobState& state) {

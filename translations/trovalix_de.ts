@@ -76,6 +76,89 @@
     </message>
 </context>
 <context>
+    <name>CompareDialog</name>
+    <message>
+        <location filename="../src/app/window/CompareDialog.cpp" line="13"/>
+        <source>Compare With</source>
+        <translation>Vergleichen mit</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/CompareDialog.cpp" line="15"/>
+        <source>The scan %1 holds another folder than %2.
+Which of its folders is to be compared with %2?</source>
+        <translation>Der Scan %1 enthält einen anderen Ordner als %2.
+Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
+    </message>
+</context>
+<context>
+    <name>ComparisonModel</name>
+    <message>
+        <location filename="../src/app/window/ComparisonModel.cpp" line="28"/>
+        <source>grown</source>
+        <translation>gewachsen</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/ComparisonModel.cpp" line="29"/>
+        <source>shrunk</source>
+        <translation>geschrumpft</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/ComparisonModel.cpp" line="30"/>
+        <source>new</source>
+        <translation>neu</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/ComparisonModel.cpp" line="31"/>
+        <source>removed</source>
+        <translation>entfernt</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/ComparisonModel.cpp" line="32"/>
+        <source>same</source>
+        <translation>gleich</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/ComparisonModel.cpp" line="35"/>
+        <source>uncertain</source>
+        <translation>unsicher</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/ComparisonModel.cpp" line="68"/>
+        <source>Not all of it could be counted on one of the sides: its change is not to be trusted</source>
+        <translation>Auf einer der Seiten konnte nicht alles gezählt werden: der Änderung ist nicht zu trauen</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/ComparisonModel.cpp" line="70"/>
+        <source>Gone since the older scan: its size is the older scan&apos;s</source>
+        <translation>Seit dem älteren Scan verschwunden: die Größe ist die des älteren Scans</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/ComparisonModel.cpp" line="105"/>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/ComparisonModel.cpp" line="106"/>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/ComparisonModel.cpp" line="107"/>
+        <source>Old Allocated Size</source>
+        <translation>Alte belegte Größe</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/ComparisonModel.cpp" line="108"/>
+        <source>New Allocated Size</source>
+        <translation>Neue belegte Größe</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/ComparisonModel.cpp" line="109"/>
+        <source>Change</source>
+        <translation>Änderung</translation>
+    </message>
+</context>
+<context>
     <name>Drive</name>
     <message>
         <location filename="../src/navigation/DriveSummary.cpp" line="45"/>
@@ -161,40 +244,41 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="409"/>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="428"/>
+        <location filename="../src/app/window/MainWindowNavigation.cpp" line="410"/>
+        <location filename="../src/app/window/MainWindowNavigation.cpp" line="429"/>
         <source>Not enough memory to load the folders.</source>
         <translation>Nicht genug Speicher, um die Ordner zu laden.</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="411"/>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="430"/>
+        <location filename="../src/app/window/MainWindowNavigation.cpp" line="412"/>
+        <location filename="../src/app/window/MainWindowNavigation.cpp" line="431"/>
         <source>The folders could not be loaded: %1</source>
         <translation>Die Ordner konnten nicht geladen werden: %1</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="284"/>
+        <location filename="../src/app/window/MainWindowNavigation.cpp" line="285"/>
         <location filename="../src/app/window/MainWindowTreeViews.cpp" line="188"/>
         <source>Scan cancelled</source>
         <translation>Suche abgebrochen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="280"/>
+        <location filename="../src/app/window/MainWindowNavigation.cpp" line="281"/>
         <source>Refresh cancelled</source>
         <translation>Aktualisierung abgebrochen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="359"/>
+        <location filename="../src/app/window/MainWindowNavigation.cpp" line="360"/>
         <source>Not enough memory to scan %1. The scan was stopped.</source>
         <translation>Nicht genug Speicher, um %1 zu durchsuchen. Die Suche wurde beendet.</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="360"/>
+        <location filename="../src/app/window/MainWindowNavigation.cpp" line="361"/>
         <source>The scan of %1 was stopped: %2</source>
         <translation>Die Suche in %1 wurde beendet: %2</translation>
     </message>
     <message>
         <location filename="../src/app/window/MainWindow.cpp" line="102"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="100"/>
         <source>Click on an item to analyze it</source>
         <translation>Klicken Sie auf einen Eintrag, um ihn zu untersuchen</translation>
     </message>
@@ -236,14 +320,113 @@
         <translation>Scan öffnen</translation>
     </message>
     <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="130"/>
+        <source>Compare With a Saved Scan</source>
+        <translation>Mit einem gespeicherten Scan vergleichen</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="133"/>
+        <source>Compare With...</source>
+        <translation>Vergleichen mit...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="137"/>
+        <source>End Comparison</source>
+        <translation>Vergleich beenden</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="141"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="219"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="226"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="269"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="305"/>
+        <source>Compare With</source>
+        <translation>Vergleichen mit</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="150"/>
+        <source>Click a heading to sort; Double-click a folder to compare it</source>
+        <translation>Zum Sortieren auf eine Überschrift klicken; Doppelklick auf einen Ordner vergleicht ihn</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="151"/>
+        <source>Comparison</source>
+        <translation>Vergleich</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="220"/>
+        <source>Select a drive or a folder to compare it with a saved scan.</source>
+        <translation>Wählen Sie ein Laufwerk oder einen Ordner, um es mit einem gespeicherten Scan zu vergleichen.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="227"/>
         <location filename="../src/app/window/MainWindowImports.cpp" line="26"/>
         <source>Scan exports (*.json *.json.gz *.gz);;All files (*)</source>
         <translation>Scan-Exporte (*.json *.json.gz *.gz);;Alle Dateien (*)</translation>
     </message>
     <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="242"/>
         <location filename="../src/app/window/MainWindowImports.cpp" line="49"/>
         <source>Reading %1</source>
         <translation>Lese %1</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="270"/>
+        <source>Cannot read the scan %1:
+%2</source>
+        <translation>Der Scan %1 kann nicht gelesen werden:
+%2</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="306"/>
+        <source>The scan %1 holds no folder %2.</source>
+        <translation>Der Scan %1 enthält keinen Ordner %2.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="348"/>
+        <source>Comparing %1 with %2...</source>
+        <translation>%1 wird mit %2 verglichen...</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="366"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="377"/>
+        <source>Cannot compare %1: %2</source>
+        <translation>%1 kann nicht verglichen werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="383"/>
+        <source>unknown (sizes not rounded up)</source>
+        <translation>unbekannt (Größen nicht aufgerundet)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="383"/>
+        <source>%1 bytes</source>
+        <translation>%1 Byte</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="386"/>
+        <source>The two scans count in clusters of different sizes: %1 in %2, %3 in %4; each side&apos;s sizes follow its own.</source>
+        <translation>Die beiden Scans zählen in Clustern verschiedener Größe: %1 in %2, %3 in %4; die Größen jeder Seite folgen ihren eigenen.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="412"/>
+        <source>the opened scan holds no such folder</source>
+        <translation>der geöffnete Scan enthält keinen solchen Ordner</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="429"/>
+        <source>Comparing %1</source>
+        <translation>%1 wird verglichen</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="498"/>
+        <source>Comparison cancelled</source>
+        <translation>Vergleich abgebrochen</translation>
+    </message>
+    <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="569"/>
+        <source>Change of allocated size in %1</source>
+        <translation>Änderung der belegten Größe in %1</translation>
     </message>
     <message>
         <location filename="../src/app/window/MainWindowImports.cpp" line="119"/>
@@ -370,6 +553,11 @@
     <message>
         <location filename="../src/app/window/MainWindowHistory.cpp" line="71"/>
         <location filename="../src/app/window/MainWindowSaveScan.cpp" line="91"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="267"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="290"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="364"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="377"/>
+        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="76"/>
         <source>out of memory</source>
         <translation>nicht genug Speicher</translation>
     </message>
@@ -569,11 +757,13 @@
         <translation>Attribute</translation>
     </message>
     <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="538"/>
         <location filename="../src/report/ReportSort.cpp" line="446"/>
         <source> Items sorted by %1 (ascending)</source>
         <translation> Einträge sortiert nach %1 (aufsteigend)</translation>
     </message>
     <message>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="539"/>
         <location filename="../src/report/ReportSort.cpp" line="447"/>
         <source> Items sorted by %1 (descending)</source>
         <translation> Einträge sortiert nach %1 (absteigend)</translation>

@@ -141,15 +141,22 @@ void MainWindowHistoryTest::keepsEachFinishedScan()
     const std::optional<ImportedScan> second = ImportedScan::open(scans[1], std::nullopt, error);
     QVERIFY2(second, qPrintable(error));
     QCOMPARE(second->list(gamma).entries.size(), size_t(3));
-    // A report row's menu offers the comparison. Nothing yet shows a
-    // comparison on this branch of the window: the action waits for it.
+    // A report row's menu offers the comparison with the first scan: the
+    // file made since is new, the others are the same.
     QAbstractItemView* list = PartsOf(form).reportList;
     Q_EMIT list->customContextMenuRequested(list->visualRect(list->model()->index(0, 0)).center());
     QMenu* menu = nullptr;
     QVERIFY(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
     QVERIFY(menu->actions().contains(PartsOf(form).compareLastAction));
-    QVERIFY(!PartsOf(form).compareLastAction->isEnabled());
+    QVERIFY(PartsOf(form).compareLastAction->isEnabled());
     menu->close();
+    PartsOf(form).compareLastAction->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return form.isComparing() && !form.isBusy(); }));
+    QAbstractItemModel* compared = PartsOf(form).comparisonList->model();
+    const QModelIndexList newRow =
+        compared->match(compared->index(0, 0), Qt::DisplayRole, QStringLiteral("new.txt"), 1, Qt::MatchExactly);
+    QCOMPARE(newRow.size(), 1);
+    QVERIFY(PartsOf(form).comparisonSummary->text().contains(QStringLiteral("1 new, 0 removed")));
 
     // The option is saved, and read at the next start.
     form.close();

@@ -40,9 +40,12 @@ struct WindowParts {
           printButton(WindowPart<QToolButton>(w, "printButton")), barButton(WindowPart<QToolButton>(w, "barButton")),
           pieButton(WindowPart<QToolButton>(w, "pieButton")),
           refreshButton(WindowPart<QToolButton>(w, "refreshButton")),
-          openScanButton(WindowPart<QToolButton>(w, "openScanButton")), treePane(WindowPart<TreePane>(w, "treePane")),
+          openScanButton(WindowPart<QToolButton>(w, "openScanButton")),
+          compareButton(WindowPart<QToolButton>(w, "compareButton")), treePane(WindowPart<TreePane>(w, "treePane")),
           folderTree(WindowPart<QTreeWidget>(w, "folderTree")), splitBar(WindowPart<SplitBar>(w, "splitBar")),
           pages(WindowPart<QTabWidget>(w, "pages")), reportList(WindowPart<ReportListView>(w, "reportList")),
+          comparisonList(WindowPart<ReportListView>(w, "comparisonList")),
+          comparisonSummary(WindowPart<QLabel>(w, "comparisonSummary")),
           chartScrollArea(WindowPart<ChartScrollArea>(w, "chartScrollArea")),
           chartBox(WindowPart<PaintBox>(w, "chartBox")), summaryPage(WindowPart<SummarySheet>(w, "summaryPage")),
           optionsPage(WindowPart<OptionsSheet>(w, "optionsPage")), aboutPage(WindowPart<AboutSheet>(w, "aboutPage")),
@@ -64,11 +67,14 @@ struct WindowParts {
     QToolButton* pieButton;
     QToolButton* refreshButton;
     QToolButton* openScanButton;
+    QToolButton* compareButton;
     TreePane* treePane;
     QTreeWidget* folderTree;
     SplitBar* splitBar;
     QTabWidget* pages;
     ReportListView* reportList;
+    ReportListView* comparisonList; // shown in place of reportList while comparing
+    QLabel* comparisonSummary;
     ChartScrollArea* chartScrollArea;
     PaintBox* chartBox;
     SummarySheet* summaryPage;

@@ -1,4 +1,4 @@
-// trovalix-screenshots FOLDER OUTDIR
+// trovalix-screenshots FOLDER OUTDIR [EXPORT [OLDER-EXPORT]]
 //
 // Opens the main window with FOLDER as its only drive, selects the drive (which
 // scans it), and saves a picture of every page into OUTDIR as report.png,
@@ -6,8 +6,9 @@
 // with its Types table), summary.png, options.png, about.png and trash.png
 // (the confirmation of Move to Trash for the report's first three rows,
 // answered Cancel: nothing is moved), summary-folder.png (the Summary of a
-// folder of the drive) and, given an export, import.png and
-// summary-import.png. Meant to run under a real X server (scripts/screenshot.sh
+// folder of the drive), given an export, import.png and
+// summary-import.png, and given a second, older export of FOLDER, compare.png
+// and compare-chart.png (FOLDER compared with it). Meant to run under a real X server (scripts/screenshot.sh
 // starts one with Xvfb).
 
 #include "app/pages/TreemapPage.h"
@@ -91,8 +92,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trovalix"));
     QApplication::setWindowIcon(ProgramIcon());
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: trovalix-screenshots FOLDER OUTDIR [EXPORT]\n");
+    if (argc < 3 || argc > 5) {
+        std::fprintf(stderr, "usage: trovalix-screenshots FOLDER OUTDIR [EXPORT [OLDER-EXPORT]]\n");
         return 2;
     }
     QByteArray folder = QFile::encodeName(QDir(QFile::decodeName(argv[1])).absolutePath());
@@ -217,7 +218,7 @@ int main(int argc, char** argv)
     });
 
     // An export opened as a scan: its node under "My Computer" and its report.
-    if (argc == 4) {
+    if (argc >= 4) {
         const QByteArray exportFile(argv[3]);
         steps.then([&window, exportFile] {
             PartOf<QTabWidget>(window, "pages")->setCurrentIndex(0);
@@ -243,6 +244,41 @@ int main(int argc, char** argv)
         steps.then([&window, save] {
             if (window.importOf(window.selectedNode()))
                 save("summary-import");
+            return 0;
+        });
+    }
+    // The drive compared with the older export: the report page, then its bar chart.
+    if (argc == 5) {
+        const QByteArray olderFile(argv[4]);
+        steps.then([&window, olderFile] {
+            PartOf<QTreeWidget>(window, "folderTree")->setCurrentItem(PartOf<QTreeWidget>(window, "folderTree")->topLevelItem(0)->child(0));
+            return 0;
+        });
+        steps.then(whenIdle([&window, olderFile] {
+            PartOf<QTabWidget>(window, "pages")->setCurrentIndex(0);
+            // Wide enough for the comparison's five columns.
+            window.resize(960, window.height());
+            window.compareWithFile(olderFile);
+        }));
+        steps.then(whenIdle([&window, &failures] {
+            if (!window.isComparing()) {
+                std::fprintf(stderr, "trovalix-screenshots: the comparison did not show\n");
+                ++failures;
+                return;
+            }
+            PartOf<ReportListView>(window, "comparisonList")->setFocus();
+            PartOf<ReportListView>(window, "comparisonList")->selectRow(0);
+        }));
+        steps.then([&window, save] {
+            if (window.isComparing())
+                save("compare");
+            PartOf<QTabWidget>(window, "pages")->setCurrentIndex(MainWindow::tabOfPage(1));
+            PartOf<QToolButton>(window, "barButton")->click();
+            return 300;
+        });
+        steps.then([&window, save] {
+            if (window.isComparing())
+                save("compare-chart");
             return 0;
         });
     }

@@ -129,6 +129,7 @@ MainWindow::MainWindow(MainWindowSources sources, QWidget* parent)
     connectHandlers();
     buildTreeViews();
     buildTrash();
+    buildComparison();
     buildKeyboard();
     buildHistory();
     nameParts();
@@ -146,11 +147,14 @@ void MainWindow::nameParts()
         {pieButton, "pieButton"},
         {refreshButton, "refreshButton"},
         {openScanButton, "openScanButton"},
+        {compareButton, "compareButton"},
         {treePane, "treePane"},
         {folderTree, "folderTree"},
         {splitBar, "splitBar"},
         {pages, "pages"},
         {reportList, "reportList"},
+        {comparisonList, "comparisonList"},
+        {comparisonSummary, "comparisonSummary"},
         {chartScrollArea, "chartScrollArea"},
         {chartBox, "chartBox"},
         {summaryPage, "summaryPage"},
@@ -331,6 +335,10 @@ void MainWindow::showPieChart()
 
 void MainWindow::saveReport()
 {
+    if (isComparing()) {
+        saveComparison();
+        return;
+    }
     SaveReportAs(this, *saveDialog, reportRows(), m_report->unit(), m_format);
 }
 
@@ -356,6 +364,8 @@ void MainWindow::refreshSelection()
     m_walkAfresh = true;
     analyzeNode(folderTree->currentItem());
     m_walkAfresh = false;
+    if (isComparing()) // the comparison too is made afresh
+        compareFolder(selectedNodePath());
 }
 
 void MainWindow::refreshMemoryFigures()
@@ -434,7 +444,8 @@ void MainWindow::selectReportRow(int row)
 
 bool MainWindow::isBusy() const
 {
-    return m_loads > 0 || m_job->isRunning() || m_importReport->isRunning() || m_importRead->isRunning();
+    return m_loads > 0 || m_job->isRunning() || m_importReport->isRunning() || m_importRead->isRunning()
+           || comparisonBusy();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -54,6 +54,7 @@ class ScanJob;
 struct ScanJobStep;
 struct ScanResult;
 class SaveReportDialog;
+struct BarChart;
 class StatusLine;
 class SummarySheet;
 class PaintBox;
@@ -185,6 +186,18 @@ public:
     QByteArray lastScanOfSelection() const;
     // "Compare with the last scan": compares the report with lastScanOfSelection().
     void compareWithLastScan();
+    // Comparing with a scan export (MainWindowCompare.cpp). "Compare With..."
+    // (Ctrl+Shift+O) asks for an export of the selected folder; the report
+    // then lists what changed, and selecting a folder below the compared one
+    // compares that folder in turn. Selecting one elsewhere ends it.
+    void compareWith();
+    // Reads `exportFile` in a job and compares the selected folder with it:
+    // with the export's top when that is the folder's path, else with the
+    // export's folder that a dialog asks for. A bad file shows a message box
+    // and changes nothing.
+    void compareWithFile(const QByteArray& exportFile);
+    void endComparison();
+    bool isComparing() const;
 
     // The Treemap page (MainWindowTreeViews.cpp): each scan keeps its whole
     // tree, an opened export becomes one, and the page shows the selected
@@ -272,11 +285,14 @@ private:
     QToolButton* pieButton;
     QToolButton* refreshButton;
     QToolButton* openScanButton;
+    QToolButton* compareButton;
     TreePane* treePane;
     QTreeWidget* folderTree;
     SplitBar* splitBar;
     QTabWidget* pages;
     ReportListView* reportList;
+    ReportListView* comparisonList; // in place of reportList while comparing
+    QLabel* comparisonSummary;
     ChartScrollArea* chartScrollArea;
     PaintBox* chartBox;
     SummarySheet* summaryPage;
@@ -315,6 +331,22 @@ private:
     void readTreeOfImport(QTreeWidgetItem* node);
     void keepImportedTree(const std::shared_ptr<KeptTree>& tree, const std::shared_ptr<const ImportedScan>& scan,
                           int source);
+    struct CompareState;
+    void buildComparison();
+    // Lines the export's folder `oldBase` (below its top) up with the folder
+    // `newBase` and shows their comparison.
+    void startComparison(std::shared_ptr<const ImportedScan> old, const QByteArray& oldBase, const QByteArray& newBase);
+    // Compares the folder `path` (at or below the lined-up one) in a job.
+    void compareFolder(const QByteArray& path);
+    void followSelectionInComparison(QTreeWidgetItem* node);
+    void openComparedRow(int row);
+    void sortComparison(int column);
+    void showComparisonSortStatus();
+    void saveComparison();
+    void cancelComparison();
+    bool comparisonBusy() const;
+    // The bar chart of the comparison's changes.
+    BarChart changeChart() const;
     struct TrashState;
     void buildTrash();
     void confirmTrash(bool forever);
@@ -435,7 +467,5 @@ private:
     quint64 m_keeps = 0;
     int m_keepingScans = 0;
     bool m_keepFailing = false; // a failure was said; said again only after a keep went well
-    // Shows the comparison of the report with a kept scan export; while it is
-    // empty, "Compare with the last scan" stays disabled.
-    std::function<void(const QByteArray&)> m_compareWithFile;
+    std::shared_ptr<CompareState> m_compare; // so, in MainWindowCompare.cpp
 };

@@ -48,7 +48,7 @@ void MainWindow::paintChart(QPainter& painter)
 
 void MainWindow::drawBarChart(QPainter& painter)
 {
-    const BarChart chart = LayoutBarChart(chartSource(), chartBox->width(), ChartMetrics());
+    const BarChart chart = isComparing() ? changeChart() : LayoutBarChart(chartSource(), chartBox->width(), ChartMetrics());
     PaintBarChart(painter, chart);
     if (chart.boxHeight)
         setChartBoxHeight(*chart.boxHeight);
@@ -68,11 +68,17 @@ void MainWindow::rememberChartPress(Qt::MouseButton, Qt::KeyboardModifiers, QPoi
         m_chartHitRow = -1;
         return;
     }
-    m_chartHitRow = BarChartHitRow(LayoutBarChart(chartSource(), chartBox->width(), ChartMetrics()), position.y());
+    m_chartHitRow = BarChartHitRow(isComparing() ? changeChart()
+                                                 : LayoutBarChart(chartSource(), chartBox->width(), ChartMetrics()),
+                                   position.y());
 }
 
 void MainWindow::openChartRow()
 {
+    if (isComparing()) {
+        openComparedRow(m_chartHitRow);
+        return;
+    }
     // The row under the first click's press; the rows may have been rebuilt since.
     if (m_chartHitRow < 0 || m_chartHitRow >= reportRows().size())
         return;

@@ -107,7 +107,7 @@ QByteArray MainWindow::lastScanOfSelection() const
 
 void MainWindow::updateCompareLastAction()
 {
-    compareLastAction->setEnabled(m_compareWithFile && !lastScanOfSelection().isEmpty());
+    compareLastAction->setEnabled(!lastScanOfSelection().isEmpty());
 }
 
 void MainWindow::addHistoryActions(QMenu* menu)
@@ -120,7 +120,6 @@ void MainWindow::addHistoryActions(QMenu* menu)
 void MainWindow::compareWithLastScan()
 {
     const QByteArray file = lastScanOfSelection();
-    if (file.isEmpty() || !m_compareWithFile)
-        return;
-    m_compareWithFile(file);
+    if (!file.isEmpty())
+        compareWithFile(file);
 }

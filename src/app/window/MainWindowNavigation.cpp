@@ -265,6 +265,7 @@ void MainWindow::analyzeNode(QTreeWidgetItem* node)
 
 void MainWindow::cancelScan()
 {
+    cancelComparison();
     if (cancelImport())
         restoreShownStatus(); // the rows shown are still those of the selection
     if (m_job->cancel())

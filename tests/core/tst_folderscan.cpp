@@ -2,6 +2,7 @@
 #include "report/FolderReport.h"
 #include "scan/walk/ExcludePatterns.h"
 #include "scan/walk/FolderWalker.h"
+#include "scan/FolderEntrySink.h"
 #include "scan/walk/ScanCounters.h"
 #include "tree/KeptTreeBuilder.h"
 #include "format/LocaleFormat.h"
@@ -99,6 +100,8 @@ private Q_SLOTS:
     void versionCallback();
     void countersMatchTheReport_data();
     void countersMatchTheReport();
+    void countersKeepUpWithTheWalk_data();
+    void countersKeepUpWithTheWalk();
 };
 
 void FolderScanTest::allocationAndEfficiency_data()
@@ -761,4 +764,55 @@ void FolderScanTest::countersMatchTheReport()
     QVERIFY(counted.allocated > counted.actual);
     if (keeper && !leaveOut)
         QCOMPARE(keeper->take().size(), entries + 1); // the tree holds the folder itself too
+}
+
+void FolderScanTest::countersKeepUpWithTheWalk_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("one thread") << 1;
+    QTest::newRow("four threads") << 4;
+}
+
+// The counters lag the walk by no more than the top's own entries: once a
+// sub-folder of the top has been summed, every thread's share of it is in
+// them, however few entries it had (fewer than a batch).
+void FolderScanTest::countersKeepUpWithTheWalk()
+{
+    QFETCH(int, threads);
+    Fixture fx;
+    for (int f = 0; f < 6; ++f) {
+        const QByteArray folder = "f" + QByteArray::number(f);
+        fx.mkdir(folder);
+        for (int d = 0; d < 4; ++d) {
+            fx.mkdir(folder + "/" + QByteArray::number(d));
+            for (int i = 0; i <= f + d; ++i)
+                fx.file(folder + "/" + QByteArray::number(d) + "/" + QByteArray::number(i), 100 * i + 1);
+        }
+    }
+    // Takes the entries as the walk finishes them and checks the counters then.
+    struct Checking : FolderEntrySink {
+        ScanCounters counters;
+        FolderSums summed;     // of the sub-folders taken so far
+        QStringList lagging;   // the sub-folders whose bytes were not all counted when taken
+        void expect(size_t) override {}
+        void take(FolderEntry&& entry) override
+        {
+            if (!entry.isFolder)
+                return;
+            summed += entry.sums;
+            const ScanFigures now = counters.read();
+            if (now.actual < summed.actual || now.allocated < summed.allocated)
+                lagging << QString::fromUtf8(entry.name);
+        }
+    } sink;
+    ScanRequest request;
+    request.path = fx.root();
+    request.geometry.clusterSize = cluster4k;
+    request.walkThreads = threads;
+    request.counters = &sink.counters;
+    const FolderListing listing = ListFolder(request, sink);
+    QVERIFY(listing.listed);
+    QCOMPARE(sink.lagging, QStringList());
+    QVERIFY(sink.summed.actual > 0);
+    QCOMPARE(sink.counters.read().actual, sink.summed.actual);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times trovalix-report against du -sb, ncdu and gdu on generated folder trees,
 # the tools run in turn round after round, and prints for each tool the median
-# time, its ratio to trovalix-report and its peak memory.
+# time, its ratio to trovalix-report, its median user + system CPU time (less
+# noisy than the wall time on a shared machine) and its peak memory.
 #
 #   bench/compare.sh [--rounds N] [--cold-rounds N] [--sizes LIST] [--dir DIR]
 #
@@ -106,11 +107,12 @@ bench() {
       read -r -a argv <<< "${commands[$i]}"
       [ "$cold" -eq 1 ] && drop_caches
       start=$EPOCHREALTIME
-      /usr/bin/time -f %M -o "$times/mem" "${argv[@]}" >/dev/null 2>&1
+      /usr/bin/time -f '%M %U %S' -o "$times/mem" "${argv[@]}" >/dev/null 2>&1
       end=$EPOCHREALTIME
       if [ "$r" -gt 0 ]; then
         awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", e - s }' >> "$times/$i.time"
-        cat "$times/mem" >> "$times/$i.mem"
+        awk '{ print $1 }' "$times/mem" >> "$times/$i.mem"
+        awk '{ printf "%.2f\n", $2 + $3 }' "$times/mem" >> "$times/$i.cpu"
       fi
     done
   done
@@ -119,24 +121,25 @@ bench() {
   echo "### $title"
   echo
   if [ "$cold" -eq 1 ]; then
-    echo "$count rounds, cold cache (dropped before every run); median wall time, ratio = tool's median / trovalix-report's median"
+    echo "$count rounds, cold cache (dropped before every run); median wall time, ratio = tool's median / trovalix-report's median, cpu = median user + system time"
   else
-    echo "$count rounds, warm cache; median wall time, ratio = tool's median / trovalix-report's median"
+    echo "$count rounds, warm cache; median wall time, ratio = tool's median / trovalix-report's median, cpu = median user + system time"
   fi
   echo "(load average $(cut -d' ' -f1-3 /proc/loadavg) after the table's runs)"
   echo
-  printf '| %-34s | %9s | %9s | %9s | %7s | %12s |\n' "command" "median s" "min s" "max s" "ratio" "peak memory"
-  printf '|%s|%s|%s|%s|%s|%s|\n' "------------------------------------" "-----------" "-----------" "-----------" "---------" "--------------"
+  printf '| %-34s | %9s | %9s | %9s | %7s | %9s | %12s |\n' "command" "median s" "min s" "max s" "ratio" "cpu s" "peak memory"
+  printf '|%s|%s|%s|%s|%s|%s|%s|\n' "------------------------------------" "-----------" "-----------" "-----------" "---------" "-----------" "--------------"
   local base
   base="$(median < "$times/0.time")"
   for ((i = 0; i < n; i++)); do
-    local med lo hi peak
+    local med lo hi peak cpu
     med="$(median < "$times/$i.time")"
+    cpu="$(median < "$times/$i.cpu")"
     lo="$(sort -g "$times/$i.time" | head -1)"
     hi="$(sort -g "$times/$i.time" | tail -1)"
     peak="$(sort -n "$times/$i.mem" | tail -1)"
-    printf '| %-34s | %9.3f | %9.3f | %9.3f | %6.2fx | %9.1f MB |\n' \
-      "${names[$i]}" "$med" "$lo" "$hi" "$(awk -v a="$med" -v b="$base" 'BEGIN { print a / b }')" \
+    printf '| %-34s | %9.3f | %9.3f | %9.3f | %6.2fx | %9.2f | %9.1f MB |\n' \
+      "${names[$i]}" "$med" "$lo" "$hi" "$(awk -v a="$med" -v b="$base" 'BEGIN { print a / b }')" "$cpu" \
       "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
   done
   rm -rf "$times"

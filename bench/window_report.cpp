@@ -44,15 +44,22 @@ int main(int argc, char** argv)
         form.resize(800, 600);
         form.show();
         QApplication::processEvents();
-        QTreeWidgetItem* drive = form.folderTree->topLevelItem(0)->child(0);
+        // The window's controls are private: found by their object names, as a tool outside it finds them.
+        auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("folderTree"));
+        auto* list = form.findChild<ReportListView*>(QStringLiteral("reportList"));
+        if (!tree || !list) {
+            std::fprintf(stderr, "window_report: the window has no folderTree or reportList\n");
+            return 1;
+        }
+        QTreeWidgetItem* drive = tree->topLevelItem(0)->child(0);
         QElapsedTimer timer;
         timer.start();
-        form.folderTree->setCurrentItem(drive);
+        tree->setCurrentItem(drive);
         while (form.isBusy() || form.reportRows().isEmpty()) {
             // Sleeps until the scan's next step arrives, as the event loop does.
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        form.reportList->viewport()->repaint(); // the list on screen
+        list->viewport()->repaint(); // the list on screen
         times.push_back(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
         rows = form.reportRows().size();
     }

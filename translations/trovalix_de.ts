@@ -861,6 +861,16 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
         <translation>Durchsuche Einträge in </translation>
     </message>
     <message>
+        <location filename="../src/navigation/ScanProgressText.cpp" line="65"/>
+        <source>%1 item</source>
+        <translation>%1 Eintrag</translation>
+    </message>
+    <message>
+        <location filename="../src/navigation/ScanProgressText.cpp" line="66"/>
+        <source>%1 items</source>
+        <translation>%1 Einträge</translation>
+    </message>
+    <message>
         <location filename="../src/report/ReportRecount.cpp" line="15"/>
         <source>%1 items in %2; actual size %3; allocated size %4; efficiency %5</source>
         <translation>%1 Einträge in %2; tatsächliche Größe %3; belegte Größe %4; Effizienz %5</translation>

@@ -12,6 +12,7 @@
 
 #include <QCollator>
 #include <QPromise>
+#include <QTimer>
 
 #include <atomic>
 #include <new>
@@ -82,6 +83,7 @@ void work(JobSteps& steps, ScanJobInput& input, JobState& state)
     const ScanProgressText texts(request.path);
     request.progress = [&state, &texts](const ScanProgress& progress) { state.post(texts(progress)); };
     request.cancel = &state.cancel;
+    request.counters = input.counters.get();
     if (request.options.versionInfo && !request.version)
         request.version = ProductVersionCallback(); // a reader of this job's own
     request.index = input.index.get();
@@ -148,9 +150,35 @@ void runJob(QPromise<ScanJobStep>& promise, quint64 generation, ScanJobInput& in
 } // namespace
 
 ScanJob::ScanJob(QObject* parent)
-    : QObject(parent), m_running(this, [this](const QString& text) { Q_EMIT status(text); })
+    : QObject(parent)
+    , m_running(this, [this](const QString& text) { takeStatus(text); })
+    , m_countsTimer(new QTimer(this))
 {
     qRegisterMetaType<ScanJobStep>();
+    m_countsTimer->setInterval(countsInterval);
+    connect(m_countsTimer, &QTimer::timeout, this, &ScanJob::readCounts);
+}
+
+void ScanJob::takeStatus(const QString& text)
+{
+    m_progress.reached = text;
+    Q_EMIT status(text);
+    Q_EMIT progress(m_progress);
+}
+
+void ScanJob::readCounts()
+{
+    if (!m_counters || m_progress.reached.isEmpty())
+        return; // nothing to show the figures with yet
+    m_progress.figures = m_counters->read();
+    m_progress.elapsedMs = m_clock.elapsed();
+    Q_EMIT progress(m_progress);
+}
+
+void ScanJob::stopCounting()
+{
+    m_countsTimer->stop();
+    m_counters.reset();
 }
 
 ScanJob::~ScanJob()
@@ -162,6 +190,12 @@ quint64 ScanJob::start(ScanJobInput input)
 {
     m_running.stop();
     const quint64 generation = ++m_generation;
+    // Each job counts afresh, from the time it starts.
+    m_counters = std::make_shared<ScanCounters>();
+    input.counters = m_counters;
+    m_progress = ScanJobProgress{};
+    m_clock.start();
+    m_countsTimer->start();
     auto state = std::make_shared<JobState>();
     auto promise = std::make_shared<QPromise<ScanJobStep>>();
     if (m_keepTrees) {
@@ -184,6 +218,7 @@ quint64 ScanJob::start(ScanJobInput input)
         failed.outOfMemory = true;
         failed.generation = m_generation;
         m_running.stop();
+        stopCounting();
         Q_EMIT step(failed);
     });
     watcher->setFuture(promise->future());
@@ -201,6 +236,7 @@ quint64 ScanJob::start(ScanJobInput input)
 
 bool ScanJob::cancel()
 {
+    stopCounting();
     return m_running.stop();
 }
 
@@ -211,8 +247,10 @@ void ScanJob::deliver(QFutureWatcher<ScanJobStep>* watcher, int index)
         return; // a late step of a job started before the current one
     const bool last = next.kind == ScanJobStep::Scanned || next.kind == ScanJobStep::Cancelled
         || next.kind == ScanJobStep::Failed;
-    if (last)
+    if (last) {
         m_running.stop();
+        stopCounting();
+    }
     Q_EMIT step(next);
 }
 

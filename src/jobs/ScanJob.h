@@ -4,7 +4,9 @@
 #include "report/FolderReport.h"
 #include "jobs/JobThread.h"
 #include "navigation/DriveList.h"
+#include "scan/walk/ScanCounters.h"
 
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QLocale>
 #include <QObject>
@@ -15,6 +17,7 @@
 #include <memory>
 
 class KeptTree;
+class QTimer;
 class ScanIndex;
 
 // What one selection asks of a job: the query of the drive that holds the
@@ -39,6 +42,9 @@ struct ScanJobInput {
     size_t treeBudget = SIZE_MAX;
     // Called on the job's thread just before the walk starts (tests hold it there).
     std::function<void()> beforeWalk;
+    // What the walk counts as it goes (ScanRequest::counters); ScanJob::start
+    // gives every job its own. Null: nothing is counted.
+    std::shared_ptr<ScanCounters> counters;
 };
 
 // One result of a job, in the order the job produces them.
@@ -58,6 +64,14 @@ struct ScanJobStep {
     std::shared_ptr<const KeptTree> tree;
     bool outOfMemory = false;       // Failed
     QString error;                  // Failed: what went wrong, for the user
+};
+
+// How far the current job has got: the latest status text and what its walk
+// has counted so far, as of the last reading of its counters.
+struct ScanJobProgress {
+    QString reached;    // the latest status text ("Scanning ...")
+    ScanFigures figures; // entries and bytes counted so far
+    qint64 elapsedMs = 0; // since the job started, at that reading
 };
 
 // Runs the work of one selection at a time on a worker thread and hands its
@@ -98,14 +112,31 @@ Q_SIGNALS:
     void step(const ScanJobStep& step);
     // The latest status text of the current job, at most once a frame.
     void status(const QString& text);
+    // The current job's progress: with every status text (the figures of the
+    // last reading), and with fresh figures every countsInterval
+    // milliseconds once the job has told a status text. Never after the job's
+    // last step.
+    void progress(const ScanJobProgress& progress);
+
+public:
+    // Milliseconds between two readings of a job's counters.
+    static constexpr int countsInterval = 250;
 
 private:
     void deliver(QFutureWatcher<ScanJobStep>* watcher, int index);
+    void takeStatus(const QString& text);
+    void readCounts();
+    void stopCounting();
 
     quint64 m_generation = 0;
     bool m_keepTrees = false;
     size_t m_treeBudget = SIZE_MAX;
     RunningJob m_running; // the current job
+    // What the current job's walk counts; the job's thread holds it as long.
+    std::shared_ptr<ScanCounters> m_counters;
+    QElapsedTimer m_clock;   // since the current job started
+    QTimer* m_countsTimer;   // reads m_counters while the job runs
+    ScanJobProgress m_progress; // the current job's, as last told
 };
 
 Q_DECLARE_METATYPE(ScanJobStep)

@@ -7,6 +7,7 @@
 #include "scan/walk/FolderWalker.h"
 #include "scan/walk/ListedNames.h"
 #include "scan/walk/NamesLookedAhead.h"
+#include "scan/walk/ScanCounters.h"
 #include "scan/index/ScanIndex.h"
 #include "scan/index/ScanRecording.h"
 #include "scan/walk/StatNames.h"
@@ -204,6 +205,9 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
     // Sums that leave things out are no sums of the folders: such a scan feeds no index.
     const ExcludePatterns* const excludes = request.excludes && !request.excludes->empty() ? request.excludes.get() : nullptr;
     walker.setExcludes(excludes);
+    walker.setCounters(request.counters);
+    // The top's own entries; handed over before each sub-folder's walk and at the end.
+    CounterBatch counted(request.counters);
     FolderRecords* rootRecords = nullptr;
     uint64_t rootRecord = FolderRecords::none;
     if (request.index && request.index->budget() > 0 && !excludes) {
@@ -292,6 +296,8 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
         fillEntry(item, st, cluster);
         item.name = ListedNames::name(*listed.block, listed.name, listed.length);
         const char* name = listed.name;
+        if (counted.counting())
+            counted.addEntries(1);
         if (request.progress) {
             progress.name = item.name;
             ++progress.reached;
@@ -314,6 +320,7 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
         if (item.isFolder) {
             // A folder of another file system (a mount point) adds nothing.
             if (st.st_dev == folderStat.st_dev) {
+                counted.flush();
                 item.sums = walker.sumFolder(lookFd, name, st.st_ino);
                 if (!walker.unread().empty())
                     item.unread = walker.unread();
@@ -324,6 +331,8 @@ FolderListing listFolder(const ScanRequest& request, FolderEntrySink& sink, std:
         } else {
             if (visitor)
                 visitor->file(name, st);
+            if (counted.counting())
+                counted.addEntries(0, item.sums);
             if (rootRecords)
                 rootRecords->addFiles(rootRecord, item.sums);
         }

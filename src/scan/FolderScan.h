@@ -12,6 +12,7 @@
 
 class ExcludePatterns;
 class FolderEntrySink;
+class ScanCounters;
 class ScanIndex;
 class WalkVisitor;
 struct stat;
@@ -46,6 +47,12 @@ struct ScanRequest {
     // Told how the scan goes, as it goes: once when the folder's listing is
     // read, then at each entry. Called on the scanning thread; may be empty.
     std::function<void(const ScanProgress&)> progress;
+    // When set, every walking thread adds the entries it reaches and the bytes
+    // it sums to these (not owned), in batches; they may be read from any
+    // thread meanwhile. Once the scan returns they hold its totals: the
+    // entries of the whole tree below the folder, and the bytes of the
+    // report's total. Null: nothing is counted.
+    ScanCounters* counters = nullptr;
     // The product version of a file, given a descriptor of the folder and the
     // file's name in it; used for file rows when options.versionInfo is set.
     // Called on the scanning thread; may be empty.

@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QToolTip>
 
+#include <algorithm>
+
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
@@ -15,9 +17,29 @@ bool ElidedLabel::isElided() const
     return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
 }
 
+void ElidedLabel::setKeptTail(qsizetype characters)
+{
+    if (characters == m_keptTail)
+        return;
+    m_keptTail = std::max<qsizetype>(characters, 0);
+    update();
+}
+
 QString ElidedLabel::shownText() const
 {
-    return isElided() ? fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()) : text();
+    if (!isElided())
+        return text();
+    const QString whole = text();
+    const int width = contentsRect().width();
+    const qsizetype kept = std::min(m_keptTail, whole.size());
+    if (kept > 0) {
+        const QString tail = whole.right(kept);
+        // The rest gets what the tail leaves, when that holds at least the ellipsis.
+        const int left = width - fontMetrics().horizontalAdvance(tail);
+        if (left >= fontMetrics().horizontalAdvance(QChar(0x2026)))
+            return fontMetrics().elidedText(whole.left(whole.size() - kept), Qt::ElideRight, left) + tail;
+    }
+    return fontMetrics().elidedText(whole, Qt::ElideRight, width);
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*)

@@ -14,8 +14,15 @@ public:
     bool isElided() const;
     // The text as drawn.
     QString shownText() const;
+    // The last `characters` of the text are never cut while the rest can give
+    // way (0: the text is cut at its end). Kept until changed.
+    void setKeptTail(qsizetype characters);
+    qsizetype keptTail() const { return m_keptTail; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+
+private:
+    qsizetype m_keptTail = 0;
 };

@@ -1,6 +1,10 @@
 #include "navigation/ScanProgressText.h"
 #include "report/FolderReport.h"
+#include "scan/walk/ExcludePatterns.h"
 #include "scan/walk/FolderWalker.h"
+#include "scan/FolderEntrySink.h"
+#include "scan/walk/ScanCounters.h"
+#include "tree/KeptTreeBuilder.h"
 #include "format/LocaleFormat.h"
 #include "support/Fixture.h"
 
@@ -94,6 +98,10 @@ private Q_SLOTS:
     void deepBranchingTree();
     void otherFileSystemsAndBindLoops();
     void versionCallback();
+    void countersMatchTheReport_data();
+    void countersMatchTheReport();
+    void countersKeepUpWithTheWalk_data();
+    void countersKeepUpWithTheWalk();
 };
 
 void FolderScanTest::allocationAndEfficiency_data()
@@ -680,3 +688,131 @@ void FolderScanTest::versionCallback()
 
 QTEST_GUILESS_MAIN(FolderScanTest)
 #include "tst_folderscan.moc"
+
+void FolderScanTest::countersMatchTheReport_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("keepTree");   // a visitor: the top is looked at whole first
+    QTest::addColumn<bool>("leaveOut");   // a pattern leaves a folder and some files out
+    QTest::newRow("one thread") << 1 << false << false;
+    QTest::newRow("four threads") << 4 << false << false;
+    QTest::newRow("four threads, left out") << 4 << false << true;
+    QTest::newRow("kept tree, four threads") << 4 << true << false;
+    QTest::newRow("kept tree, left out") << 2 << true << true;
+}
+
+// What the walk counts as it goes ends at the report's totals: every entry
+// below the folder once, and the bytes the rows add up to, whichever threads
+// walked which sub-folder and in how many batches.
+void FolderScanTest::countersMatchTheReport()
+{
+    QFETCH(int, threads);
+    QFETCH(bool, keepTree);
+    QFETCH(bool, leaveOut);
+    Fixture fx;
+    uint64_t entries = 0;   // below the root, as made
+    uint64_t leftOut = 0;   // of them, inside the folder left out
+    auto folder = [&](const QByteArray& path) { fx.mkdir(path); ++entries; };
+    auto file = [&](const QByteArray& path, int64_t size) { fx.file(path, size); ++entries; };
+    // More entries than one batch holds, in folders wide and deep enough to be shared out.
+    folder("wide");
+    for (int f = 0; f < 24; ++f) {
+        const QByteArray sub = "wide/" + QByteArray::number(f);
+        folder(sub);
+        folder(sub + "/deeper");
+        for (int i = 0; i < 60; ++i)
+            file(sub + (i % 2 ? "/deeper/" : "/") + QByteArray::number(i) + (i % 5 == 0 ? ".tmp" : ".dat"), i * 37 % 9000);
+    }
+    folder("links");
+    file("links/data", 50000);
+    fx.hardlink("links/data", "links/again"); // one name more, the bytes once
+    ++entries;
+    fx.symlink("data", "links/link");
+    ++entries;
+    folder("skipped");
+    for (int i = 0; i < 5; ++i) {
+        file("skipped/" + QByteArray::number(i), 1000);
+        ++leftOut;
+    }
+    folder("empty");
+    file("top.dat", 12345);
+    file("top.tmp", 100);
+
+    Scan scan(fx.root());
+    scan.request.walkThreads = threads;
+    if (leaveOut) {
+        auto patterns = std::make_shared<ExcludePatterns>();
+        patterns->add("skipped/");
+        patterns->add("*.tmp"); // files left out are reached all the same
+        scan.request.excludes = patterns;
+        entries -= leftOut;
+    }
+    std::unique_ptr<KeptTreeBuilder> keeper;
+    if (keepTree) {
+        keeper = std::make_unique<KeptTreeBuilder>(ClusterBytes(cluster4k));
+        scan.request.visitor = keeper.get();
+    }
+    ScanCounters counters;
+    scan.request.counters = &counters;
+    const ScanResult result = scan.run();
+    QVERIFY(!result.cancelled);
+    const ScanFigures counted = counters.read();
+    QCOMPARE(counted.entries, entries);
+    QVERIFY(counted.entries > CounterBatch::batchEntries);
+    QCOMPARE(static_cast<long double>(counted.actual), result.grandActual);
+    QCOMPARE(static_cast<long double>(counted.allocated), result.grandAllocated);
+    QVERIFY(counted.allocated > counted.actual);
+    if (keeper && !leaveOut)
+        QCOMPARE(keeper->take().size(), entries + 1); // the tree holds the folder itself too
+}
+
+void FolderScanTest::countersKeepUpWithTheWalk_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("one thread") << 1;
+    QTest::newRow("four threads") << 4;
+}
+
+// The counters lag the walk by no more than the top's own entries: once a
+// sub-folder of the top has been summed, every thread's share of it is in
+// them, however few entries it had (fewer than a batch).
+void FolderScanTest::countersKeepUpWithTheWalk()
+{
+    QFETCH(int, threads);
+    Fixture fx;
+    for (int f = 0; f < 6; ++f) {
+        const QByteArray folder = "f" + QByteArray::number(f);
+        fx.mkdir(folder);
+        for (int d = 0; d < 4; ++d) {
+            fx.mkdir(folder + "/" + QByteArray::number(d));
+            for (int i = 0; i <= f + d; ++i)
+                fx.file(folder + "/" + QByteArray::number(d) + "/" + QByteArray::number(i), 100 * i + 1);
+        }
+    }
+    // Takes the entries as the walk finishes them and checks the counters then.
+    struct Checking : FolderEntrySink {
+        ScanCounters counters;
+        FolderSums summed;     // of the sub-folders taken so far
+        QStringList lagging;   // the sub-folders whose bytes were not all counted when taken
+        void expect(size_t) override {}
+        void take(FolderEntry&& entry) override
+        {
+            if (!entry.isFolder)
+                return;
+            summed += entry.sums;
+            const ScanFigures now = counters.read();
+            if (now.actual < summed.actual || now.allocated < summed.allocated)
+                lagging << QString::fromUtf8(entry.name);
+        }
+    } sink;
+    ScanRequest request;
+    request.path = fx.root();
+    request.geometry.clusterSize = cluster4k;
+    request.walkThreads = threads;
+    request.counters = &sink.counters;
+    const FolderListing listing = ListFolder(request, sink);
+    QVERIFY(listing.listed);
+    QCOMPARE(sink.lagging, QStringList());
+    QVERIFY(sink.summed.actual > 0);
+    QCOMPARE(sink.counters.read().actual, sink.summed.actual);
+}

@@ -5,6 +5,8 @@
 #include <QStyleOptionHeader>
 #include <QTest>
 
+#include <algorithm>
+
 // Texts wider than their place: cut on the right, never lost from the left.
 class ElidedTextTest : public QObject {
     Q_OBJECT
@@ -12,6 +14,8 @@ class ElidedTextTest : public QObject {
 private Q_SLOTS:
     void labelCutsOnTheRight_data();
     void labelCutsOnTheRight();
+    void keptTailStaysWhole_data();
+    void keptTailStaysWhole();
     void headingKeepsItsStart_data();
     void headingKeepsItsStart();
 };
@@ -45,6 +49,47 @@ void ElidedTextTest::labelCutsOnTheRight()
         QVERIFY(shown.endsWith(QChar(0x2026)));
         QVERIFY(path.startsWith(shown.chopped(1)));
     }
+}
+
+void ElidedTextTest::keptTailStaysWhole_data()
+{
+    QTest::addColumn<int>("room"); // pixels beside the tail's own width
+    QTest::addColumn<QString>("shape"); // whole, head cut, all cut
+    QTest::newRow("wide enough") << 2000 << "whole";
+    QTest::newRow("the path gives way") << 60 << "head cut";
+    QTest::newRow("only the figures") << 0 << "head cut";
+    QTest::newRow("not even the figures") << -20 << "all cut";
+}
+
+// A status line of a running scan: a long path gives way before the figures.
+void ElidedTextTest::keptTailStaysWhole()
+{
+    QFETCH(int, room);
+    QFETCH(QString, shape);
+    const QString head = QStringLiteral("Scanning /home/someone/a/rather/long/folder/name/that/goes/on/");
+    const QString tail = QStringLiteral(" \u2014 123,456 items, 4.5 GB, 0:07");
+    ElidedLabel label;
+    label.setText(head + tail);
+    label.setKeptTail(tail.size());
+    const int tailWidth = label.fontMetrics().horizontalAdvance(tail);
+    const int ellipsisWidth = label.fontMetrics().horizontalAdvance(QChar(0x2026));
+    label.resize(std::max(0, tailWidth + ellipsisWidth + room), 20);
+    const QString shown = label.shownText();
+    QCOMPARE(label.text(), head + tail); // the whole text is kept
+    QVERIFY(label.fontMetrics().horizontalAdvance(shown) <= label.contentsRect().width());
+    if (shape == QLatin1String("whole")) {
+        QCOMPARE(shown, head + tail);
+    } else if (shape == QLatin1String("head cut")) {
+        QVERIFY2(shown.endsWith(QChar(0x2026) + tail), qPrintable(shown));
+        QVERIFY(head.startsWith(shown.left(shown.size() - tail.size() - 1)));
+    } else {
+        QVERIFY(!shown.endsWith(tail));
+        QVERIFY((head + tail).startsWith(shown.chopped(1)));
+    }
+    // Without a kept tail the same text is cut at its end.
+    label.setKeptTail(0);
+    if (shape != QLatin1String("whole"))
+        QVERIFY(!label.shownText().endsWith(tail));
 }
 
 void ElidedTextTest::headingKeepsItsStart_data()

@@ -8,6 +8,7 @@
 #include "app/window/MainWindow.h"
 #include "jobs/ScanJob.h"
 #include "app/pages/StatusLine.h"
+#include "widgets/ElidedLabel.h"
 #include "navigation/gui/SummarySheet.h"
 #include "support/Fixture.h"
 #include "support/RowNames.h"
@@ -50,6 +51,14 @@ struct Gate {
             return QString();
         };
     }
+    // A hook that holds the thread it runs on (the walk's start) until released.
+    std::function<void()> hook()
+    {
+        return [this] {
+            entered.release();
+            released.acquire();
+        };
+    }
     bool waitEntered() { return QTest::qWaitFor([this] { return entered.tryAcquire(); }, 30000); }
     // Lets the held scan go on and waits until every job thread has ended.
     bool finish()
@@ -83,6 +92,7 @@ private Q_SLOTS:
     void closingDuringScanDoesNotWait();
     void outOfMemoryShowsAMessage();
     void scanEndingWhileFoldersLoadKeepsItsSummary();
+    void statusLineShowsTheCounts();
 
 private:
     MainWindow& openWindow();
@@ -343,3 +353,33 @@ void MainWindowScanTest::scanEndingWhileFoldersLoadKeepsItsSummary()
 
 QTEST_MAIN(MainWindowScanTest)
 #include "tst_mainwindowscan.moc"
+
+// While a scan runs the status line tells the entry reached and what the walk
+// has counted, refreshed by the window's timer even while no entry is reached;
+// once the scan ends, the report's summary takes the line.
+void MainWindowScanTest::statusLineShowsTheCounts()
+{
+    MainWindow& form = openWindow();
+    PartsOf(form).versionCheckBox->setChecked(false);
+    form.walkStarting = m_gate->hook();
+    PartsOf(form).folderTree->setCurrentItem(driveNode());
+    QVERIFY(m_gate->waitEntered());
+    auto shown = [&form] { return PartsOf(form).statusLine->simpleText(); };
+    const auto* line = PartsOf(form).statusLine->findChild<ElidedLabel*>();
+    QVERIFY(line);
+
+    // Held before the walk: nothing counted yet, and the time goes on.
+    const QString start = QStringLiteral("Scanning ") + QString::fromUtf8(m_fixture->root());
+    QVERIFY2(QTest::qWaitFor([&] { return shown().endsWith(QStringLiteral(" \u2014 0 items, 0 B, 0:01")); }, 10000),
+             qPrintable(shown()));
+    QVERIFY2(shown().startsWith(start), qPrintable(shown()));
+    QCOMPARE(line->keptTail(), QStringLiteral(" \u2014 0 items, 0 B, 0:01").size()); // a narrow line keeps the figures
+
+    // Let go, the walk ends and the report's summary replaces the figures.
+    m_gate->released.release(1000);
+    QVERIFY(ScanDone(form));
+    QVERIFY2(shown().startsWith(QStringLiteral("10 items in ")), qPrintable(shown()));
+    QCOMPARE(line->keptTail(), 0);
+    QTest::qWait(2 * ScanJob::countsInterval); // no reading of the counters comes after it
+    QVERIFY2(shown().startsWith(QStringLiteral("10 items in ")), qPrintable(shown()));
+}

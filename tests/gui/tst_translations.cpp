@@ -5,7 +5,10 @@
 #include "ModalDriver.h"
 #include "app/window/MainWindow.h"
 #include "app/window/Translations.h"
+#include "format/LocaleFormat.h"
+#include "navigation/ScanProgressText.h"
 #include "navigation/gui/TreeNodes.h"
+#include "scan/walk/ScanCounters.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
 #include "support/FixtureDrive.h"
@@ -67,6 +70,7 @@ private Q_SLOTS:
     void germanChangesTheWindowTexts();
     void qtDialogsFollowTheLanguage();
     void savedFilesAreTheSameInEveryLanguage();
+    void scanFiguresInGerman();
 
 private:
     // Opens the window on a fixture drive, scans it with the "(Files)" row,
@@ -118,6 +122,20 @@ void TranslationsTest::germanChangesTheWindowTexts()
     QCOMPARE(german.sortStatus, QStringLiteral(" Einträge sortiert nach Belegte Größe (absteigend)"));
     QCOMPARE(german.rootNode, QStringLiteral("Arbeitsplatz"));
     QVERIFY(german.option != english.option);
+}
+
+// The figures of a running scan: German words, German digits and separators.
+void TranslationsTest::scanFiguresInGerman()
+{
+    QVERIFY(InstallTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
+    const LocaleFormat german(QLocale(QStringLiteral("de_DE")));
+    ScanFigures figures;
+    figures.entries = 123456;
+    figures.allocated = (uint64_t(1) << 30) * 9 / 2;
+    QCOMPARE(ScanCountsText(figures, 7000, german), QStringLiteral("123.456 Einträge, 4,5 GB, 0:07"));
+    figures.entries = 1;
+    figures.allocated = 4096;
+    QCOMPARE(ScanCountsText(figures, 3723000, german), QStringLiteral("1 Eintrag, 4,0 KB, 1:02:03"));
 }
 
 void TranslationsTest::qtDialogsFollowTheLanguage()

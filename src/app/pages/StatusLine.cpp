@@ -28,7 +28,14 @@ QString StatusLine::simpleText() const
 
 void StatusLine::setSimpleText(const QString& text)
 {
+    setSimpleText(text, 0);
+}
+
+void StatusLine::setSimpleText(const QString& text, qsizetype keptTail)
+{
+    m_text->setKeptTail(keptTail);
     m_ownText = text;
+    m_ownTail = keptTail;
     m_ownMark = false;
     m_text->setText(text);
     m_unread->hide();
@@ -64,6 +71,7 @@ void StatusLine::showPassing(const QString& text)
 {
     if (m_passing == 0)
         return;
+    m_text->setKeptTail(0);
     m_text->setText(text);
     m_unread->hide();
 }
@@ -72,6 +80,7 @@ void StatusLine::endPassing()
 {
     if (m_passing == 0 || --m_passing > 0)
         return;
+    m_text->setKeptTail(m_ownTail);
     m_text->setText(m_ownText);
     m_unread->setVisible(m_ownMark);
 }

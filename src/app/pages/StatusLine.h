@@ -4,6 +4,7 @@
 
 #include <QStatusBar>
 
+class ElidedLabel;
 class QLabel;
 
 // The status bar as one simple panel: a single line of text that stays until
@@ -17,6 +18,10 @@ public:
     // A new text also takes away the mark of unread folders: it belonged to
     // the summary the text replaces.
     void setSimpleText(const QString& text);
+    // A text whose last `keptTail` characters stay whole when the line is too
+    // narrow for all of it (the figures of a scan that runs); otherwise as
+    // setSimpleText().
+    void setSimpleText(const QString& text, qsizetype keptTail);
     // Shows a warning mark beside the summary when `unread` is not empty; its
     // tooltip says how many folders could not be read.
     void setUnread(const UnreadFolders& unread);
@@ -38,10 +43,11 @@ public:
     static constexpr int lineHeight = 19;
 
 private:
-    QLabel* m_text;
+    ElidedLabel* m_text;
     QLabel* m_unread;
     UnreadFolders m_unreadFolders;
     QString m_ownText;
+    qsizetype m_ownTail = 0;
     bool m_ownMark = false;
     int m_passing = 0; // beginPassing() calls not yet ended
 };

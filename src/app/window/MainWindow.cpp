@@ -246,11 +246,7 @@ void MainWindow::connectHandlers()
         saveButton->setEnabled(any);
         printButton->setEnabled(any);
     });
-    // While a report from the index is refreshed, the status line says so, not what the walk reaches.
-    connect(m_job, &ScanJob::status, statusLine, [this](const QString& text) {
-        if (!m_selection.refreshing())
-            statusLine->setSimpleText(text);
-    });
+    connect(m_job, &ScanJob::progress, this, &MainWindow::showScanProgress);
     // toggled, not clicked: a state set by the program switches the unit as well.
     connect(megabyteCheckBox, &QCheckBox::toggled, this, &MainWindow::applyUnitChoice);
     connect(folderTree, &QTreeWidget::currentItemChanged, this,

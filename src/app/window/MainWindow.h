@@ -52,6 +52,7 @@ class ScanHistory;
 class ScanIndex;
 class ScanJob;
 struct ScanJobStep;
+struct ScanJobProgress;
 struct ScanResult;
 class SaveReportDialog;
 struct BarChart;
@@ -374,6 +375,9 @@ private:
     WindowSettings currentSettings() const;
     void scanEnded();
     void showScanCancelled();
+    // The status line while a scan runs: the entry reached and what the walk
+    // has counted, the figures kept whole when the line is narrow.
+    void showScanProgress(const ScanJobProgress& progress);
     void showScanStep(const ScanJobStep& step);
     void showScanFailed(const ScanJobStep& step);
     void showIndexedReport(const ScanResult& result);

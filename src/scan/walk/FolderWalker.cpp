@@ -114,6 +114,7 @@ void FolderWalker::startHelpers(int threads)
             if (m_visitor)
                 stack->setVisitor(m_visitor->threadVisitor(i));
             stack->setExcludes(m_excludes);
+            stack->setCounters(m_counters);
             m_helperStacks.push_back(std::move(stack));
         } catch (const std::exception&) {
             break;
@@ -181,6 +182,15 @@ void FolderWalker::setExcludes(const ExcludePatterns* excludes)
     m_stack->setExcludes(excludes);
     for (const auto& stack : m_helperStacks)
         stack->setExcludes(excludes);
+}
+
+void FolderWalker::setCounters(ScanCounters* counters)
+{
+    const std::lock_guard<std::mutex> lock(m_helpersMutex);
+    m_counters = counters;
+    m_stack->setCounters(counters);
+    for (const auto& stack : m_helperStacks)
+        stack->setCounters(counters);
 }
 
 void FolderWalker::setRecording(ScanRecording* recording, uint64_t rootRecord)

@@ -10,6 +10,7 @@
 
 #include <atomic>
 class ExcludePatterns;
+class ScanCounters;
 class ScanRecording;
 class WalkVisitor;
 
@@ -67,6 +68,11 @@ public:
     // Each thread records apart: no lock per folder.
     void setRecording(ScanRecording* recording, uint64_t rootRecord);
 
+    // Adds what every walking thread reaches and sums to `counters` (not
+    // owned; outlives the walks; null: nothing is counted), in batches.
+    // Call between walks.
+    void setCounters(ScanCounters* counters);
+
     // Walking threads started, the calling one included; fewer than asked when
     // the process may not open enough descriptors for more.
     int threads() const { return m_threads.load(); }
@@ -105,5 +111,6 @@ private:
     WalkVisitor* m_visitor = nullptr; // guarded by m_helpersMutex while the tuner runs
     std::atomic<bool> m_oneThread{false};
     ScanRecording* m_recording = nullptr;
+    ScanCounters* m_counters = nullptr; // guarded by m_helpersMutex while the tuner runs
     uint64_t m_rootRecord = ~uint64_t{0};
 };

@@ -232,9 +232,11 @@ FolderSums WalkStack::walk(WalkTask task)
         if (m_visitor)
             leaveOpenFolders();
     } catch (...) {
+        m_counted.flush();
         closeAll();
         throw;
     }
+    m_counted.flush(); // the sums go to the queue now: the counters keep up with them
     closeAll(); // levels left open by a stopped walk
     if (part)
         m_visitor->endPart();
@@ -481,6 +483,9 @@ void WalkStack::readTop()
         }
         if (n <= 0)
             break;
+        // The batch's entries and bytes go to the counters together, once.
+        const FolderSums batchStart = m_sums;
+        uint64_t reached = 0;
         for (ssize_t pos = 0; pos < n;) {
             const auto* entry = reinterpret_cast<const struct dirent64*>(m_buffer.data() + pos);
             pos += entry->d_reclen;
@@ -497,6 +502,7 @@ void WalkStack::readTop()
                 }
                 continue;
             }
+            ++reached;
             if (m_excludes && leftOut(frame, name, st)) {
                 ++m_excluded;
                 if (m_visitor)
@@ -524,6 +530,8 @@ void WalkStack::readTop()
             const uint64_t size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
             m_sums += FolderSums{size, AllocatedBytes(size, m_clusterSize)};
         }
+        if (m_counted.counting())
+            m_counted.addEntries(reached, {m_sums.actual - batchStart.actual, m_sums.allocated - batchStart.allocated});
     }
     if (m_records)
         m_records->addFiles(frame.record, {m_sums.actual - before.actual, m_sums.allocated - before.allocated});

@@ -2,6 +2,7 @@
 
 #include "scan/index/FolderSums.h"
 #include "scan/index/UnreadFolders.h"
+#include "scan/walk/ScanCounters.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -69,6 +70,11 @@ public:
 
     // The folders this stack could not read since the last takeUnread().
     UnreadFolders takeUnread() { UnreadFolders taken = std::move(m_unread); m_unread.clear(); return taken; }
+
+    // Adds what this stack reaches and sums to `counters` (not owned; null:
+    // nothing is counted), a batch at a time and whatever is left at the end
+    // of each task. Call between tasks.
+    void setCounters(ScanCounters* counters) { m_counted.setCounters(counters); }
 
     // Sub-folders this stack has handed to other threads so far.
     uint64_t shared() const { return m_shared; }
@@ -145,4 +151,5 @@ private:
     std::string m_path;
     size_t m_pathLength = 0;
     uint64_t m_taskParent = ~uint64_t{0}; // the record of the task's parent folder
+    CounterBatch m_counted; // what this stack reached and summed, not yet added to the scan's counters
 };

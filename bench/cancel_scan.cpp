@@ -8,6 +8,7 @@
 //
 // Build (after the project):
 //   cmake --build build --target bench_cancel_scan   (then build/bench/bench_cancel_scan)
+#include "report/FolderReport.h"
 #include "scan/FolderScan.h"
 #include "scan/walk/FolderWalker.h"
 #include "format/LocaleFormat.h"
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
     ScanResult result;
     const Clock::time_point start = Clock::now();
     std::thread scan([&] {
-        result = ScanFolder(request, format);
+        result = ScanFolder(request, DisplayUnit::kilobytes(), SortState{}, format);
         returned.set_value(Clock::now());
     });
     if (done.wait_for(cancelAfter) == std::future_status::ready) {

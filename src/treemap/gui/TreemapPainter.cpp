@@ -146,14 +146,14 @@ bool fillEdge(double v, int& edge)
     return true;
 }
 
-void hatchTile(QImage& image, const QRectF& rect, const HatchMask& mask, std::vector<QRectF>& leftToPainter)
+// Hatches `rect` by hand; false, and nothing drawn, when one of its edges
+// lies on a half (those are left to the painter).
+bool hatchTile(QImage& image, const QRectF& rect, const HatchMask& mask)
 {
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     if (!fillEdge(rect.left(), x0) || !fillEdge(rect.right(), x1) || !fillEdge(rect.top(), y0)
-        || !fillEdge(rect.bottom(), y1)) {
-        leftToPainter.push_back(rect);
-        return;
-    }
+        || !fillEdge(rect.bottom(), y1))
+        return false;
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, image.width());
@@ -165,11 +165,30 @@ void hatchTile(QImage& image, const QRectF& rect, const HatchMask& mask, std::ve
             if (set[x & 7])
                 line[x] = hatchColor;
     }
+    return true;
 }
 
-// The one-pixel frame of a folder's tile, on the pixels the painter's aliased
-// one-pixel pen gives the outline of `rect` shrunk by half a pixel each side.
-void frameTile(QImage& image, const QRectF& rect)
+void hatchWithPainter(QImage& image, const std::vector<QRectF>& rects)
+{
+    if (rects.empty())
+        return;
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(QColor(hatchColor), Qt::BDiagPattern));
+    painter.drawRects(rects.data(), int(rects.size()));
+}
+
+} // namespace
+
+void HatchTreemapRest(QImage& image, const QRectF& rect)
+{
+    if (!hatchTile(image, rect, hatchMask()))
+        hatchWithPainter(image, {rect});
+}
+
+// On the pixels the painter's aliased one-pixel pen gives the outline of
+// `rect` shrunk by half a pixel each side.
+void FrameTreemapFolder(QImage& image, const QRectF& rect)
 {
     const QRectF outline = rect.adjusted(0.5, 0.5, -0.5, -0.5);
     const int left = int(std::floor(outline.left())), right = int(std::floor(outline.right()));
@@ -193,8 +212,6 @@ void frameTile(QImage& image, const QRectF& rect)
             line[right] = frameColor;
     }
 }
-
-} // namespace
 
 QImage PaintTreemap(const KeptTree& tree, const TreemapLayout& layout, QSize size)
 {
@@ -247,16 +264,12 @@ QImage PaintTreemap(const KeptTree& tree, const TreemapLayout& layout, QSize siz
     std::vector<QRectF> leftToPainter;
     for (const TreemapTile& t : tiles)
         if (t.kind == TreemapTile::merged)
-            hatchTile(image, t.rect, mask, leftToPainter);
-    if (!leftToPainter.empty()) {
-        QPainter painter(&image);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QBrush(QColor(hatchColor), Qt::BDiagPattern));
-        painter.drawRects(leftToPainter.data(), int(leftToPainter.size()));
-    }
+            if (!hatchTile(image, t.rect, mask))
+                leftToPainter.push_back(t.rect);
+    hatchWithPainter(image, leftToPainter);
     // Folders framed (all in one colour, so in any order).
     for (const TreemapTile& t : tiles)
         if (t.kind == TreemapTile::folder && t.rect.width() >= 3 && t.rect.height() >= 3)
-            frameTile(image, t.rect);
+            FrameTreemapFolder(image, t.rect);
     return image;
 }

@@ -19,27 +19,9 @@ bool ranksBefore(const WalkedLargeFile& a, const WalkedLargeFile& b)
 
 } // namespace
 
-LargestFilesTracker::LargestFilesTracker(LargestFilesWalk& owner) : m_owner(owner)
+void LargestFilesTracker::enteredWalkedFolder()
 {
-}
-
-void LargestFilesTracker::enterFolder(const char* name, const struct stat&)
-{
-    m_starts.push_back(m_path.size());
-    if (m_starts.size() == 1 && !m_inPart) {
-        m_owner.m_walkedTop = true; // the walked folder: named by its whole path, which no file's path holds
-        return;
-    }
-    m_path += name;
-    m_path += '/';
-}
-
-void LargestFilesTracker::leaveFolder()
-{
-    if (m_starts.empty())
-        return;
-    m_path.resize(m_starts.back());
-    m_starts.pop_back();
+    m_owner.m_walkedTop = true;
 }
 
 void LargestFilesTracker::file(const char* name, const struct stat& st)
@@ -50,15 +32,16 @@ void LargestFilesTracker::file(const char* name, const struct stat& st)
     const uint64_t actual = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
     const uint64_t allocated = AllocatedBytes(actual, m_owner.m_clusterSize);
     // A file directly in the walked folder counts by each of its names.
-    const bool hardLinked = st.st_nlink > 1 && !m_path.empty();
+    const std::string& folder = folderPath();
+    const bool hardLinked = st.st_nlink > 1 && !folder.empty();
     const bool full = m_heap.size() == count;
     // Most files are smaller than the smallest kept: no path is made for them.
     if (full && allocated < m_heap.front().allocated)
         return;
     const size_t nameLength = std::strlen(name);
     QByteArray path;
-    path.reserve(qsizetype(m_path.size() + nameLength));
-    path.append(m_path.data(), qsizetype(m_path.size())).append(name, qsizetype(nameLength));
+    path.reserve(qsizetype(folder.size() + nameLength));
+    path.append(folder.data(), qsizetype(folder.size())).append(name, qsizetype(nameLength));
     WalkedLargeFile found{std::move(path), actual, allocated, st.st_mtime, static_cast<uint16_t>(st.st_mode),
                           hardLinked, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
     if (hardLinked) {
@@ -87,37 +70,6 @@ void LargestFilesTracker::file(const char* name, const struct stat& st)
         m_heap.push_back(std::move(found));
     }
     std::push_heap(m_heap.begin(), m_heap.end(), ranksBefore);
-}
-
-WalkPart* LargestFilesTracker::handOffFrom(size_t above)
-{
-    // The folder `above` levels up has the path up to where the next level's name starts.
-    size_t length = m_path.size();
-    if (above > 0 && !m_starts.empty())
-        length = m_starts[m_starts.size() - std::min(above, m_starts.size())];
-    m_parts.push_back({m_path.substr(0, length)});
-    return reinterpret_cast<WalkPart*>(&m_parts.back());
-}
-
-void LargestFilesTracker::beginPart(WalkPart* part)
-{
-    Part* p = reinterpret_cast<Part*>(part);
-    m_outside.push_back({std::move(m_path), std::move(m_starts), m_inPart});
-    m_path = std::move(p->prefix); // needed no more by the thread that handed it on
-    p->prefix = std::string();
-    m_starts.clear();
-    m_inPart = true;
-}
-
-void LargestFilesTracker::endPart()
-{
-    if (m_outside.empty())
-        return;
-    Stretch& outside = m_outside.back();
-    m_path = std::move(outside.path);
-    m_starts = std::move(outside.starts);
-    m_inPart = outside.inPart;
-    m_outside.pop_back();
 }
 
 LargestFilesWalk::LargestFilesWalk(size_t count, uint64_t clusterSize)

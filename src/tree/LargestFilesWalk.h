@@ -1,12 +1,12 @@
 #pragma once
 
 #include "scan/walk/ThreadVisitors.h"
+#include "scan/walk/WalkPaths.h"
 
 #include <QByteArray>
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,52 +27,27 @@ struct WalkedLargeFile {
 
 class LargestFilesWalk;
 
-// One walking thread's side of LargestFilesWalk: the path of the folder it is
-// in, and the largest files it was told of.
-class LargestFilesTracker : public WalkVisitor {
+// One walking thread's side of LargestFilesWalk: the largest files it was told of.
+class LargestFilesTracker : public WalkPathsVisitor {
 public:
-    explicit LargestFilesTracker(LargestFilesWalk& owner);
+    explicit LargestFilesTracker(LargestFilesWalk& owner) : m_owner(owner) {}
 
     void file(const char* name, const struct stat& st) override;
-    void enterFolder(const char* name, const struct stat& st) override;
-    void listed(bool) override {}
-    void leaveFolder() override;
-    void unreadFolder(const char*, const struct stat&) override {}
-    void skippedFolder(const char*, const struct stat&, Skipped) override {}
-    void excludedEntry(const char*, const struct stat&) override {}
-    WalkPart* handOff() override { return handOffFrom(0); }
-    WalkPart* handOffFrom(size_t above) override;
-    void beginPart(WalkPart* part) override;
-    void endPart() override;
 
 private:
     friend class LargestFilesWalk;
-    // A sub-folder handed on: the path of the folder it lies in, until the
-    // thread that walks it takes it.
-    struct Part {
-        std::string prefix;
-    };
-    struct Stretch {
-        std::string path;
-        std::vector<size_t> starts;
-        bool inPart;
-    };
+    void enteredWalkedFolder() override;
 
     LargestFilesWalk& m_owner;
-    std::string m_path;           // of the folder entered last, relative, ending in "/" (empty: the top)
-    std::vector<size_t> m_starts; // the path's length before each open folder's name
-    bool m_inPart = false;        // walking a part: its first folder has a name of its own
     std::vector<WalkedLargeFile> m_heap;       // the largest single-named files so far; front: the smallest of them
     std::vector<WalkedLargeFile> m_hardLinked; // files with several names, as large as the heap's smallest or larger
-    std::deque<Part> m_parts;     // handed on by this thread; addresses stay
-    std::vector<Stretch> m_outside; // where this thread was when it began each part it walks
 };
 
 // A walk's visitor (ScanRequest::visitor) that finds the `count` largest files
 // under the walked folder by allocated size, largest first, ties by path: the
 // files LargestFiles finds in the tree the same walk would keep, without
 // keeping the tree. Each thread keeps its `count` largest files with their
-// paths, and a path per handed-on folder until it is taken: the memory does
+// paths (and a path per handed-on folder until it is taken): the memory does
 // not grow with the tree.
 //
 // A file with several names in one sub-folder counts once there, by the name

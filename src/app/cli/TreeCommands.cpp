@@ -9,6 +9,7 @@
 #include "format/NumberFormat.h"
 #include "report/FileBytes.h"
 #include "tree/FileTypes.h"
+#include "tree/FileTypesWalk.h"
 #include "tree/KeptTreeBuilder.h"
 #include "tree/LargestFiles.h"
 #include "tree/LargestFilesWalk.h"
@@ -179,7 +180,11 @@ QByteArray LargestFilesCsv(const std::vector<WalkedLargeFile>& files, const Disp
 
 QByteArray FileTypesCsv(const KeptTree& tree, uint32_t folder, const DisplayUnit& unit, const LocaleFormat& format)
 {
-    const FileTypeTotals totals = SumFileTypes(tree, folder);
+    return FileTypesCsv(SumFileTypes(tree, folder), unit, format);
+}
+
+QByteArray FileTypesCsv(const FileTypeTotals& totals, const DisplayUnit& unit, const LocaleFormat& format)
+{
     std::array<int, FileCategoryCount> order{};
     for (int i = 0; i < FileCategoryCount; ++i)
         order[size_t(i)] = i;
@@ -225,30 +230,40 @@ UnreadFolders unreadOf(FolderListing& listing)
 int RunTreeCommand(const ReportCommandOptions& o, ScanRequest request, const QByteArray& folder,
                    const PictureWriters* pictures)
 {
-    if (o.largest > 0) {
-        // The largest files need no tree: a walk that keeps only them and
-        // their paths, its memory as flat as the plain report's.
-        LargestFilesWalk largest(static_cast<size_t>(o.largest), ClusterBytes(request.geometry.clusterSize));
+    if (o.largest > 0 || o.types) {
+        // The largest files and the types need no tree: a walk that keeps
+        // only them (and the paths of the largest), its memory as flat as
+        // the plain report's.
+        const uint64_t cluster = ClusterBytes(request.geometry.clusterSize);
+        std::optional<LargestFilesWalk> largest;
+        std::optional<FileTypesWalk> types;
         ScanRequest walk = request;
-        walk.visitor = &largest;
+        if (o.types)
+            walk.visitor = &types.emplace(cluster);
+        else
+            walk.visitor = &largest.emplace(static_cast<size_t>(o.largest), cluster);
         FolderListing listing = ListFolder(walk);
         if (listing.listError != 0) {
             PrintReportError(QStringLiteral("cannot read '%1': %2")
                                  .arg(QString::fromLocal8Bit(o.path), SystemReason(listing.listError)));
             return 1;
         }
-        if (!largest.walkedTop()) {
+        if (types ? !types->walkedTop() : !largest->walkedTop()) {
             PrintReportError(QStringLiteral("cannot read '%1'").arg(QString::fromLocal8Bit(o.path)));
             return 1;
         }
         const UnreadFolders unread = unreadOf(listing);
-        if (const std::optional<std::vector<WalkedLargeFile>> files = largest.files()) {
-            const LocaleFormat format(QLocale::system());
-            const DisplayUnit unit = o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
+        const LocaleFormat format(QLocale::system());
+        const DisplayUnit unit = o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
+        if (types) {
+            if (const std::optional<FileTypeTotals> totals = types->totals())
+                return ReportExitStatus(writeCsv(o, FileTypesCsv(*totals, unit, format)), folder, unread);
+        } else if (const std::optional<std::vector<WalkedLargeFile>> files = largest->files()) {
             return ReportExitStatus(writeCsv(o, LargestFilesCsv(*files, unit, format)), folder, unread);
         }
-        // Two names of one large file in one sub-folder: which counts is the
-        // one a single walk meets first, as the kept tree knows.
+        // Names of one file in one sub-folder that the walk cannot choose
+        // between: which counts is the one a single walk meets first, as the
+        // kept tree knows.
     }
     KeptTreeBuilder builder(ClusterBytes(request.geometry.clusterSize));
     request.visitor = &builder;

@@ -14,6 +14,7 @@ struct LocaleFormat;
 class KeptTree;
 struct PictureWriters;
 struct WalkedLargeFile;
+struct FileTypeTotals;
 
 // The outputs of trovalix-report that need the whole tree kept, not only the
 // sums a plain scan walks with: --largest, --types and --chart treemap.
@@ -23,10 +24,10 @@ bool AsksForKeptTree(const ReportCommandOptions& o);
 QString TreeOptionsError(const ReportCommandOptions& o);
 
 // Walks the folder of `request` keeping its whole tree, then writes what `o`
-// asks for; for --largest the walk keeps only the largest files, unless two
-// names of one of them lie in one sub-folder (then the tree tells which
-// counts). `folder` is the folder's path as the report shows it. Returns the
-// exit code, 3 when some folders could not be read.
+// asks for; for --largest and --types the walk keeps only the largest files
+// or the sums, unless names of one file in one sub-folder leave it open which
+// counts (then the tree tells). `folder` is the folder's path as the report
+// shows it. Returns the exit code, 3 when some folders could not be read.
 int RunTreeCommand(const ReportCommandOptions& o, ScanRequest request, const QByteArray& folder,
                    const PictureWriters* pictures);
 
@@ -41,3 +42,5 @@ QByteArray LargestFilesCsv(const KeptTree& tree, uint32_t folder, int count, con
 QByteArray LargestFilesCsv(const std::vector<WalkedLargeFile>& files, const DisplayUnit& unit,
                            const LocaleFormat& format);
 QByteArray FileTypesCsv(const KeptTree& tree, uint32_t folder, const DisplayUnit& unit, const LocaleFormat& format);
+// The same from sums worked out already (SumFileTypes, FileTypesWalk).
+QByteArray FileTypesCsv(const FileTypeTotals& totals, const DisplayUnit& unit, const LocaleFormat& format);

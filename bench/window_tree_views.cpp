@@ -79,8 +79,16 @@ int main(int argc, char** argv)
     sources.drives = [drives] { return drives; };
     sources.system = [] { return SystemFigures{}; };
     MainWindow form(sources);
+    // The window's controls, found by their object names as any tool outside it does.
+    auto* treemapPage = form.findChild<TreemapPage*>(QStringLiteral("treemapPage"));
+    auto* folderTree = form.findChild<QTreeWidget*>(QStringLiteral("folderTree"));
+    auto* pages = form.findChild<QTabWidget*>(QStringLiteral("pages"));
+    if (!treemapPage || !folderTree || !pages) {
+        std::fprintf(stderr, "the window has not the controls this bench drives\n");
+        return 1;
+    }
     form.resize(2400, 1200);
-    form.treemapPage->view->setFixedSize(1600, 1000);
+    treemapPage->view->setFixedSize(1600, 1000);
     form.show();
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
@@ -88,7 +96,7 @@ int main(int argc, char** argv)
     const long before = residentBytes();
     QElapsedTimer timer;
     timer.start();
-    form.folderTree->setCurrentItem(form.folderTree->topLevelItem(0)->child(0));
+    folderTree->setCurrentItem(folderTree->topLevelItem(0)->child(0));
     runUntil([&] { return !form.isBusy() && form.keptTrees().count() > 0; });
     const double scan = timer.nsecsElapsed() * 1e-9;
     const long after = residentBytes();
@@ -116,7 +124,7 @@ int main(int argc, char** argv)
         longest = std::max(longest, now - last);
         last = now;
     });
-    TreemapPage& page = *form.treemapPage;
+    TreemapPage& page = *treemapPage;
     std::vector<double> shown, gaps;
     size_t tiles = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -125,7 +133,7 @@ int main(int argc, char** argv)
             last = 0;
             longest = 0;
             tick.start();
-            form.pages->setCurrentWidget(&page);
+            pages->setCurrentWidget(&page);
         } else {
             // Zoom into the largest folder's tile and back out: two layouts.
             const auto& laid = page.view->picture()->layout.tiles;

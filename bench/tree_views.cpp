@@ -4,7 +4,8 @@
 // the 100 largest files, the treemap layout and its painting at 1600x1000
 // are worked out ROUNDS times each and their medians printed. Then the walk
 // without the tree (a plain scan, as the report makes) and with it plus the
-// 100 largest files, alternately, for what --largest 100 adds to a scan.
+// 100 largest files found during the walk (what --largest 100 does, keeping no
+// tree), alternately, for what --largest 100 adds to a scan.
 //
 //   tree_views FOLDER [ROUNDS]
 //
@@ -15,6 +16,7 @@
 #include "tree/FileTypes.h"
 #include "tree/KeptTreeBuilder.h"
 #include "tree/LargestFiles.h"
+#include "tree/LargestFilesWalk.h"
 #include "treemap/TreemapLayout.h"
 #include "treemap/gui/TreemapPainter.h"
 
@@ -139,11 +141,10 @@ int main(int argc, char** argv)
         for (const bool keep : {round % 2 == 0, round % 2 != 0}) {
             start = Clock::now();
             if (keep) {
-                KeptTreeBuilder b(4096);
-                request.visitor = &b;
+                LargestFilesWalk largestFiles(100, 4096);
+                request.visitor = &largestFiles;
                 ListFolder(request);
-                const KeptTree t = b.take();
-                LargestFiles(t, t.root(), 100);
+                largestFiles.files();
             } else {
                 request.visitor = nullptr;
                 ScanFolder(request, DisplayUnit::kilobytes(), SortState{}, format);
@@ -151,7 +152,7 @@ int main(int argc, char** argv)
             (keep ? kept : plain).push_back(std::chrono::duration<double>(Clock::now() - start).count());
         }
     }
-    std::printf("plain scan: %.3f s; kept tree and 100 largest: %.3f s (%+.1f %%)\n", median(plain), median(kept),
+    std::printf("plain scan: %.3f s; walk keeping the 100 largest: %.3f s (%+.1f %%)\n", median(plain), median(kept),
                 (median(kept) / median(plain) - 1) * 100);
     return 0;
 }

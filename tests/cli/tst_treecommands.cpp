@@ -108,6 +108,8 @@ private Q_SLOTS:
     void typesAddUpToTheFolder();
     void exportGivesTheSameAnswers_data();
     void exportGivesTheSameAnswers();
+    void namesOfOneFileInOneFolder_data();
+    void namesOfOneFileInOneFolder();
     void treemapTilesTakeTheirShare();
     void badCombinations_data();
     void badCombinations();
@@ -207,6 +209,49 @@ void TreeCommandsTest::exportGivesTheSameAnswers()
     QCOMPARE(read.exitCode, 0);
     QVERIFY(rows(live.out).size() > 0);
     QCOMPARE(read.out, live.out);
+}
+
+void TreeCommandsTest::namesOfOneFileInOneFolder_data()
+{
+    QTest::addColumn<QStringList>("asked");
+    QTest::newRow("largest") << QStringList{"--largest", "2"};
+    QTest::newRow("types") << QStringList{"--types"};
+    QTest::newRow("types on one thread") << QStringList{"--types", "--threads", "1"};
+}
+
+// A large file with two names in one sub-folder, in two categories: it counts
+// once, by the name the walk meets first, as the tree of an export of the
+// same folder has it.
+void TreeCommandsTest::namesOfOneFileInOneFolder()
+{
+    QFETCH(QStringList, asked);
+    Fixture fx;
+    fx.mkdir("top");
+    fx.mkdir("top/a");
+    fx.file("top/a/disk.iso", 90000);
+    fx.hardlink("top/a/disk.iso", "top/a/disk.txt");
+    fx.mkdir("top/a/b");
+    fx.file("top/a/b/photo.jpg", 50000);
+    fx.file("top/song.mp3", 20000);
+    const QString exported = QFile::decodeName(fx.path("tree.json"));
+    QCOMPARE(runReport({"--export", exported, QFile::decodeName(fx.root() + "top")}).exitCode, 0);
+    const ProcessRun live = runReport(asked + QStringList{QFile::decodeName(fx.root() + "top")});
+    const ProcessRun read = runReport(asked + QStringList{"--import", exported});
+    QCOMPARE(live.exitCode, 0);
+    QCOMPARE(read.exitCode, 0);
+    QCOMPARE(live.out, read.out);
+    // Once: the two names do not both count.
+    const QList<QList<QByteArray>> got = rows(live.out);
+    if (asked.first() == "--largest") {
+        QCOMPARE(got.size(), 2);
+        QVERIFY(got[0].value(0).startsWith("a/disk."));
+        QCOMPARE(got[1].value(0), QByteArray("a/b/photo.jpg"));
+    } else {
+        qlonglong files = 0;
+        for (const QList<QByteArray>& row : got)
+            files += row.value(1).toLongLong();
+        QCOMPARE(files, 3);
+    }
 }
 
 // Each tile's area follows its allocated size: a 30 KB picture and a 10 KB

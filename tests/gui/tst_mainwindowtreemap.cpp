@@ -39,6 +39,7 @@ private Q_SLOTS:
     void liveScanShowsItsWholeTree();
     void importedExportShowsItsWholeTree();
     void tilesAndRowsSelectEachOther();
+    void tilesOfAnImportedExport();
     void zoomInAndOut();
     void typesTableAddsUp();
     void largestFilesAreTheDeepestToo();
@@ -215,15 +216,47 @@ void MainWindowTreemapTest::tilesAndRowsSelectEachOther()
     PartsOf(form).folderTree->setCurrentItem(driveNode());
     QVERIFY(ScanDone(form));
     QVERIFY(showTreemap());
+    const TreemapPicture* picture = page().view->picture();
 
-    // A tile deep inside a folder selects the folder's row, and stays framed itself.
-    const int deep = tileOf("photos/2001/b.jpg");
-    clickTile(deep);
-    QCOMPARE(selectedRowName(), QString("photos"));
-    QCOMPARE(page().view->selectedTile(), deep);
     // A tile of the folder's own file selects its row.
     clickTile(tileOf("readme"));
     QCOMPARE(selectedRowName(), QString("readme"));
+    QCOMPARE(form.selectedNode(), driveNode());
+
+    // A tile deep inside selects its folder's node in the tree, and its row in
+    // that folder's report; the map keeps showing what it showed, the tile framed.
+    QTreeWidgetItem* photos = ChildNamed(driveNode(), "photos");
+    const int deep = tileOf("photos/2001/b.jpg");
+    clickTile(deep);
+    QVERIFY(QTest::qWaitFor([&] { return form.selectedNodePath() == m_fixture->path("photos/2001/"); }, 30000));
+    QVERIFY(ScanDone(form));
+    QCOMPARE(form.selectedNode(), ChildNamed(photos, "2001"));
+    QCOMPARE(selectedRowName(), QString("b.jpg"));
+    QCOMPARE(page().path(), m_fixture->root());
+    QCOMPARE(page().view->picture(), picture); // not laid out again
+    QCOMPARE(page().view->selectedTile(), deep);
+    // That folder's rows frame their tiles in the map of the folder holding it.
+    form.selectReportRow(rowOf("c.png"));
+    QCOMPARE(page().view->selectedTile(), tileOf("photos/2001/c.png"));
+
+    // A tile in another folder moves there; one in the folder selected stays.
+    clickTile(tileOf("docs/notes.txt"));
+    QVERIFY(QTest::qWaitFor([&] { return form.selectedNodePath() == m_fixture->path("docs/"); }, 30000));
+    QVERIFY(ScanDone(form));
+    QCOMPARE(selectedRowName(), QString("notes.txt"));
+    clickTile(tileOf("docs/report.pdf"));
+    QCOMPARE(selectedRowName(), QString("report.pdf"));
+    QCOMPARE(form.selectedNode(), ChildNamed(driveNode(), "docs"));
+    QCOMPARE(page().view->picture(), picture);
+
+    // Back to a file of the folder the map shows: its node and row again.
+    clickTile(tileOf("tool"));
+    QVERIFY(QTest::qWaitFor([&] { return form.selectedNode() == driveNode(); }, 30000));
+    QVERIFY(ScanDone(form));
+    QCOMPARE(selectedRowName(), QString("tool"));
+    QVERIFY(showTreemap()); // its walk kept a new tree: drawn afresh, the row's tile framed
+    QCOMPARE(page().path(), m_fixture->root());
+    QCOMPARE(page().view->selectedTile(), tileOf("tool"));
 
     // Selecting a row frames its tile.
     form.selectReportRow(rowOf("docs"));
@@ -232,6 +265,28 @@ void MainWindowTreemapTest::tilesAndRowsSelectEachOther()
     QCOMPARE(page().view->selectedTile(), tileOf("tool"));
     form.selectReportRow(-1);
     QCOMPARE(page().view->selectedTile(), -1);
+}
+
+// In an opened export the folders are there at once: a tile selects its
+// folder's node and row without any walk.
+void MainWindowTreemapTest::tilesOfAnImportedExport()
+{
+    MainWindow& form = openWindow();
+    form.importScan(m_fixture->path("scan.json"));
+    QVERIFY(ScanDone(form));
+    QVERIFY(showTreemap());
+    QTreeWidgetItem* top = form.selectedNode();
+    const TreemapPicture* picture = page().view->picture();
+
+    const int deep = tileOf("photos/2001/b.jpg");
+    clickTile(deep);
+    QVERIFY(ScanDone(form));
+    QCOMPARE(form.selectedNodePath(), QByteArray("/srv/data/photos/2001/"));
+    QCOMPARE(form.selectedNode(), ChildNamed(ChildNamed(top, "photos"), "2001"));
+    QTRY_COMPARE(selectedRowName(), QString("b.jpg"));
+    QCOMPARE(page().path(), QByteArray("/srv/data/"));
+    QCOMPARE(page().view->picture(), picture);
+    QCOMPARE(page().view->selectedTile(), deep);
 }
 
 void MainWindowTreemapTest::zoomInAndOut()
@@ -244,13 +299,23 @@ void MainWindowTreemapTest::zoomInAndOut()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     page().view->setFocus();
 
-    // A double click on a file zooms into the folder holding it.
-    clickTile(tileOf("photos/2001/b.jpg"), true);
+    // A double click on a file zooms into the folder holding it (and, as a
+    // click, selects that folder and the file's row).
+    const int file = tileOf("photos/2001/b.jpg");
+    clickTile(file); // as a user's double click begins
+    clickTile(file, true);
     QVERIFY(showTreemap());
     QCOMPARE(page().zoomedPath(), m_fixture->path("photos/2001/"));
     QCOMPARE(tileOf("a.jpg"), -1);
     QVERIFY(tileOf("c.png") >= 0);
-    QCOMPARE(selectedRowName(), QString("photos")); // the report's row for what the map shows
+    QVERIFY(QTest::qWaitFor([&] { return form.selectedNodePath() == m_fixture->path("photos/2001/"); }, 30000));
+    QVERIFY(ScanDone(form));
+    QTreeWidgetItem* folder2001 = ChildNamed(ChildNamed(driveNode(), "photos"), "2001");
+    QCOMPARE(form.selectedNode(), folder2001);
+    QTRY_COMPARE(selectedRowName(), QString("b.jpg"));
+    QVERIFY(showTreemap());
+    QCOMPARE(page().zoomedPath(), m_fixture->path("photos/2001/")); // its walk left the map as it was
+    QCOMPARE(page().view->selectedTile(), tileOf("b.jpg"));
 
     // Backspace goes out one level, with the folder left framed.
     QTest::keyClick(page().view, Qt::Key_Backspace);
@@ -266,11 +331,11 @@ void MainWindowTreemapTest::zoomInAndOut()
     QTest::keyClick(page().view, Qt::Key_Backspace);
     QVERIFY(showTreemap());
     QCOMPARE(page().zoomedPath(), m_fixture->root());
-    QCOMPARE(form.selectedNode(), driveNode());
+    QCOMPARE(form.selectedNode(), folder2001);
 
     // Zoomed out all the way, Backspace is the window's again: up a folder.
     QTest::keyClick(page().view, Qt::Key_Backspace);
-    QCOMPARE(form.selectedNode(), PartsOf(form).folderTree->topLevelItem(0));
+    QCOMPARE(form.selectedNode(), folder2001->parent());
 }
 
 void MainWindowTreemapTest::typesTableAddsUp()

@@ -9,8 +9,10 @@
 #include "format/NumberFormat.h"
 #include "report/FileBytes.h"
 #include "tree/FileTypes.h"
+#include "tree/FileTypesWalk.h"
 #include "tree/KeptTreeBuilder.h"
 #include "tree/LargestFiles.h"
+#include "tree/LargestFilesWalk.h"
 
 #include <QFile>
 
@@ -58,9 +60,42 @@ QByteArray bytesOf(const std::string& text)
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+const char largestHeader[] = "\"Path\",\"Actual Size\",\"Allocated Size\",\"Modified\",\"Attributes\"\r\n";
+
+// One line of --largest: the file's path, sizes, modified time (none: an
+// empty field) and attribute letters (no mode: none).
+void appendLargeFile(std::string& out, std::string_view path, uint64_t actual, uint64_t allocated,
+                     const time_t* modifiedAt, const uint16_t* mode, bool hidden, const DisplayUnit& unit,
+                     const LocaleFormat& format, ModifiedWriter& modified, std::string& text)
+{
+    appendField(out, path);
+    appendSizes(out, actual, allocated, unit, format);
+    text.clear();
+    if (modifiedAt)
+        modified.append(text, *modifiedAt);
+    appendField(out, text);
+    char letters[8];
+    const char* end = mode ? WriteAttributeLetters(letters, *mode, hidden) : letters;
+    appendField(out, std::string_view(letters, static_cast<size_t>(end - letters)));
+    endLine(out);
+}
+
 QSize treemapSize(const ReportCommandOptions& o)
 {
     return o.chartSizeGiven ? o.chartSize : QSize(800, 600);
+}
+
+// Writes `csv` where the options say; returns the exit code.
+int writeCsv(const ReportCommandOptions& o, const QByteArray& csv)
+{
+    const int error = o.outputFile.isEmpty() ? WriteAllBytes(STDOUT_FILENO, csv) : SaveBytesToFile(o.outputFile, csv);
+    if (error != 0) {
+        const QString target = o.outputFile.isEmpty() ? QStringLiteral("standard output")
+                                                      : QStringLiteral("'%1'").arg(QString::fromLocal8Bit(o.outputFile));
+        PrintReportError(QStringLiteral("cannot write the report to %1: %2").arg(target, SystemReason(error)));
+        return 1;
+    }
+    return 0;
 }
 
 // Writes the CSV, or the picture, of `folder` of the tree; returns the exit code.
@@ -82,14 +117,7 @@ int writeTreeOutput(const ReportCommandOptions& o, const KeptTree& tree, uint32_
     const DisplayUnit unit = o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
     const QByteArray csv = o.largest > 0 ? LargestFilesCsv(tree, folder, o.largest, unit, format)
                                          : FileTypesCsv(tree, folder, unit, format);
-    const int error = o.outputFile.isEmpty() ? WriteAllBytes(STDOUT_FILENO, csv) : SaveBytesToFile(o.outputFile, csv);
-    if (error != 0) {
-        const QString target = o.outputFile.isEmpty() ? QStringLiteral("standard output")
-                                                      : QStringLiteral("'%1'").arg(QString::fromLocal8Bit(o.outputFile));
-        PrintReportError(QStringLiteral("cannot write the report to %1: %2").arg(target, SystemReason(error)));
-        return 1;
-    }
-    return 0;
+    return writeCsv(o, csv);
 }
 
 } // namespace
@@ -120,29 +148,43 @@ QString TreeOptionsError(const ReportCommandOptions& o)
 QByteArray LargestFilesCsv(const KeptTree& tree, uint32_t folder, int count, const DisplayUnit& unit,
                            const LocaleFormat& format)
 {
-    std::string out = "\"Path\",\"Actual Size\",\"Allocated Size\",\"Modified\",\"Attributes\"\r\n";
+    std::string out = largestHeader;
     ModifiedWriter modified(format);
     std::string text;
     for (const LargeFile& file : LargestFiles(tree, folder, static_cast<size_t>(std::max(count, 0)))) {
         const KeptEntry& e = tree.entry(file.entry);
-        appendField(out, std::string_view(file.path.constData(), static_cast<size_t>(file.path.size())));
-        appendSizes(out, e.actual, file.allocated, unit, format);
-        text.clear();
-        if (e.is(KeptEntry::hasModified))
-            modified.append(text, static_cast<time_t>(e.modified));
-        appendField(out, text);
-        char letters[8];
-        const char* end = e.is(KeptEntry::hasMode) ? WriteAttributeLetters(letters, e.mode, tree.name(file.entry).starts_with('.'))
-                                                   : letters;
-        appendField(out, std::string_view(letters, static_cast<size_t>(end - letters)));
-        endLine(out);
+        const time_t at = static_cast<time_t>(e.modified);
+        appendLargeFile(out, std::string_view(file.path.constData(), static_cast<size_t>(file.path.size())), e.actual,
+                        file.allocated, e.is(KeptEntry::hasModified) ? &at : nullptr,
+                        e.is(KeptEntry::hasMode) ? &e.mode : nullptr, tree.name(file.entry).starts_with('.'), unit,
+                        format, modified, text);
+    }
+    return bytesOf(out);
+}
+
+QByteArray LargestFilesCsv(const std::vector<WalkedLargeFile>& files, const DisplayUnit& unit,
+                           const LocaleFormat& format)
+{
+    std::string out = largestHeader;
+    ModifiedWriter modified(format);
+    std::string text;
+    for (const WalkedLargeFile& file : files) {
+        const std::string_view path(file.path.constData(), static_cast<size_t>(file.path.size()));
+        const time_t at = static_cast<time_t>(file.modified);
+        const size_t slash = path.rfind('/');
+        const bool hidden = path.substr(slash == std::string_view::npos ? 0 : slash + 1).starts_with('.');
+        appendLargeFile(out, path, file.actual, file.allocated, &at, &file.mode, hidden, unit, format, modified, text);
     }
     return bytesOf(out);
 }
 
 QByteArray FileTypesCsv(const KeptTree& tree, uint32_t folder, const DisplayUnit& unit, const LocaleFormat& format)
 {
-    const FileTypeTotals totals = SumFileTypes(tree, folder);
+    return FileTypesCsv(SumFileTypes(tree, folder), unit, format);
+}
+
+QByteArray FileTypesCsv(const FileTypeTotals& totals, const DisplayUnit& unit, const LocaleFormat& format)
+{
     std::array<int, FileCategoryCount> order{};
     for (int i = 0; i < FileCategoryCount; ++i)
         order[size_t(i)] = i;
@@ -171,9 +213,58 @@ QByteArray FileTypesCsv(const KeptTree& tree, uint32_t folder, const DisplayUnit
     return bytesOf(out);
 }
 
+namespace {
+
+// What a walk found that it could not read.
+UnreadFolders unreadOf(FolderListing& listing)
+{
+    UnreadFolders unread = listing.unread;
+    for (const FolderEntry& entry : listing.entries)
+        unread.add(entry.unread);
+    listing.entries.clear();
+    return unread;
+}
+
+} // namespace
+
 int RunTreeCommand(const ReportCommandOptions& o, ScanRequest request, const QByteArray& folder,
                    const PictureWriters* pictures)
 {
+    if (o.largest > 0 || o.types) {
+        // The largest files and the types need no tree: a walk that keeps
+        // only them (and the paths of the largest), its memory as flat as
+        // the plain report's.
+        const uint64_t cluster = ClusterBytes(request.geometry.clusterSize);
+        std::optional<LargestFilesWalk> largest;
+        std::optional<FileTypesWalk> types;
+        ScanRequest walk = request;
+        if (o.types)
+            walk.visitor = &types.emplace(cluster);
+        else
+            walk.visitor = &largest.emplace(static_cast<size_t>(o.largest), cluster);
+        FolderListing listing = ListFolder(walk);
+        if (listing.listError != 0) {
+            PrintReportError(QStringLiteral("cannot read '%1': %2")
+                                 .arg(QString::fromLocal8Bit(o.path), SystemReason(listing.listError)));
+            return 1;
+        }
+        if (types ? !types->walkedTop() : !largest->walkedTop()) {
+            PrintReportError(QStringLiteral("cannot read '%1'").arg(QString::fromLocal8Bit(o.path)));
+            return 1;
+        }
+        const UnreadFolders unread = unreadOf(listing);
+        const LocaleFormat format(QLocale::system());
+        const DisplayUnit unit = o.megabytes ? DisplayUnit::megabytes() : DisplayUnit::kilobytes();
+        if (types) {
+            if (const std::optional<FileTypeTotals> totals = types->totals())
+                return ReportExitStatus(writeCsv(o, FileTypesCsv(*totals, unit, format)), folder, unread);
+        } else if (const std::optional<std::vector<WalkedLargeFile>> files = largest->files()) {
+            return ReportExitStatus(writeCsv(o, LargestFilesCsv(*files, unit, format)), folder, unread);
+        }
+        // Names of one file in one sub-folder that the walk cannot choose
+        // between: which counts is the one a single walk meets first, as the
+        // kept tree knows.
+    }
     KeptTreeBuilder builder(ClusterBytes(request.geometry.clusterSize));
     request.visitor = &builder;
     FolderListing listing = ListFolder(request);
@@ -187,10 +278,7 @@ int RunTreeCommand(const ReportCommandOptions& o, ScanRequest request, const QBy
         PrintReportError(QStringLiteral("cannot read '%1'").arg(QString::fromLocal8Bit(o.path)));
         return 1;
     }
-    UnreadFolders unread = listing.unread;
-    for (const FolderEntry& entry : listing.entries)
-        unread.add(entry.unread);
-    listing.entries.clear();
+    const UnreadFolders unread = unreadOf(listing);
     return ReportExitStatus(writeTreeOutput(o, tree, tree.root(), pictures), folder, unread);
 }
 

@@ -290,9 +290,12 @@ uint32_t TreemapPage::selectedEntry() const
 void TreemapPage::selectEntry(uint32_t entry)
 {
     const TreemapPicture* picture = view->picture();
-    if (entry != KeptEntry::none && entry == selectedEntry())
-        return; // a tile inside it was clicked: that one stays framed
-    m_selectedEntry = m_zoom.size() > 1 ? KeptEntry::none : entry;
+    // A tile inside it was clicked: that one stays framed. (A picture of an
+    // older tree numbers its entries otherwise: then the frame goes anew.)
+    if (entry != KeptEntry::none && picture && picture->tree == m_tree && entry == selectedEntry())
+        return;
+    // Zoomed in, the entry may lie outside what the map shows: then no tile is framed.
+    m_selectedEntry = entry;
     view->setSelectedTile(picture && entry != KeptEntry::none ? TileOfEntry(picture->layout, m_selectedEntry) : -1);
 }
 
@@ -304,9 +307,10 @@ void TreemapPage::clickTile(int tile)
     view->setSelectedTile(tile);
     const TreemapTile& t = picture->layout.tiles[size_t(tile)];
     m_selectedEntry = t.kind == TreemapTile::merged ? KeptEntry::none : t.entry;
-    const uint32_t entry = entryHolding(tile);
-    if (entry != KeptEntry::none)
-        Q_EMIT entryChosen(entry);
+    QByteArray path = zoomedPath() + TilePath(*picture->tree, picture->layout, tile);
+    if (t.kind == TreemapTile::merged && !path.endsWith('/'))
+        path += '/';
+    Q_EMIT tileChosen(path, t.kind == TreemapTile::folder);
 }
 
 void TreemapPage::zoomInto(int tile)

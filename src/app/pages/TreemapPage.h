@@ -53,8 +53,8 @@ public:
     // A job of the page is running, or is about to start while the page shows.
     bool isWorking() const;
 
-    // Frames the tile of `entry` (an entry of the folder given, a report row's);
-    // KeptEntry::none clears the frame.
+    // Frames the tile of `entry` (a report row's: an entry of the folder given
+    // or of a folder inside it); KeptEntry::none clears the frame.
     void selectEntry(uint32_t entry);
     // The entry of the folder given that holds the selected tile; none without one.
     uint32_t selectedEntry() const;
@@ -75,9 +75,12 @@ public:
     static constexpr int largestCount = 100;
 
 Q_SIGNALS:
-    // A tile was clicked, or the map zoomed: the entry of the folder given
-    // holding the tile, or the folder zoomed into.
+    // The map zoomed: the entry of the folder given holding the folder zoomed into.
     void entryChosen(uint32_t entry);
+    // A tile was clicked: the absolute path of its entry (of a folder without
+    // the final "/"), or, for a folder's rest of small items, of that folder
+    // (ending in "/").
+    void tileChosen(const QByteArray& path, bool folder);
     // The row menu of a largest file was asked for: its absolute path.
     void fileMenuAsked(const QByteArray& path, const QPoint& globalPosition);
 

@@ -213,7 +213,8 @@ public:
     // The report row (display order) that stands for `entry` of the folder
     // the Treemap page shows; -1 for none.
     int rowOfEntry(uint32_t entry) const;
-    // The entry of the page's folder that report row `row` stands for; none when none.
+    // The entry that report row `row` stands for in the tree the Treemap page
+    // shows (the selected folder's, or one holding it); none when none.
     uint32_t entryOfRow(int row) const;
     // The tab of a page as the settings and Ctrl+1... number pages (0 Report,
     // 1 Chart, 2 Summary, 3 Options, 4 About, 5 Treemap), and back.
@@ -330,6 +331,14 @@ private:
     void keepScannedTree(const ScanJobStep& step);
     void showScannedTree(const ScanJobStep& step);
     void readTreeOfImport(QTreeWidgetItem* node);
+    // A tile clicked: its folder's node, report and row selected, the map kept.
+    void chooseTile(const QByteArray& path, bool folder);
+    void selectChosenTileRow();
+    // The report row of the entry `name` (a folder's or a file's); -1 for none.
+    int rowNamed(const QByteArray& name, bool folder) const;
+    // The entry of the folder at `path` in the tree the page shows, when the
+    // page shows that folder or one holding it; none otherwise.
+    uint32_t shownFolderEntry(const QByteArray& path) const;
     void keepImportedTree(const std::shared_ptr<KeptTree>& tree, const std::shared_ptr<const ImportedScan>& scan,
                           int source);
     struct CompareState;
@@ -444,6 +453,14 @@ private:
     std::shared_ptr<ScanIndex> m_index;
     std::unique_ptr<KeptTreeShelf> m_trees;
     BackgroundJob* m_importTree = nullptr; // makes the kept tree of an opened export
+    // A tile clicked in a folder other than the selected one: that folder's
+    // node is being selected, and the row `name` goes with its report.
+    struct TileChoice {
+        QByteArray folder; // absolute, ending in "/"
+        QByteArray name;   // empty: the folder's rest of small items, no row
+        bool isFolder = false;
+    };
+    std::optional<TileChoice> m_tileChoice;
     bool m_walkAfresh = false; // Refresh: the next scan does not start from the index
 
     DisplayUnit m_unit;

@@ -1,7 +1,9 @@
 // The Treemap page in the window: every scan keeps its whole tree on the
 // shelf (within the memory budget of the settings), an opened export becomes
 // such a tree once, and the page shows the tree of the selected folder. A
-// tile clicked selects its row in the report; a row selected frames its tile.
+// tile clicked selects the tree node of its folder and its row in that
+// folder's report, while the map keeps what it shows; a row selected frames
+// its tile.
 
 #include "app/window/MainWindow.h"
 
@@ -16,6 +18,7 @@
 #include "tree/KeptTreeShelf.h"
 
 #include <QCheckBox>
+#include <QAbstractItemModel>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QTabWidget>
@@ -85,6 +88,8 @@ void MainWindow::buildTreeViews()
         if (row >= 0)
             selectReportRow(row);
     });
+    connect(treemapPage, &TreemapPage::tileChosen, this, &MainWindow::chooseTile);
+    connect(m_report, &QAbstractItemModel::modelReset, this, &MainWindow::selectChosenTileRow);
     connect(reportList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { treemapPage->selectEntry(entryOfRow(reportList->selectedRow())); });
     connect(treemapPage, &TreemapPage::fileMenuAsked, this, [this](const QByteArray& path, const QPoint& where) {
@@ -102,10 +107,16 @@ void MainWindow::showTreeOfNode(QTreeWidgetItem* node)
 {
     m_importTree->cancel();
     if (!node || NodeLevel(node) <= 0) {
+        m_tileChoice.reset();
         treemapPage->showNote(tr("Select a drive or a folder to see all it holds at once."));
         return;
     }
     const QByteArray path = NodePath(node);
+    if (m_tileChoice && m_tileChoice->folder != path)
+        m_tileChoice.reset(); // another folder was selected meanwhile
+    // The folder of a tile clicked: the map that holds it stays as it is.
+    if (m_tileChoice && shownFolderEntry(path) != KeptEntry::none)
+        return;
     const bool imported = importOf(node) != nullptr;
     const KeptTreeShelf::Source source = imported ? NodeImportId(node) + 1 : KeptTreeShelf::disk;
     if (const std::optional<KeptTreeShelf::Found> found = m_trees->find(source, path)) {
@@ -201,6 +212,8 @@ void MainWindow::showScannedTree(const ScanJobStep& step)
     const KeptTreeShelf::Kept kept = m_trees->keep(KeptTreeShelf::disk, top, step.tree);
     if (!live || NodePath(node) != top)
         return;
+    if (treemapPage->path() != top && shownFolderEntry(top) != KeptEntry::none)
+        return; // the map shows a folder holding this one (a tile of it was clicked): it keeps its view
     if (kept == KeptTreeShelf::Kept::tooLarge) {
         treemapPage->showNote(tr("This scan's tree is larger than the memory set aside for kept scans "
                                  "(KeptTreeMegabytes in the settings): it was not kept."));
@@ -210,33 +223,51 @@ void MainWindow::showScannedTree(const ScanJobStep& step)
     treemapPage->selectEntry(entryOfRow(reportList->selectedRow()));
 }
 
-uint32_t MainWindow::entryOfRow(int row) const
+uint32_t MainWindow::shownFolderEntry(const QByteArray& path) const
 {
     const KeptTree* tree = treemapPage->tree();
-    // The report's rows are of the selected folder: the page must show its tree.
-    if (!tree || row < 0 || row >= reportRows().size() || treemapPage->path() != selectedNodePath())
+    const QByteArray& top = treemapPage->path();
+    if (!tree || top.isEmpty() || !path.startsWith(top) || !path.endsWith('/'))
         return KeptEntry::none;
+    uint32_t folder = treemapPage->folder();
+    for (const QByteArray& name : path.mid(top.size()).split('/')) {
+        if (name.isEmpty())
+            continue;
+        const std::string_view wanted(name.constData(), size_t(name.size()));
+        uint32_t child = tree->entry(folder).firstChild;
+        while (child != KeptEntry::none
+               && !(tree->entry(child).is(KeptEntry::folder) && tree->name(child) == wanted))
+            child = tree->entry(child).nextSibling;
+        if (child == KeptEntry::none)
+            return KeptEntry::none;
+        folder = child;
+    }
+    return folder;
+}
+
+uint32_t MainWindow::entryOfRow(int row) const
+{
+    // The report's rows are of the selected folder: the page must show its tree.
+    const uint32_t folder = shownFolderEntry(selectedNodePath());
+    if (folder == KeptEntry::none || row < 0 || row >= reportRows().size())
+        return KeptEntry::none;
+    const KeptTree* tree = treemapPage->tree();
     const ReportRow& item = reportRows()[row];
     if (item.kind != RowKind::folder && item.kind != RowKind::file)
         return KeptEntry::none;
-    const bool folder = item.kind == RowKind::folder;
+    const bool isFolder = item.kind == RowKind::folder;
     const std::string_view name(item.rawName.constData(), size_t(item.rawName.size()));
-    for (uint32_t child = tree->entry(treemapPage->folder()).firstChild; child != KeptEntry::none;
+    for (uint32_t child = tree->entry(folder).firstChild; child != KeptEntry::none;
          child = tree->entry(child).nextSibling) {
-        if (tree->entry(child).is(KeptEntry::folder) == folder && tree->name(child) == name)
+        if (tree->entry(child).is(KeptEntry::folder) == isFolder && tree->name(child) == name)
             return child;
     }
     return KeptEntry::none;
 }
 
-int MainWindow::rowOfEntry(uint32_t entry) const
+int MainWindow::rowNamed(const QByteArray& name, bool folder) const
 {
-    const KeptTree* tree = treemapPage->tree();
-    if (!tree || entry == KeptEntry::none || treemapPage->path() != selectedNodePath())
-        return -1;
-    const KeptEntry& e = tree->entry(entry);
-    const QByteArray name = tree->nameBytes(entry);
-    const RowKind kind = e.is(KeptEntry::folder) ? RowKind::folder : RowKind::file;
+    const RowKind kind = folder ? RowKind::folder : RowKind::file;
     const ReportRows& rows = reportRows();
     int files = -1; // the "(Files)" row holds the folder's files when it is shown
     for (int row = 0; row < rows.size(); ++row) {
@@ -246,4 +277,46 @@ int MainWindow::rowOfEntry(uint32_t entry) const
             files = row;
     }
     return kind == RowKind::file ? files : -1;
+}
+
+int MainWindow::rowOfEntry(uint32_t entry) const
+{
+    const KeptTree* tree = treemapPage->tree();
+    if (!tree || entry == KeptEntry::none || treemapPage->path() != selectedNodePath())
+        return -1;
+    return rowNamed(tree->nameBytes(entry), tree->entry(entry).is(KeptEntry::folder));
+}
+
+void MainWindow::chooseTile(const QByteArray& path, bool folder)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return;
+    TileChoice choice{path.left(slash + 1), path.mid(slash + 1), folder};
+    if (choice.folder == selectedNodePath()) {
+        m_tileChoice.reset();
+        if (!choice.name.isEmpty()) {
+            const int row = rowNamed(choice.name, choice.isFolder);
+            if (row >= 0)
+                selectReportRow(row);
+        }
+        return;
+    }
+    // The folder's node is opened and selected as the user would (which
+    // scans it: at once from the index); its row follows with its report.
+    m_tileChoice = std::move(choice);
+    selectFolderPath(m_tileChoice->folder);
+}
+
+void MainWindow::selectChosenTileRow()
+{
+    if (!m_tileChoice || m_tileChoice->folder != selectedNodePath() || reportRows().isEmpty())
+        return;
+    const TileChoice choice = *m_tileChoice;
+    m_tileChoice.reset();
+    if (choice.name.isEmpty())
+        return;
+    const int row = rowNamed(choice.name, choice.isFolder);
+    if (row >= 0)
+        selectReportRow(row);
 }

@@ -22,6 +22,7 @@ public:
     }
     void excludedEntry(const char* name, const struct stat& st) override { m_first.excludedEntry(name, st); }
     WalkPart* handOff() override { return m_first.handOff(); }
+    WalkPart* handOffFrom(size_t above) override { return m_first.handOffFrom(above); }
     void placePart(WalkPart* part) override { m_first.placePart(part); }
     void beginPart(WalkPart* part) override { m_first.beginPart(part); }
     void endPart() override { m_first.endPart(); }

@@ -304,7 +304,7 @@ void WalkStack::share()
         }
         try {
             if (m_visitor) {
-                task.part = m_visitor->handOff();
+                task.part = m_visitor->handOffFrom(m_depth - 1 - i);
                 if (!task.part) {
                     // Too many parts wait already: this task walks the rest itself.
                     ::close(task.fd);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstddef>
 
 // A stretch of what a visitor is told that one walking thread tells while
 // others tell the stretches around it: a sub-folder handed to another thread.
@@ -46,6 +47,9 @@ public:
     virtual WalkVisitor* threadVisitor(int /*thread*/) { return nullptr; }
     // A part for a sub-folder this thread hands on; null: keep it on this thread.
     virtual WalkPart* handOff() { return nullptr; }
+    // The same, saying where the sub-folder lies: in the folder `above`
+    // levels up from the one this thread entered last (0: that one itself).
+    virtual WalkPart* handOffFrom(size_t /*above*/) { return handOff(); }
     // This thread's walk has reached the place of `part`, handed on before.
     virtual void placePart(WalkPart* /*part*/) {}
     // The calls up to endPart() belong to `part` (on the thread walking it).

@@ -16,3 +16,11 @@ QColor FileCategoryColor(FileCategory category);
 // its file type, folders framed, a folder's rest of small items hatched.
 // Touches no widget: may run on any thread.
 QImage PaintTreemap(const KeptTree& tree, const TreemapLayout& layout, QSize size);
+
+// The two marks painted over the cushions, drawn straight into the image's
+// lines on the very pixels an aliased QPainter gives them (without its cost
+// per call, which on a quarter of a million tiles was most of the painting):
+// a folder's rest of small items hatched with Qt::BDiagPattern in dark grey,
+// and a folder's frame, a one-pixel pen along `rect` shrunk by half a pixel.
+void HatchTreemapRest(QImage& image, const QRectF& rect);
+void FrameTreemapFolder(QImage& image, const QRectF& rect);

@@ -36,8 +36,15 @@ QString ElidedLabel::shownText() const
         const QString tail = whole.right(kept);
         // The rest gets what the tail leaves, when that holds at least the ellipsis.
         const int left = width - fontMetrics().horizontalAdvance(tail);
-        if (left >= fontMetrics().horizontalAdvance(QChar(0x2026)))
-            return fontMetrics().elidedText(whole.left(whole.size() - kept), Qt::ElideRight, left) + tail;
+        if (left >= fontMetrics().horizontalAdvance(QChar(0x2026))) {
+            // Qt may give nothing at all where the room just holds the
+            // ellipsis (its widths are finer than whole pixels): the ellipsis
+            // still says that something was cut.
+            QString head = fontMetrics().elidedText(whole.left(whole.size() - kept), Qt::ElideRight, left);
+            if (head.isEmpty())
+                head = QChar(0x2026);
+            return head + tail;
+        }
     }
     return fontMetrics().elidedText(whole, Qt::ElideRight, width);
 }

@@ -179,21 +179,6 @@
         <translation>Suche abgebrochen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="280"/>
-        <source>Refresh cancelled</source>
-        <translation>Aktualisierung abgebrochen</translation>
-    </message>
-    <message>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="359"/>
-        <source>Not enough memory to scan %1. The scan was stopped.</source>
-        <translation>Nicht genug Speicher, um %1 zu durchsuchen. Die Suche wurde beendet.</translation>
-    </message>
-    <message>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="360"/>
-        <source>The scan of %1 was stopped: %2</source>
-        <translation>Die Suche in %1 wurde beendet: %2</translation>
-    </message>
-    <message>
         <location filename="../src/app/window/MainWindow.cpp" line="99"/>
         <source>Click on an item to analyze it</source>
         <translation>Klicken Sie auf einen Eintrag, um ihn zu untersuchen</translation>
@@ -658,6 +643,44 @@
         <location filename="../src/report/ReportRecount.cpp" line="19"/>
         <source>; %1 excluded</source>
         <translation>; %1 ausgelassen</translation>
+    </message>
+</context>
+<context>
+    <name>SelectionController</name>
+    <message>
+        <location filename="../src/selection/SelectionController.cpp" line="86"/>
+        <source>Refreshing report...</source>
+        <translation>Aktualisiere Bericht...</translation>
+    </message>
+    <message>
+        <location filename="../src/selection/SelectionController.cpp" line="128"/>
+        <source>Not enough memory to load the folders.</source>
+        <translation>Nicht genug Speicher, um die Ordner zu laden.</translation>
+    </message>
+    <message>
+        <location filename="../src/selection/SelectionController.cpp" line="129"/>
+        <source>The folders could not be loaded: %1</source>
+        <translation>Die Ordner konnten nicht geladen werden: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/selection/SelectionController.cpp" line="150"/>
+        <source>Refresh cancelled</source>
+        <translation>Aktualisierung abgebrochen</translation>
+    </message>
+    <message>
+        <location filename="../src/selection/SelectionController.cpp" line="150"/>
+        <source>Scan cancelled</source>
+        <translation>Suche abgebrochen</translation>
+    </message>
+    <message>
+        <location filename="../src/selection/SelectionController.cpp" line="235"/>
+        <source>Not enough memory to scan %1. The scan was stopped.</source>
+        <translation>Nicht genug Speicher, um %1 zu durchsuchen. Die Suche wurde beendet.</translation>
+    </message>
+    <message>
+        <location filename="../src/selection/SelectionController.cpp" line="236"/>
+        <source>The scan of %1 was stopped: %2</source>
+        <translation>Die Suche in %1 wurde beendet: %2</translation>
     </message>
 </context>
 <context>

@@ -151,6 +151,14 @@ bool SelectionController::cancel()
     return true;
 }
 
+void SelectionController::stop()
+{
+    m_job->cancel();
+    m_importReport->cancel();
+    m_state.cancel();
+    setBusy(false);
+}
+
 void SelectionController::takeStep(const ScanJobStep& step)
 {
     try {

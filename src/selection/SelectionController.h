@@ -66,6 +66,9 @@ public:
     // ("Refresh cancelled"); a first scan leaves none ("Scan cancelled").
     // False when no work was going on.
     bool cancel();
+    // The window closes: the work in progress stops, and nothing more is said
+    // of it but that the selection is no longer busy.
+    void stop();
 
     const SelectionState& state() const { return m_state; }
     // A scan or the report of an export's folder is being made.

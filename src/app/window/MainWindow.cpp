@@ -12,7 +12,7 @@
 #include "widgets/SansFont.h"
 #include "widgets/SplitBar.h"
 #include "app/window/SaveReportDialog.h"
-#include "jobs/ScanJob.h"
+#include "selection/SelectionController.h"
 #include "app/pages/StatusLine.h"
 #include "app/pages/TreemapPage.h"
 #include "app/pages/TreePane.h"
@@ -116,10 +116,9 @@ MainWindow::MainWindow(MainWindowSources sources, QWidget* parent)
 
     statusLine = new StatusLine(this);
     setStatusBar(statusLine);
-    m_job = new ScanJob(this);
-    m_importReport = new BackgroundJob(this);
-    m_importRead = new BackgroundJob(this);
     m_index = std::make_shared<ScanIndex>(indexBudget(defaultIndexMegabytes));
+    m_selector = new SelectionController(m_index, this);
+    m_importRead = new BackgroundJob(this);
 
     memoryTimer = new QTimer(this);
     memoryTimer->setInterval(timerInterval);
@@ -232,17 +231,12 @@ void MainWindow::connectHandlers()
     connect(refreshButton, &QToolButton::clicked, this, &MainWindow::refreshSelection);
     connect(openScanButton, &QToolButton::clicked, this, &MainWindow::openScanFile);
     connect(memoryTimer, &QTimer::timeout, this, &MainWindow::refreshMemoryFigures);
-    connect(m_job, &ScanJob::step, this, &MainWindow::takeScanStep);
+    connectSelection();
     // Save and Print write the rows shown: with none there is nothing to write.
     connect(m_report, &QAbstractItemModel::modelReset, this, [this] {
         const bool any = !reportRows().isEmpty();
         saveButton->setEnabled(any);
         printButton->setEnabled(any);
-    });
-    // While a report from the index is refreshed, the status line says so, not what the walk reaches.
-    connect(m_job, &ScanJob::status, statusLine, [this](const QString& text) {
-        if (!m_selection.refreshing())
-            statusLine->setSimpleText(text);
     });
     // toggled, not clicked: a state set by the program switches the unit as well.
     connect(megabyteCheckBox, &QCheckBox::toggled, this, &MainWindow::applyUnitChoice);
@@ -350,9 +344,7 @@ QPrinter& MainWindow::printer()
 
 void MainWindow::refreshSelection()
 {
-    m_walkAfresh = true;
-    analyzeNode(folderTree->currentItem());
-    m_walkAfresh = false;
+    analyzeNode(folderTree->currentItem(), true);
 }
 
 void MainWindow::refreshMemoryFigures()
@@ -431,7 +423,12 @@ void MainWindow::selectReportRow(int row)
 
 bool MainWindow::isBusy() const
 {
-    return m_loads > 0 || m_job->isRunning() || m_importReport->isRunning() || m_importRead->isRunning();
+    return m_loads > 0 || m_selector->isBusy() || m_importRead->isRunning();
+}
+
+const SelectionState& MainWindow::selection() const
+{
+    return m_selector->state();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -445,10 +442,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     // A scan in progress is told to stop and left behind: the window closes at
     // once, and the program does not wait for the job's threads (main).
-    m_job->cancel();
-    m_importReport->cancel();
+    m_selector->stop();
     cancelImport();
-    scanEnded();
     saveSettings();
     QMainWindow::closeEvent(event);
 }

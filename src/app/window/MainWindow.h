@@ -47,9 +47,11 @@ struct TrashPlan;
 struct TrashRequest;
 class ReportModel;
 class ScanIndex;
-class ScanJob;
+struct DriveFound;
+class SelectionController;
 struct ScanJobStep;
 struct ScanResult;
+struct UnreadFolders;
 class SaveReportDialog;
 class StatusLine;
 class SummarySheet;
@@ -132,13 +134,13 @@ public:
     // opened export at once, from the disk when a job has listed them.
     void loadLevelBelow(QTreeWidgetItem* node);
     void buildDriveTree();
-    // Starts the work of a selection as a job (drive query, sub-folders, scan)
-    // and returns; takeScanStep shows what the job delivers. The running job of an
-    // earlier selection is cancelled.
-    void analyzeNode(QTreeWidgetItem* node);
-    void takeScanStep(const ScanJobStep& step);
-    // Esc: stops the scan in progress. A report being refreshed stays
-    // ("Refresh cancelled"); a first scan leaves none ("Scan cancelled").
+    // Tells the selection controller what `node` asks for (a scan of a drive
+    // or folder, the report of an export's folder, or no report) and returns;
+    // the controller's signals say what to show. `refresh`: F5, walked afresh.
+    void analyzeNode(QTreeWidgetItem* node, bool refresh = false);
+    // Esc: stops the export being read and the selection's work in progress.
+    // A report being refreshed stays ("Refresh cancelled"); a first scan
+    // leaves none ("Scan cancelled").
     void cancelScan();
     // The disk summary of the drive that holds the folder being scanned, as
     // the scan's drive query found it.
@@ -224,17 +226,17 @@ public:
     // Empty: each scan reads product versions with a reader of its own
     // (ProductVersionCallback).
     std::function<QString(int folderFd, const QByteArray& name)> fileVersion;
-    // Called on the scanning thread just before a walk of the selected folder
-    // starts; empty: nothing. Tests hold walks with it.
-    std::function<void()> walkStarting;
 
+    // What runs for the tree's selection and what of it is shown; tests hold
+    // walks with its walkStarting.
+    SelectionController& selectionController() { return *m_selector; }
     // The folder sums of this session's scans (MainWindowIndex.cpp): selecting a
     // folder they know shows its report at once, then walks it to refresh it.
     ScanIndex& scanIndex() { return *m_index; }
     // The report on show came from the index and its walk has not ended yet.
-    bool isRefreshing() const { return m_selection.refreshing(); }
+    bool isRefreshing() const { return selection().refreshing(); }
     // What is selected and what of it is shown.
-    const SelectionState& selection() const { return m_selection; }
+    const SelectionState& selection() const;
     // Bytes the index may hold at most, from the settings' megabytes.
     static size_t indexBudget(int megabytes);
     static constexpr int defaultIndexMegabytes = 64;
@@ -315,12 +317,19 @@ private:
     void readSettingsAndShow();
     // What the settings remember, as the window has it now.
     WindowSettings currentSettings() const;
-    void scanEnded();
-    void showScanCancelled();
-    void showScanStep(const ScanJobStep& step);
-    void showScanFailed(const ScanJobStep& step);
+    // Renderers of what the selection controller says.
+    void connectSelection();
+    void showBusy(bool busy);
+    void showReportGone();
+    void showListedSubfolders(SelectionState::Node node, const QVector<QByteArray>& names);
+    void showScanCancelled(bool keepsReport, const QString& text);
+    void showScanFailed(const QString& text);
     void showIndexedReport(const ScanResult& result);
-    void showScannedReport(const ScanResult& result);
+    // `replacesShown`: a report of the same folder is on show; the selected
+    // row and the scroll position stay where the rows are the same.
+    void showScannedReport(const ScanResult& result, bool replacesShown);
+    // The folder vanished or may not be read: no report, the status line says so.
+    void showUnreadableFolder(const QString& text, const UnreadFolders& unread);
     // Runs `work` in a job of its own and `done` here once it has ended; the
     // window goes on meanwhile, with the wait cursor. With `passing`, the
     // work's status texts show in place of the status line's own until then.
@@ -341,9 +350,6 @@ private:
     void openPathBelow(QTreeWidgetItem* node, const QList<QByteArray>& names, const QVector<QVector<QByteArray>>& found);
     // The rows, sort column and node text that the Chart page charts.
     ChartSource chartSource() const;
-    // The report of a folder of an opened export, as a scan of it would give,
-    // made by a job (m_importReport).
-    void reportImportedFolder(std::shared_ptr<const ImportedScan> scan, const QByteArray& path);
     // An export that was read: its node under "My Computer", selected, unless
     // the tree was built afresh since the reading began (`tree`).
     void addImportNode(std::shared_ptr<const ImportedScan> kept, const QString& canonical, quint64 tree);
@@ -365,8 +371,10 @@ private:
     LocaleFormat m_format;
     QCollator m_folderOrder; // case-insensitive: the order of subfolders in the tree (this thread's)
     ReportModel* m_report;
-    ScanJob* m_job;
-    BackgroundJob* m_importReport; // the report of a folder of an opened export
+    // What is selected, the work that makes its report (the scan job, the
+    // report of a folder of an opened export), whether it is shown, stopped
+    // or failed, and which job's results belong to it.
+    SelectionController* m_selector;
     BackgroundJob* m_importRead;   // the export being read (Open Scan)
     bool m_importBusyCursor = false;
     // The status line while an export is read, and what it showed before.
@@ -375,15 +383,10 @@ private:
         QString summary;
         UnreadFolders unread;
     } m_importShown;
-    // What is selected, whether its report is being made, shown, stopped or
-    // failed, and which job's results belong to it.
-    SelectionState m_selection;
-    QByteArray m_scanPath; // the path of the folder scanned last
     bool m_busyCursor = false;
     std::shared_ptr<ScanIndex> m_index;
     std::unique_ptr<KeptTreeShelf> m_trees;
     BackgroundJob* m_importTree = nullptr; // makes the kept tree of an opened export
-    bool m_walkAfresh = false; // Refresh: the next scan does not start from the index
 
     DisplayUnit m_unit;
     SortState m_sort;

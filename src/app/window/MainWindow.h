@@ -108,52 +108,12 @@ public:
     // caller owns it, it deletes itself once closed); null when the row stands
     // for no entry.
     QMenu* rowMenu(int row);
-    // The sorted column's heading shows the arrow of its direction.
-    void showSortArrow();
     // The smallest window in which every page can be read; no larger than the
     // window's first size.
     QSize legibleSize() const;
 
-    // The window's operations and event handlers (the tree, the selection
-    // pipeline and the summaries in MainWindowNavigation.cpp).
-    void startUp();
-    void saveSettings();
-    void placeControls();
-    void placePages();
-    void rememberPage(int index);
-    void showBarChart();
-    void showPieChart();
-    void saveReport();
-    void printReport();
-    void refreshSelection();
-    void refreshMemoryFigures();
-    void applyUnitChoice();
-    void sortByColumn(int column);
-    void openSelectedRow();
-    // Adds the sub-folders of the node's children that have none yet: from an
-    // opened export at once, from the disk when a job has listed them.
-    void loadLevelBelow(QTreeWidgetItem* node);
-    void buildDriveTree();
-    // Tells the selection controller what `node` asks for (a scan of a drive
-    // or folder, the report of an export's folder, or no report) and returns;
-    // the controller's signals say what to show. `refresh`: F5, walked afresh.
-    void analyzeNode(QTreeWidgetItem* node, bool refresh = false);
-    // Esc: stops the export being read and the selection's work in progress.
-    // A report being refreshed stays ("Refresh cancelled"); a first scan
-    // leaves none ("Scan cancelled").
-    void cancelScan();
-    // The disk summary of the drive that holds the folder being scanned, as
-    // the scan's drive query found it.
-    void showDriveSummary(const QByteArray& root, DriveType type, bool available);
-    // The Summary's disk group tells what an opened export says of itself.
-    void showImportSummary(const ImportedScan& scan);
-    void showMemorySummary();
-    void showSystemSummary();
-    void openLink(const QString& address);
-
     // Opened scan exports (MainWindowImports.cpp): each is a node under "My
     // Computer" whose folders browse, report and chart like live ones.
-    void openScanFile();
     // Reads `file` in a job, then adds its node (selected); a bad file gives a
     // message box.
     void importScan(const QByteArray& file);
@@ -164,9 +124,6 @@ public:
     // Removes the export's node and lets go of the export; any other node is
     // left alone.
     void closeImport(QTreeWidgetItem* node);
-    // Save Scan... (Ctrl+Shift+S, MainWindowSaveScan.cpp): asks for a file and
-    // writes the selected folder's whole tree there as a scan export.
-    void saveScan();
     // Walks the folder `path` in a job, writing its export to `file`; the
     // status line says where it went, a failure shows a message box.
     void saveScanTo(const QByteArray& path, const QByteArray& file);
@@ -204,18 +161,6 @@ public:
     // The report's row menu gets "Move to Trash" and, with a batch to put back,
     // "Undo Move to Trash".
     void addTrashActions(QMenu* menu);
-
-    // The charts (MainWindowCharts.cpp): the Chart page's bar or pie chart, the
-    // Summary page's disk chart, the About page's ramp, and a bar's drill-down.
-    void paintChart(QPainter& painter);
-    void drawBarChart(QPainter& painter);
-    void drawPieChart(QPainter& painter);
-    void rememberChartPress(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
-    void openChartRow();
-    void paintDiskChart(QPainter& painter);
-    void drawDiskSummary(QPainter& painter);
-    void paintAboutPage(QPainter& painter);
-
 
     // The printer of this run, made when first asked for; the print dialog's
     // choices stay with it until the program ends.
@@ -276,6 +221,64 @@ private:
     StatusLine* statusLine;
     QTimer* memoryTimer;
     SaveReportDialog* saveDialog;
+
+    // The window's operations and event handlers, run by its controls, keys
+    // and timer (the tree, the selection pipeline and the summaries in
+    // MainWindowNavigation.cpp).
+    void startUp();
+    void saveSettings();
+    void placeControls();
+    void placePages();
+    void rememberPage(int index);
+    void showBarChart();
+    void showPieChart();
+    void saveReport();
+    void printReport();
+    void refreshSelection();
+    void refreshMemoryFigures();
+    void applyUnitChoice();
+    void sortByColumn(int column);
+    void openSelectedRow();
+    // Adds the sub-folders of the node's children that have none yet: from an
+    // opened export at once, from the disk when a job has listed them.
+    void loadLevelBelow(QTreeWidgetItem* node);
+    void buildDriveTree();
+    // Tells the selection controller what `node` asks for (a scan of a drive
+    // or folder, the report of an export's folder, or no report) and returns;
+    // the controller's signals say what to show. `refresh`: F5, walked afresh.
+    void analyzeNode(QTreeWidgetItem* node, bool refresh = false);
+    // Esc: stops the export being read and the selection's work in progress.
+    // A report being refreshed stays ("Refresh cancelled"); a first scan
+    // leaves none ("Scan cancelled").
+    void cancelScan();
+    // The disk summary of the drive that holds the folder being scanned, as
+    // the scan's drive query found it.
+    void showDriveSummary(const QByteArray& root, DriveType type, bool available);
+    // The Summary's disk group tells what an opened export says of itself.
+    void showImportSummary(const ImportedScan& scan);
+    void showMemorySummary();
+    void showSystemSummary();
+    void openLink(const QString& address);
+    // The sorted column's heading shows the arrow of its direction.
+    void showSortArrow();
+
+    // Open Scan... (Ctrl+O): asks for an export and opens it (importScan).
+    void openScanFile();
+
+    // Save Scan... (Ctrl+Shift+S, MainWindowSaveScan.cpp): asks for a file and
+    // writes the selected folder's whole tree there as a scan export.
+    void saveScan();
+
+    // The charts (MainWindowCharts.cpp): the Chart page's bar or pie chart, the
+    // Summary page's disk chart, the About page's ramp, and a bar's drill-down.
+    void paintChart(QPainter& painter);
+    void drawBarChart(QPainter& painter);
+    void drawPieChart(QPainter& painter);
+    void rememberChartPress(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
+    void openChartRow();
+    void paintDiskChart(QPainter& painter);
+    void drawDiskSummary(QPainter& painter);
+    void paintAboutPage(QPainter& painter);
 
     void buildToolPanel();
     void buildPages();

@@ -3,17 +3,13 @@
 
 #include "app/window/MainWindow.h"
 
-#include "report/FolderReport.h"
 #include "exchange/ImportedScan.h"
 #include "app/pages/StatusLine.h"
 #include "navigation/gui/TreeNodes.h"
-#include "report/gui/ReportModel.h"
 #include "jobs/JobThread.h"
 #include "tree/KeptTreeShelf.h"
-#include "widgets/PaintBox.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>

@@ -7,7 +7,6 @@
 #include "scan/index/ScanIndex.h"
 #include "app/pages/StatusLine.h"
 #include "report/FolderReport.h"
-#include "navigation/ScanProgressText.h"
 #include "report/SameRows.h"
 #include "report/gui/ReportListView.h"
 #include "report/gui/ReportModel.h"

@@ -129,8 +129,8 @@ void SelectionController::importEnded(const JobOutcome& outcome, const std::shar
                               : tr("The folders could not be loaded: %1").arg(outcome.error));
             return;
         }
-        m_state.reported(true);
         Q_EMIT report(*result, false);
+        m_state.reported(true);
     } catch (const std::exception&) {
         try {
             m_state.fail();
@@ -203,7 +203,6 @@ void SelectionController::showStep(const ScanJobStep& step)
     case ScanJobStep::Scanned: {
         const bool shownEarly = m_state.refreshing();
         const int error = step.result.listError;
-        m_state.reported(error == 0);
         setBusy(false);
         if (error != 0) {
             // Not an empty folder: one that vanished or may not be read.
@@ -213,6 +212,8 @@ void SelectionController::showStep(const ScanJobStep& step)
         } else {
             Q_EMIT report(step.result, shownEarly);
         }
+        // Only once it is shown: a report that could not be shown ends as a failure.
+        m_state.reported(error == 0);
         break;
     }
     case ScanJobStep::Cancelled: {

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 using Phase = SelectionState::Phase;
@@ -183,6 +184,8 @@ private Q_SLOTS:
     void escape();
     void escapeWithoutWork();
     void failure();
+    void reportThatCannotBeShown();
+    void closingStopsQuietly();
     void anotherSelectionMeanwhile();
     void folderThatCannotBeRead_data();
     void folderThatCannotBeRead();
@@ -365,6 +368,51 @@ void SelectionControllerTest::failure()
                                        "failed:The scan of " + path + " was stopped: the disk went away"}));
     QCOMPARE(controller.state().phase(), Phase::Failed);
     QVERIFY(!controller.state().showsReport());
+}
+
+void SelectionControllerTest::reportThatCannotBeShown()
+{
+    // The window runs out of memory showing the rows: no exception leaves the
+    // handler of the job's result, and the selection ends as failed, not shown.
+    Fixture fx;
+    fx.file("top", 3000);
+    SelectionController controller(nullptr);
+    Seen seen(controller);
+    bool thrown = false;
+    QObject::connect(&controller, &SelectionController::report, [&thrown] {
+        if (!thrown) {
+            thrown = true;
+            throw std::bad_alloc();
+        }
+    });
+    controller.select(folder, FolderRequest(fx.root()));
+    QVERIFY(Idle(controller));
+    QVERIFY(thrown);
+    const QString path = DisplayPath(fx.root());
+    QCOMPARE(seen.take(), (QStringList{"gone", "busy", "drive", "subfolders:", "idle", "report:top",
+                                       "failed:Not enough memory to scan " + path + ". The scan was stopped."}));
+    QCOMPARE(controller.state().phase(), Phase::Failed);
+    QVERIFY(!controller.state().showsReport());
+}
+
+void SelectionControllerTest::closingStopsQuietly()
+{
+    Fixture fx;
+    fx.file("top", 3000);
+    SelectionController controller(nullptr);
+    Seen seen(controller);
+    WalkGate gate;
+    controller.walkStarting = gate.hook();
+    controller.select(folder, FolderRequest(fx.root()));
+    QVERIFY(gate.waitArrival());
+    seen.take();
+    // The window closes: the busy cursor goes, and nothing else is said.
+    controller.stop();
+    QVERIFY(!controller.isBusy());
+    QCOMPARE(seen.take(), QStringList{"idle"});
+    gate.open();
+    QVERIFY(JobsEnded());
+    QCOMPARE(seen.take(), QStringList{});
 }
 
 void SelectionControllerTest::anotherSelectionMeanwhile()

@@ -328,9 +328,9 @@ private:
     void showScanCancelled(bool keepsReport, const QString& text);
     void showScanFailed(const QString& text);
     void showIndexedReport(const ScanResult& result);
-    // `replacesShown`: a report of the same folder is on show; the selected
-    // row and the scroll position stay where the rows are the same.
-    void showScannedReport(const ScanResult& result, bool replacesShown);
+    // `shownEarly`: a report of the same folder is on show (the index's, or
+    // the one refreshed); the selected row and the scroll position stay.
+    void showScannedReport(const ScanResult& result, bool shownEarly);
     // The folder vanished or may not be read: no report, the status line says so.
     void showUnreadableFolder(const QString& text, const UnreadFolders& unread);
     // Runs `work` in a job of its own and `done` here once it has ended; the

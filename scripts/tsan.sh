@@ -9,10 +9,10 @@
 # threads and its index, the stat calls split in two, the sort and the CSV
 # writer on two threads, the export splicer fed by several threads, the
 # background jobs, the kept tree filled by several walking threads, the
-# walk's exclude patterns and a comparison's visitor on several threads, and
-# the window's work on threads of its own: scans (the scan job's thread and
-# its queued results), opened exports, the treemap's layouts, Save Scan and
-# the trash.
+# walk's exclude patterns and a comparison's visitor on several threads, the
+# selection controller's scans and export reports, and the window's work on
+# threads of its own: scans (the scan job's thread and its queued results),
+# opened exports, the treemap's layouts, Save Scan and the trash.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 top="$(cd "$here/.." && pwd)"
@@ -21,7 +21,7 @@ build="${TROVALIX_TSAN_BUILD_DIR:-$top/build-tsan}"
 tests=(
   core/tst_folderwalker core/tst_statnames core/tst_folderscan core/tst_scanindex
   core/tst_reportsort core/tst_csvwriter core/tst_exportsplice core/tst_backgroundjob core/tst_kepttree
-  core/tst_excludepatterns core/tst_scancomparison
+  core/tst_excludepatterns core/tst_scancomparison core/tst_selectioncontroller
   gui/tst_mainwindowscan gui/tst_mainwindowindex gui/tst_mainwindowimport gui/tst_mainwindowtreemap
   gui/tst_mainwindowsavescan gui/tst_mainwindowtrash
 )

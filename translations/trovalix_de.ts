@@ -244,221 +244,204 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="410"/>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="429"/>
+        <location filename="../src/app/window/MainWindowNavigation.cpp" line="366"/>
+        <location filename="../src/app/window/MainWindowNavigation.cpp" line="385"/>
         <source>Not enough memory to load the folders.</source>
         <translation>Nicht genug Speicher, um die Ordner zu laden.</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="412"/>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="431"/>
+        <location filename="../src/app/window/MainWindowNavigation.cpp" line="368"/>
+        <location filename="../src/app/window/MainWindowNavigation.cpp" line="387"/>
         <source>The folders could not be loaded: %1</source>
         <translation>Die Ordner konnten nicht geladen werden: %1</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="285"/>
-        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="188"/>
+        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="200"/>
         <source>Scan cancelled</source>
         <translation>Suche abgebrochen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="281"/>
-        <source>Refresh cancelled</source>
-        <translation>Aktualisierung abgebrochen</translation>
-    </message>
-    <message>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="360"/>
-        <source>Not enough memory to scan %1. The scan was stopped.</source>
-        <translation>Nicht genug Speicher, um %1 zu durchsuchen. Die Suche wurde beendet.</translation>
-    </message>
-    <message>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="361"/>
-        <source>The scan of %1 was stopped: %2</source>
-        <translation>Die Suche in %1 wurde beendet: %2</translation>
-    </message>
-    <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="102"/>
-        <location filename="../src/app/window/MainWindow.cpp" line="100"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="101"/>
         <source>Click on an item to analyze it</source>
         <translation>Klicken Sie auf einen Eintrag, um ihn zu untersuchen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="181"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="183"/>
         <location filename="../src/app/window/MainWindowKeys.cpp" line="80"/>
         <source>Save Report</source>
         <translation>Bericht speichern</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="182"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="184"/>
         <location filename="../src/app/window/MainWindowKeys.cpp" line="81"/>
         <source>Print Report</source>
         <translation>Bericht drucken</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="183"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="185"/>
         <location filename="../src/app/window/MainWindowKeys.cpp" line="82"/>
         <source>Bar Chart</source>
         <translation>Balkendiagramm</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="184"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="186"/>
         <location filename="../src/app/window/MainWindowKeys.cpp" line="83"/>
         <source>Pie Chart</source>
         <translation>Kreisdiagramm</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="185"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="187"/>
         <location filename="../src/app/window/MainWindowKeys.cpp" line="84"/>
         <source>Refresh Display</source>
         <translation>Anzeige aktualisieren</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="186"/>
-        <location filename="../src/app/window/MainWindowImports.cpp" line="25"/>
-        <location filename="../src/app/window/MainWindowImports.cpp" line="118"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="188"/>
+        <location filename="../src/app/window/MainWindowImports.cpp" line="21"/>
+        <location filename="../src/app/window/MainWindowImports.cpp" line="114"/>
         <source>Open Scan</source>
         <translation>Scan öffnen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="130"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="131"/>
         <source>Compare With a Saved Scan</source>
         <translation>Mit einem gespeicherten Scan vergleichen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="133"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="134"/>
         <source>Compare With...</source>
         <translation>Vergleichen mit...</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="137"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="138"/>
         <source>End Comparison</source>
         <translation>Vergleich beenden</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="141"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="219"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="226"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="269"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="305"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="142"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="229"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="236"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="279"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="315"/>
         <source>Compare With</source>
         <translation>Vergleichen mit</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="150"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="151"/>
         <source>Click a heading to sort; Double-click a folder to compare it</source>
         <translation>Zum Sortieren auf eine Überschrift klicken; Doppelklick auf einen Ordner vergleicht ihn</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="151"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="152"/>
         <source>Comparison</source>
         <translation>Vergleich</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="220"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="230"/>
         <source>Select a drive or a folder to compare it with a saved scan.</source>
         <translation>Wählen Sie ein Laufwerk oder einen Ordner, um es mit einem gespeicherten Scan zu vergleichen.</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="227"/>
-        <location filename="../src/app/window/MainWindowImports.cpp" line="26"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="237"/>
+        <location filename="../src/app/window/MainWindowImports.cpp" line="22"/>
         <source>Scan exports (*.json *.json.gz *.gz);;All files (*)</source>
         <translation>Scan-Exporte (*.json *.json.gz *.gz);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="242"/>
-        <location filename="../src/app/window/MainWindowImports.cpp" line="49"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="252"/>
+        <location filename="../src/app/window/MainWindowImports.cpp" line="45"/>
         <source>Reading %1</source>
         <translation>Lese %1</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="270"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="280"/>
         <source>Cannot read the scan %1:
 %2</source>
         <translation>Der Scan %1 kann nicht gelesen werden:
 %2</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="306"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="316"/>
         <source>The scan %1 holds no folder %2.</source>
         <translation>Der Scan %1 enthält keinen Ordner %2.</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="348"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="359"/>
         <source>Comparing %1 with %2...</source>
         <translation>%1 wird mit %2 verglichen...</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="366"/>
         <location filename="../src/app/window/MainWindowCompare.cpp" line="377"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="388"/>
         <source>Cannot compare %1: %2</source>
         <translation>%1 kann nicht verglichen werden: %2</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="383"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="394"/>
         <source>unknown (sizes not rounded up)</source>
         <translation>unbekannt (Größen nicht aufgerundet)</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="383"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="394"/>
         <source>%1 bytes</source>
         <translation>%1 Byte</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="386"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="397"/>
         <source>The two scans count in clusters of different sizes: %1 in %2, %3 in %4; each side&apos;s sizes follow its own.</source>
         <translation>Die beiden Scans zählen in Clustern verschiedener Größe: %1 in %2, %3 in %4; die Größen jeder Seite folgen ihren eigenen.</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="412"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="424"/>
         <source>the opened scan holds no such folder</source>
         <translation>der geöffnete Scan enthält keinen solchen Ordner</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="429"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="441"/>
         <source>Comparing %1</source>
         <translation>%1 wird verglichen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="498"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="510"/>
         <source>Comparison cancelled</source>
         <translation>Vergleich abgebrochen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="569"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="581"/>
         <source>Change of allocated size in %1</source>
         <translation>Änderung der belegten Größe in %1</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowImports.cpp" line="119"/>
+        <location filename="../src/app/window/MainWindowImports.cpp" line="115"/>
         <source>Cannot open the scan %1:
 %2</source>
         <translation>Der Scan %1 kann nicht geöffnet werden:
 %2</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="201"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="203"/>
         <location filename="../src/app/window/MainWindowKeys.cpp" line="87"/>
         <source>Report</source>
         <translation>Bericht</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="212"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="214"/>
         <location filename="../src/app/window/MainWindowKeys.cpp" line="88"/>
         <source>Chart</source>
         <translation>Diagramm</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="215"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="217"/>
         <source>Summary</source>
         <translation>Übersicht</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="222"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="224"/>
         <source>Options</source>
         <translation>Optionen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindow.cpp" line="225"/>
+        <location filename="../src/app/window/MainWindow.cpp" line="227"/>
         <source>About</source>
         <translation>Info</translation>
     </message>
@@ -503,13 +486,12 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
         <translation>Pfad kopieren</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="159"/>
+        <location filename="../src/app/window/MainWindowNavigation.cpp" line="160"/>
         <source>Sorting...</source>
         <translation>Sortiere...</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowIndex.cpp" line="30"/>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="252"/>
+        <location filename="../src/app/window/MainWindowIndex.cpp" line="29"/>
         <source>Refreshing report...</source>
         <translation>Aktualisiere Bericht...</translation>
     </message>
@@ -541,28 +523,27 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
         <translation>Speichere den Scan von %1</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowHistory.cpp" line="28"/>
+        <location filename="../src/app/window/MainWindowHistory.cpp" line="29"/>
         <source>Compare with the last scan</source>
         <translation>Mit dem letzten Scan vergleichen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowHistory.cpp" line="56"/>
+        <location filename="../src/app/window/MainWindowHistory.cpp" line="57"/>
         <source>The scan of %1 is too large to keep to compare with.</source>
         <translation>Der Scan von %1 ist zu groß, um ihn zum Vergleichen aufzubewahren.</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowHistory.cpp" line="71"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="277"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="300"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="375"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="388"/>
+        <location filename="../src/app/window/MainWindowHistory.cpp" line="72"/>
         <location filename="../src/app/window/MainWindowSaveScan.cpp" line="91"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="267"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="290"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="364"/>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="377"/>
-        <location filename="../src/app/window/MainWindowSaveScan.cpp" line="76"/>
         <source>out of memory</source>
         <translation>nicht genug Speicher</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowHistory.cpp" line="75"/>
+        <location filename="../src/app/window/MainWindowHistory.cpp" line="76"/>
         <source>The scan of %1 could not be kept to compare with: %2</source>
         <translation>Der Scan von %1 konnte nicht zum Vergleichen aufbewahrt werden: %2</translation>
     </message>
@@ -624,44 +605,44 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
         <translation>Verschieben in den Papierkorb rückgängig machen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="64"/>
+        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="68"/>
         <source>Treemap</source>
         <translation>Treemap</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="105"/>
+        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="112"/>
         <source>Select a drive or a folder to see all it holds at once.</source>
         <translation>Wählen Sie ein Laufwerk oder einen Ordner, um alles darin auf einmal zu sehen.</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="119"/>
+        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="131"/>
         <source>Scanning...</source>
         <translation>Durchsuche...</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="130"/>
+        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="142"/>
         <source>Entries were moved: press Refresh (F5) to draw the map again.</source>
         <translation>Einträge wurden verschoben: Aktualisieren (F5) zeichnet die Karte neu.</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="139"/>
+        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="151"/>
         <source>Reading the scan...</source>
         <translation>Lese den Scan...</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="144"/>
-        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="150"/>
-        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="178"/>
+        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="156"/>
+        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="162"/>
+        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="190"/>
         <source>Not enough memory to keep the scan&apos;s tree.</source>
         <translation>Nicht genug Speicher, um den Baum des Scans zu behalten.</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="165"/>
+        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="177"/>
         <source>The scan&apos;s tree is larger than the memory set aside for kept scans (KeptTreeMegabytes in the settings): it was not kept.</source>
         <translation>Der Baum des Scans ist größer als der für behaltene Scans vorgesehene Speicher (KeptTreeMegabytes in den Einstellungen): Er wurde nicht behalten.</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="205"/>
+        <location filename="../src/app/window/MainWindowTreeViews.cpp" line="219"/>
         <source>This scan&apos;s tree is larger than the memory set aside for kept scans (KeptTreeMegabytes in the settings): it was not kept.</source>
         <translation>Der Baum dieses Scans ist größer als der für behaltene Scans vorgesehene Speicher (KeptTreeMegabytes in den Einstellungen): Er wurde nicht behalten.</translation>
     </message>
@@ -757,13 +738,13 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
         <translation>Attribute</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="538"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="550"/>
         <location filename="../src/report/ReportSort.cpp" line="446"/>
         <source> Items sorted by %1 (ascending)</source>
         <translation> Einträge sortiert nach %1 (aufsteigend)</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="539"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="551"/>
         <location filename="../src/report/ReportSort.cpp" line="447"/>
         <source> Items sorted by %1 (descending)</source>
         <translation> Einträge sortiert nach %1 (absteigend)</translation>
@@ -846,17 +827,17 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
 <context>
     <name>Scan</name>
     <message>
-        <location filename="../src/navigation/ScanProgressText.cpp" line="34"/>
+        <location filename="../src/navigation/ScanProgressText.cpp" line="39"/>
         <source>cannot read &apos;%1&apos;: %2</source>
         <translation>&apos;%1&apos; kann nicht gelesen werden: %2</translation>
     </message>
     <message>
-        <location filename="../src/navigation/ScanProgressText.cpp" line="14"/>
+        <location filename="../src/navigation/ScanProgressText.cpp" line="19"/>
         <source>Scanning </source>
         <translation>Durchsuche </translation>
     </message>
     <message>
-        <location filename="../src/navigation/ScanProgressText.cpp" line="13"/>
+        <location filename="../src/navigation/ScanProgressText.cpp" line="18"/>
         <source>Scanning items in </source>
         <translation>Durchsuche Einträge in </translation>
     </message>
@@ -882,6 +863,47 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
     </message>
 </context>
 <context>
+    <name>SelectionController</name>
+    <message>
+        <location filename="../src/selection/SelectionController.cpp" line="88"/>
+        <source>Refreshing report...</source>
+        <translation>Aktualisiere Bericht...</translation>
+    </message>
+    <message>
+        <location filename="../src/selection/SelectionController.cpp" line="130"/>
+        <location filename="../src/selection/SelectionController.cpp" line="139"/>
+        <source>Not enough memory to load the folders.</source>
+        <translation>Nicht genug Speicher, um die Ordner zu laden.</translation>
+    </message>
+    <message>
+        <location filename="../src/selection/SelectionController.cpp" line="131"/>
+        <source>The folders could not be loaded: %1</source>
+        <translation>Die Ordner konnten nicht geladen werden: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/selection/SelectionController.cpp" line="152"/>
+        <location filename="../src/selection/SelectionController.cpp" line="224"/>
+        <source>Refresh cancelled</source>
+        <translation>Aktualisierung abgebrochen</translation>
+    </message>
+    <message>
+        <location filename="../src/selection/SelectionController.cpp" line="152"/>
+        <location filename="../src/selection/SelectionController.cpp" line="224"/>
+        <source>Scan cancelled</source>
+        <translation>Suche abgebrochen</translation>
+    </message>
+    <message>
+        <location filename="../src/selection/SelectionController.cpp" line="238"/>
+        <source>Not enough memory to scan %1. The scan was stopped.</source>
+        <translation>Nicht genug Speicher, um %1 zu durchsuchen. Die Suche wurde beendet.</translation>
+    </message>
+    <message>
+        <location filename="../src/selection/SelectionController.cpp" line="239"/>
+        <source>The scan of %1 was stopped: %2</source>
+        <translation>Die Suche in %1 wurde beendet: %2</translation>
+    </message>
+</context>
+<context>
     <name>StatusLine</name>
     <message>
         <location filename="../src/app/pages/StatusLine.cpp" line="19"/>
@@ -889,12 +911,12 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
         <translation>Nicht gelesene Ordner</translation>
     </message>
     <message>
-        <location filename="../src/app/pages/StatusLine.cpp" line="47"/>
+        <location filename="../src/app/pages/StatusLine.cpp" line="54"/>
         <source>1 folder could not be read: the sizes leave out what it holds.</source>
         <translation>1 Ordner konnte nicht gelesen werden: sein Inhalt fehlt in den Größen.</translation>
     </message>
     <message>
-        <location filename="../src/app/pages/StatusLine.cpp" line="48"/>
+        <location filename="../src/app/pages/StatusLine.cpp" line="55"/>
         <source>%1 folders could not be read: the sizes leave out what they hold.</source>
         <translation>%1 Ordner konnten nicht gelesen werden: ihr Inhalt fehlt in den Größen.</translation>
     </message>
@@ -1218,7 +1240,7 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
         <translation>(nur Ordner: die Dateien eines Ordners sind eine Kachel)</translation>
     </message>
     <message>
-        <location filename="../src/app/pages/TreemapPage.cpp" line="351"/>
+        <location filename="../src/app/pages/TreemapPage.cpp" line="355"/>
         <source>Folder</source>
         <translation>Ordner</translation>
     </message>

@@ -5,7 +5,8 @@
 // The state of the tree's selection: what is selected, whether its report is
 // being made or made again, whether the work stopped or failed, which report
 // the window shows and which job's results belong to it. It owns no widgets
-// and runs no work: the window tells it what happened and shows what it says.
+// and runs no work: the selection controller, which runs the work, tells it
+// what happened, and the window shows what the controller says.
 class SelectionState {
 public:
     using Node = const void*; // a node of the tree: compared, never read

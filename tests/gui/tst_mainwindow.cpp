@@ -603,7 +603,7 @@ void MainWindowTest::megabyteSwitchTakesEffectOnRefresh()
     QCOMPARE(form.displayUnit(), DisplayUnit::megabytes());
     QCOMPARE(listText(form, 0, ActualSizeColumn), before); // nothing redrawn yet
     QCOMPARE(PartsOf(form).summaryPage->totalPhysicalValue->text(), QStringLiteral("32,768KB"));
-    form.refreshMemoryFigures(); // the next tick
+    QMetaObject::invokeMethod(PartsOf(form).memoryTimer, "timeout"); // the next tick
     QCOMPARE(PartsOf(form).summaryPage->totalPhysicalValue->text(), QStringLiteral("32MB"));
 
     PartsOf(form).refreshButton->click();

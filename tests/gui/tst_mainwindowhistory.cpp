@@ -3,6 +3,7 @@
 // last scan" finds the scan kept before the one on show.
 
 #include "support/WindowParts.h"
+#include "selection/SelectionController.h"
 #include "app/window/MainWindow.h"
 #include "exchange/ImportedScan.h"
 #include "history/ScanHistory.h"
@@ -198,10 +199,10 @@ void MainWindowHistoryTest::keepsNoCancelledScan()
     MainWindow& form = openWindow();
     selectGamma();
     PartsOf(form).optionsPage->keepScansCheckBox->setChecked(true);
-    form.walkStarting = m_gate->hook();
+    form.selectionController().walkStarting = m_gate->hook();
     PartsOf(form).refreshButton->click();
     QVERIFY(m_gate->waitEntered()); // the walk of gamma is held at its start
-    form.cancelScan();
+    QTest::keyClick(PartsOf(form).folderTree, Qt::Key_Escape);
     QCOMPARE(PartsOf(form).statusLine->simpleText(), QStringLiteral("Refresh cancelled"));
     m_gate->released.release();
     QVERIFY(Kept(form));
@@ -211,7 +212,7 @@ void MainWindowHistoryTest::keepsNoCancelledScan()
     QVERIFY(form.scanHistory().scans(m_fixture->path("gamma/")).isEmpty());
 
     // The same folder scanned to the end is kept.
-    form.walkStarting = {};
+    form.selectionController().walkStarting = {};
     PartsOf(form).refreshButton->click();
     QVERIFY(Kept(form));
     QCOMPARE(form.scanHistory().scans(m_fixture->path("gamma/")).size(), 1);

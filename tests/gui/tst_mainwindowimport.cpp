@@ -125,8 +125,7 @@ void MainWindowImportTest::openedScanIsANodeThatBrowsesAndReports()
     QVERIFY(ScanDone(*m_form));
     QCOMPARE(RowNames(m_form->reportRows()), (QStringList{"a.jpg", "2001"}));
     QCOMPARE(m_form->selectedNodePath(), QByteArray("/srv/data/photos/"));
-    PartsOf(*m_form).reportList->selectRow(1);
-    m_form->openSelectedRow(); // drills into 2001
+    DoubleClickReportRow(*m_form, 1); // drills into 2001
     QVERIFY(ScanDone(*m_form));
     QCOMPARE(m_form->selectedNodePath(), QByteArray("/srv/data/photos/2001/"));
     QCOMPARE(RowNames(m_form->reportRows()), QStringList{"b.jpg"});

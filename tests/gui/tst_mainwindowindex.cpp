@@ -7,6 +7,7 @@
 #include "scan/index/ScanIndex.h"
 #include "app/window/MainWindow.h"
 #include "jobs/ScanJob.h"
+#include "selection/SelectionController.h"
 #include "app/pages/StatusLine.h"
 #include "report/gui/ReportListView.h"
 #include "support/Fixture.h"
@@ -157,7 +158,7 @@ void MainWindowIndexTest::subfolderShowsBeforeItsWalk()
     QFETCH(bool, changeMeanwhile);
     QVERIFY(scanDrive());
     MainWindow& form = *m_form;
-    form.walkStarting = m_gate->hook();
+    form.selectionController().walkStarting = m_gate->hook();
 
     PartsOf(form).folderTree->setCurrentItem(childNamed(driveNode(), QStringLiteral("a")));
     QVERIFY(m_gate->waitEntered()); // the walk of "a" is held at its start
@@ -194,7 +195,7 @@ void MainWindowIndexTest::unknownFolderAndRefreshWaitForTheWalk()
 {
     QVERIFY(scanDrive());
     MainWindow& form = *m_form;
-    form.walkStarting = m_gate->hook();
+    form.selectionController().walkStarting = m_gate->hook();
 
     // "a" holds a folder no scan has walked.
     m_fixture->mkdir("a/fresh");
@@ -221,7 +222,7 @@ void MainWindowIndexTest::folderWithoutSubfoldersWaitsForItsWalk()
 {
     QVERIFY(scanDrive());
     MainWindow& form = *m_form;
-    form.walkStarting = m_gate->hook();
+    form.selectionController().walkStarting = m_gate->hook();
     QTreeWidgetItem* a = childNamed(driveNode(), QStringLiteral("a"));
     PartsOf(form).folderTree->setCurrentItem(a);
     QVERIFY(m_gate->waitEntered());

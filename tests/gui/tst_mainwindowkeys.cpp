@@ -228,7 +228,7 @@ void MainWindowKeysTest::rowActions()
 void MainWindowKeysTest::summaryRowsHaveNoActions()
 {
     PartsOf(*m_form).filesRowCheckBox->setChecked(true);
-    m_form->refreshSelection();
+    PartsOf(*m_form).refreshButton->click();
     QVERIFY(ScanDone(*m_form));
     const int files = rowOf("(Files)");
     QVERIFY(files >= 0);

@@ -124,7 +124,7 @@ void MainWindowReportTest::saveButtonWritesTheListAsShown()
 
     // Sorted by name now: the next Save suggests the same file and writes the new order.
     const QStringList before = rowNames(*m_form);
-    m_form->sortByColumn(NameColumn);
+    ClickColumnHeading(*m_form, NameColumn);
     QVERIFY(rowNames(*m_form) != before);
     QString suggested;
     {

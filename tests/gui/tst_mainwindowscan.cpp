@@ -4,6 +4,7 @@
 // at the first file keeps a scan in progress for as long as a test needs.
 
 #include "support/WindowParts.h"
+#include "selection/SelectionController.h"
 #include "scan/walk/FolderWalker.h"
 #include "app/window/MainWindow.h"
 #include "jobs/ScanJob.h"
@@ -361,7 +362,7 @@ void MainWindowScanTest::statusLineShowsTheCounts()
 {
     MainWindow& form = openWindow();
     PartsOf(form).versionCheckBox->setChecked(false);
-    form.walkStarting = m_gate->hook();
+    form.selectionController().walkStarting = m_gate->hook();
     PartsOf(form).folderTree->setCurrentItem(driveNode());
     QVERIFY(m_gate->waitEntered());
     auto shown = [&form] { return PartsOf(form).statusLine->simpleText(); };

@@ -235,7 +235,7 @@ void MainWindowSettingsTest::roundTrip()
         PartsOf(form).filesRowCheckBox->click();
         PartsOf(form).megabyteCheckBox->click();
         QTest::mouseClick(PartsOf(form).pieButton, Qt::LeftButton);
-        form.sortByColumn(0); // by name, ascending
+        ClickColumnHeading(form, 0); // by name, ascending
         PartsOf(form).pages->setCurrentIndex(1);
         PartsOf(form).reportList->header()->resizeSection(0, 230);
         PartsOf(form).reportList->header()->resizeSection(6, 42);

@@ -103,7 +103,7 @@ private:
     // The report and summary line a fresh scan of the folder shows.
     std::pair<QStringList, QString> rescanned()
     {
-        m_form->refreshSelection();
+        PartsOf(*m_form).refreshButton->click();
         [&] { QVERIFY(ScanDone(*m_form)); }();
         return {RowNames(m_form->reportRows()), PartsOf(*m_form).statusLine->simpleText()};
     }
@@ -353,7 +353,7 @@ void MainWindowTrashTest::undoWhileAnotherFolderIsShown()
 void MainWindowTrashTest::sortKeepsEveryChosenRow()
 {
     select({"keep.txt", "a.txt"});
-    m_form->sortByColumn(NameColumn);
+    ClickColumnHeading(*m_form, NameColumn);
     QStringList chosen;
     for (const int row : PartsOf(*m_form).reportList->selectedRows())
         chosen << m_form->reportRows()[row].name();

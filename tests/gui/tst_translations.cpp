@@ -100,7 +100,7 @@ WindowTexts TranslationsTest::runWindow(Fixture& f, const QByteArray& csvPath)
         texts.saveDialog = fileDialogTexts(dialog);
         typeName(dialog);
     }});
-    form.saveReport();
+    QTest::mouseClick(PartsOf(form).saveButton, Qt::LeftButton);
     [&] { QVERIFY(driver.done()); }();
     form.close();
     return texts;

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTimer>
@@ -96,4 +97,29 @@ struct WindowParts {
 inline WindowParts PartsOf(const QObject& window)
 {
     return WindowParts(window);
+}
+
+// Clicks the heading of report column `column` as a user does, on the Report
+// page; the page shown before comes back.
+inline void ClickColumnHeading(const QObject& window, int column)
+{
+    const WindowParts parts(window);
+    const int page = parts.pages->currentIndex();
+    parts.pages->setCurrentWidget(parts.reportList);
+    QHeaderView* header = parts.reportList->header();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    parts.pages->setCurrentIndex(page);
+}
+
+// Double-clicks report row `row` (display order) as a user does, on the Report page.
+inline void DoubleClickReportRow(const QObject& window, int row)
+{
+    const WindowParts parts(window);
+    parts.pages->setCurrentWidget(parts.reportList);
+    const QModelIndex index = parts.reportList->model()->index(row, 0);
+    parts.reportList->scrollTo(index);
+    const QPoint centre = parts.reportList->visualRect(index).center();
+    QTest::mouseClick(parts.reportList->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(parts.reportList->viewport(), Qt::LeftButton, {}, centre);
 }

@@ -13,7 +13,7 @@
 #include "widgets/SansFont.h"
 #include "widgets/SplitBar.h"
 #include "app/window/SaveReportDialog.h"
-#include "jobs/ScanJob.h"
+#include "selection/SelectionController.h"
 #include "app/pages/StatusLine.h"
 #include "app/pages/TreemapPage.h"
 #include "app/pages/TreePane.h"
@@ -117,10 +117,9 @@ MainWindow::MainWindow(MainWindowSources sources, QWidget* parent)
 
     statusLine = new StatusLine(this);
     setStatusBar(statusLine);
-    m_job = new ScanJob(this);
-    m_importReport = new BackgroundJob(this);
-    m_importRead = new BackgroundJob(this);
     m_index = std::make_shared<ScanIndex>(indexBudget(defaultIndexMegabytes));
+    m_selector = new SelectionController(m_index, this);
+    m_importRead = new BackgroundJob(this);
 
     memoryTimer = new QTimer(this);
     memoryTimer->setInterval(timerInterval);
@@ -239,14 +238,14 @@ void MainWindow::connectHandlers()
     connect(refreshButton, &QToolButton::clicked, this, &MainWindow::refreshSelection);
     connect(openScanButton, &QToolButton::clicked, this, &MainWindow::openScanFile);
     connect(memoryTimer, &QTimer::timeout, this, &MainWindow::refreshMemoryFigures);
-    connect(m_job, &ScanJob::step, this, &MainWindow::takeScanStep);
+    connectSelection();
     // Save and Print write the rows shown: with none there is nothing to write.
     connect(m_report, &QAbstractItemModel::modelReset, this, [this] {
         const bool any = !reportRows().isEmpty();
         saveButton->setEnabled(any);
         printButton->setEnabled(any);
     });
-    connect(m_job, &ScanJob::progress, this, &MainWindow::showScanProgress);
+    connect(m_selector, &SelectionController::progress, this, &MainWindow::showScanProgress);
     // toggled, not clicked: a state set by the program switches the unit as well.
     connect(megabyteCheckBox, &QCheckBox::toggled, this, &MainWindow::applyUnitChoice);
     connect(folderTree, &QTreeWidget::currentItemChanged, this,
@@ -357,9 +356,7 @@ QPrinter& MainWindow::printer()
 
 void MainWindow::refreshSelection()
 {
-    m_walkAfresh = true;
-    analyzeNode(folderTree->currentItem());
-    m_walkAfresh = false;
+    analyzeNode(folderTree->currentItem(), true);
     if (isComparing()) // the comparison too is made afresh
         compareFolder(selectedNodePath());
 }
@@ -440,8 +437,12 @@ void MainWindow::selectReportRow(int row)
 
 bool MainWindow::isBusy() const
 {
-    return m_loads > 0 || m_job->isRunning() || m_importReport->isRunning() || m_importRead->isRunning()
-           || comparisonBusy();
+    return m_loads > 0 || m_selector->isBusy() || m_importRead->isRunning() || comparisonBusy();
+}
+
+const SelectionState& MainWindow::selection() const
+{
+    return m_selector->state();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -455,10 +456,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     // A scan in progress is told to stop and left behind: the window closes at
     // once, and the program does not wait for the job's threads (main).
-    m_job->cancel();
-    m_importReport->cancel();
+    m_selector->stop();
     cancelImport();
-    scanEnded();
     saveSettings();
     QMainWindow::closeEvent(event);
 }

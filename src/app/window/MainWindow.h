@@ -50,10 +50,12 @@ struct TrashRequest;
 class ReportModel;
 class ScanHistory;
 class ScanIndex;
-class ScanJob;
+struct DriveFound;
+class SelectionController;
 struct ScanJobStep;
 struct ScanJobProgress;
 struct ScanResult;
+struct UnreadFolders;
 class SaveReportDialog;
 struct BarChart;
 class StatusLine;
@@ -111,52 +113,12 @@ public:
     // caller owns it, it deletes itself once closed); null when the row stands
     // for no entry.
     QMenu* rowMenu(int row);
-    // The sorted column's heading shows the arrow of its direction.
-    void showSortArrow();
     // The smallest window in which every page can be read; no larger than the
     // window's first size.
     QSize legibleSize() const;
 
-    // The window's operations and event handlers (the tree, the selection
-    // pipeline and the summaries in MainWindowNavigation.cpp).
-    void startUp();
-    void saveSettings();
-    void placeControls();
-    void placePages();
-    void rememberPage(int index);
-    void showBarChart();
-    void showPieChart();
-    void saveReport();
-    void printReport();
-    void refreshSelection();
-    void refreshMemoryFigures();
-    void applyUnitChoice();
-    void sortByColumn(int column);
-    void openSelectedRow();
-    // Adds the sub-folders of the node's children that have none yet: from an
-    // opened export at once, from the disk when a job has listed them.
-    void loadLevelBelow(QTreeWidgetItem* node);
-    void buildDriveTree();
-    // Starts the work of a selection as a job (drive query, sub-folders, scan)
-    // and returns; takeScanStep shows what the job delivers. The running job of an
-    // earlier selection is cancelled.
-    void analyzeNode(QTreeWidgetItem* node);
-    void takeScanStep(const ScanJobStep& step);
-    // Esc: stops the scan in progress. A report being refreshed stays
-    // ("Refresh cancelled"); a first scan leaves none ("Scan cancelled").
-    void cancelScan();
-    // The disk summary of the drive that holds the folder being scanned, as
-    // the scan's drive query found it.
-    void showDriveSummary(const QByteArray& root, DriveType type, bool available);
-    // The Summary's disk group tells what an opened export says of itself.
-    void showImportSummary(const ImportedScan& scan);
-    void showMemorySummary();
-    void showSystemSummary();
-    void openLink(const QString& address);
-
     // Opened scan exports (MainWindowImports.cpp): each is a node under "My
     // Computer" whose folders browse, report and chart like live ones.
-    void openScanFile();
     // Reads `file` in a job, then adds its node (selected); a bad file gives a
     // message box.
     void importScan(const QByteArray& file);
@@ -167,9 +129,6 @@ public:
     // Removes the export's node and lets go of the export; any other node is
     // left alone.
     void closeImport(QTreeWidgetItem* node);
-    // Save Scan... (Ctrl+Shift+S, MainWindowSaveScan.cpp): asks for a file and
-    // writes the selected folder's whole tree there as a scan export.
-    void saveScan();
     // Writes the export of the folder `path` to `file` in a job: from the
     // folder's kept tree when one holds it whole, else by walking the folder;
     // the status line says where it went, a failure shows a message box.
@@ -235,18 +194,6 @@ public:
     // "Undo Move to Trash".
     void addTrashActions(QMenu* menu);
 
-    // The charts (MainWindowCharts.cpp): the Chart page's bar or pie chart, the
-    // Summary page's disk chart, the About page's ramp, and a bar's drill-down.
-    void paintChart(QPainter& painter);
-    void drawBarChart(QPainter& painter);
-    void drawPieChart(QPainter& painter);
-    void rememberChartPress(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
-    void openChartRow();
-    void paintDiskChart(QPainter& painter);
-    void drawDiskSummary(QPainter& painter);
-    void paintAboutPage(QPainter& painter);
-
-
     // The printer of this run, made when first asked for; the print dialog's
     // choices stay with it until the program ends.
     QPrinter& printer();
@@ -256,17 +203,17 @@ public:
     // Empty: each scan reads product versions with a reader of its own
     // (ProductVersionCallback).
     std::function<QString(int folderFd, const QByteArray& name)> fileVersion;
-    // Called on the scanning thread just before a walk of the selected folder
-    // starts; empty: nothing. Tests hold walks with it.
-    std::function<void()> walkStarting;
 
+    // What runs for the tree's selection and what of it is shown; tests hold
+    // walks with its walkStarting.
+    SelectionController& selectionController() { return *m_selector; }
     // The folder sums of this session's scans (MainWindowIndex.cpp): selecting a
     // folder they know shows its report at once, then walks it to refresh it.
     ScanIndex& scanIndex() { return *m_index; }
     // The report on show came from the index and its walk has not ended yet.
-    bool isRefreshing() const { return m_selection.refreshing(); }
+    bool isRefreshing() const { return selection().refreshing(); }
     // What is selected and what of it is shown.
-    const SelectionState& selection() const { return m_selection; }
+    const SelectionState& selection() const;
     // Bytes the index may hold at most, from the settings' megabytes.
     static size_t indexBudget(int megabytes);
     static constexpr int defaultIndexMegabytes = 64;
@@ -310,6 +257,64 @@ private:
     QTimer* memoryTimer;
     SaveReportDialog* saveDialog;
     QAction* compareLastAction;
+
+    // The window's operations and event handlers, run by its controls, keys
+    // and timer (the tree, the selection pipeline and the summaries in
+    // MainWindowNavigation.cpp).
+    void startUp();
+    void saveSettings();
+    void placeControls();
+    void placePages();
+    void rememberPage(int index);
+    void showBarChart();
+    void showPieChart();
+    void saveReport();
+    void printReport();
+    void refreshSelection();
+    void refreshMemoryFigures();
+    void applyUnitChoice();
+    void sortByColumn(int column);
+    void openSelectedRow();
+    // Adds the sub-folders of the node's children that have none yet: from an
+    // opened export at once, from the disk when a job has listed them.
+    void loadLevelBelow(QTreeWidgetItem* node);
+    void buildDriveTree();
+    // Tells the selection controller what `node` asks for (a scan of a drive
+    // or folder, the report of an export's folder, or no report) and returns;
+    // the controller's signals say what to show. `refresh`: F5, walked afresh.
+    void analyzeNode(QTreeWidgetItem* node, bool refresh = false);
+    // Esc: stops the export being read and the selection's work in progress.
+    // A report being refreshed stays ("Refresh cancelled"); a first scan
+    // leaves none ("Scan cancelled").
+    void cancelScan();
+    // The disk summary of the drive that holds the folder being scanned, as
+    // the scan's drive query found it.
+    void showDriveSummary(const QByteArray& root, DriveType type, bool available);
+    // The Summary's disk group tells what an opened export says of itself.
+    void showImportSummary(const ImportedScan& scan);
+    void showMemorySummary();
+    void showSystemSummary();
+    void openLink(const QString& address);
+    // The sorted column's heading shows the arrow of its direction.
+    void showSortArrow();
+
+    // Open Scan... (Ctrl+O): asks for an export and opens it (importScan).
+    void openScanFile();
+
+    // Save Scan... (Ctrl+Shift+S, MainWindowSaveScan.cpp): asks for a file and
+    // writes the selected folder's whole tree there as a scan export.
+    void saveScan();
+
+    // The charts (MainWindowCharts.cpp): the Chart page's bar or pie chart, the
+    // Summary page's disk chart, the About page's ramp, and a bar's drill-down.
+    void paintChart(QPainter& painter);
+    void drawBarChart(QPainter& painter);
+    void drawPieChart(QPainter& painter);
+    void rememberChartPress(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
+    void openChartRow();
+    void paintDiskChart(QPainter& painter);
+    void drawDiskSummary(QPainter& painter);
+    void paintAboutPage(QPainter& painter);
 
     void buildToolPanel();
     void buildPages();
@@ -382,15 +387,22 @@ private:
     void readSettingsAndShow();
     // What the settings remember, as the window has it now.
     WindowSettings currentSettings() const;
-    void scanEnded();
-    void showScanCancelled();
+    // Renderers of what the selection controller says.
+    void connectSelection();
+    void showBusy(bool busy);
+    void showReportGone();
+    void showListedSubfolders(SelectionState::Node node, const QVector<QByteArray>& names);
+    void showScanCancelled(bool keepsReport, const QString& text);
+    void showScanFailed(const QString& text);
     // The status line while a scan runs: the entry reached and what the walk
     // has counted, the figures kept whole when the line is narrow.
     void showScanProgress(const ScanJobProgress& progress);
-    void showScanStep(const ScanJobStep& step);
-    void showScanFailed(const ScanJobStep& step);
     void showIndexedReport(const ScanResult& result);
-    void showScannedReport(const ScanResult& result);
+    // `shownEarly`: a report of the same folder is on show (the index's, or
+    // the one refreshed); the selected row and the scroll position stay.
+    void showScannedReport(const ScanResult& result, bool shownEarly);
+    // The folder vanished or may not be read: no report, the status line says so.
+    void showUnreadableFolder(const QString& text, const UnreadFolders& unread);
     // Runs `work` in a job of its own and `done` here once it has ended; the
     // window goes on meanwhile, with the wait cursor. With `passing`, the
     // work's status texts show in place of the status line's own until then.
@@ -411,9 +423,6 @@ private:
     void openPathBelow(QTreeWidgetItem* node, const QList<QByteArray>& names, const QVector<QVector<QByteArray>>& found);
     // The rows, sort column and node text that the Chart page charts.
     ChartSource chartSource() const;
-    // The report of a folder of an opened export, as a scan of it would give,
-    // made by a job (m_importReport).
-    void reportImportedFolder(std::shared_ptr<const ImportedScan> scan, const QByteArray& path);
     // An export that was read: its node under "My Computer", selected, unless
     // the tree was built afresh since the reading began (`tree`).
     void addImportNode(std::shared_ptr<const ImportedScan> kept, const QString& canonical, quint64 tree);
@@ -435,8 +444,10 @@ private:
     LocaleFormat m_format;
     QCollator m_folderOrder; // case-insensitive: the order of subfolders in the tree (this thread's)
     ReportModel* m_report;
-    ScanJob* m_job;
-    BackgroundJob* m_importReport; // the report of a folder of an opened export
+    // What is selected, the work that makes its report (the scan job, the
+    // report of a folder of an opened export), whether it is shown, stopped
+    // or failed, and which job's results belong to it.
+    SelectionController* m_selector;
     BackgroundJob* m_importRead;   // the export being read (Open Scan)
     bool m_importBusyCursor = false;
     // The status line while an export is read, and what it showed before.
@@ -445,10 +456,6 @@ private:
         QString summary;
         UnreadFolders unread;
     } m_importShown;
-    // What is selected, whether its report is being made, shown, stopped or
-    // failed, and which job's results belong to it.
-    SelectionState m_selection;
-    QByteArray m_scanPath; // the path of the folder scanned last
     bool m_busyCursor = false;
     std::shared_ptr<ScanIndex> m_index;
     std::unique_ptr<KeptTreeShelf> m_trees;
@@ -461,7 +468,6 @@ private:
         bool isFolder = false;
     };
     std::optional<TileChoice> m_tileChoice;
-    bool m_walkAfresh = false; // Refresh: the next scan does not start from the index
 
     DisplayUnit m_unit;
     SortState m_sort;

@@ -11,6 +11,7 @@
 #include "app/pages/StatusLine.h"
 #include "history/ScanHistory.h"
 #include "jobs/ScanJob.h"
+#include "selection/SelectionController.h"
 #include "navigation/gui/TreeNodes.h"
 #include "tree/KeptTree.h"
 
@@ -30,7 +31,7 @@ void MainWindow::buildHistory()
     addAction(compareLastAction);
     connect(compareLastAction, &QAction::triggered, this, &MainWindow::compareWithLastScan);
     // After the window's own handler of the step: the report shows first.
-    connect(m_job, &ScanJob::step, this, &MainWindow::keepScanInHistory);
+    connect(m_selector, &SelectionController::scanStep, this, &MainWindow::keepScanInHistory);
     connect(folderTree, &QTreeWidget::currentItemChanged, this, [this] { updateCompareLastAction(); });
 }
 
@@ -41,7 +42,7 @@ void MainWindow::keepScanInHistory(const ScanJobStep& step)
     if (step.kind != ScanJobStep::Scanned)
         return;
     const std::shared_ptr<const KeptTree> tree = step.tree;
-    QByteArray folder = tree && !tree->empty() ? tree->nameBytes(tree->root()) : m_scanPath;
+    QByteArray folder = tree && !tree->empty() ? tree->nameBytes(tree->root()) : m_selector->path();
     if (!folder.endsWith('/'))
         folder += '/';
     // The scan on show is kept anew or not at all.

@@ -3,17 +3,13 @@
 
 #include "app/window/MainWindow.h"
 
-#include "report/FolderReport.h"
 #include "exchange/ImportedScan.h"
 #include "app/pages/StatusLine.h"
 #include "navigation/gui/TreeNodes.h"
-#include "report/gui/ReportModel.h"
 #include "jobs/JobThread.h"
 #include "tree/KeptTreeShelf.h"
-#include "widgets/PaintBox.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -171,37 +167,4 @@ std::shared_ptr<const ImportedScan> MainWindow::sharedImportOf(const QTreeWidget
 {
     const int id = NodeImportId(node);
     return id >= 0 && id < static_cast<int>(m_imports.size()) ? m_imports[static_cast<size_t>(id)] : nullptr;
-}
-
-void MainWindow::reportImportedFolder(std::shared_ptr<const ImportedScan> scan, const QByteArray& path)
-{
-    ScanRequest request;
-    request.path = path;
-    request.options.filesFolder = filesRowCheckBox->isChecked();
-    request.options.freeSpace = false;   // an export holds no free space
-    request.options.versionInfo = false; // nor versions
-    request.geometry.clusterSize = static_cast<long double>(scan->clusterSize());
-
-    m_report->clear();
-    auto result = std::make_shared<ScanResult>();
-    disconnect(m_importReport, &BackgroundJob::finished, this, nullptr);
-    connect(m_importReport, &BackgroundJob::finished, this, [this, result](const JobOutcome& outcome) {
-        if (outcome.failed) {
-            m_selection.fail();
-            loadFailed(outcome);
-            statusLine->setSimpleText(QString());
-            return;
-        }
-        m_selection.reported(true);
-        m_report->setRows(std::move(result->rows), result->unit);
-        statusLine->setSimpleText(result->summaryLine);
-        statusLine->setUnread(result->unread);
-        chartBox->repaint();
-    });
-    // The job keeps the export alive, and formats with objects of its own.
-    m_importReport->start([scan, path, request, result, unit = m_unit, sort = m_sort,
-                           locale = m_format.locale](JobState&) {
-        const LocaleFormat format(locale);
-        *result = ReportFromListing(scan->list(path), request, unit, sort, format);
-    });
 }

@@ -7,7 +7,6 @@
 #include "scan/index/ScanIndex.h"
 #include "app/pages/StatusLine.h"
 #include "report/FolderReport.h"
-#include "navigation/ScanProgressText.h"
 #include "report/SameRows.h"
 #include "report/gui/ReportListView.h"
 #include "report/gui/ReportModel.h"
@@ -29,14 +28,10 @@ void MainWindow::showIndexedReport(const ScanResult& result)
     m_report->setRows(ReportRows(result.rows), result.unit);
     statusLine->setSimpleText(tr("Refreshing report..."));
     statusLine->setUnread(result.unread);
-    m_selection.showEarly();
 }
 
-void MainWindow::showScannedReport(const ScanResult& result)
+void MainWindow::showScannedReport(const ScanResult& result, bool shownEarly)
 {
-    const bool shownEarly = m_selection.refreshing();
-    m_selection.reported(result.listError == 0);
-    scanEnded();
     if (!shownEarly) {
         m_report->setRows(ReportRows(result.rows), result.unit);
     } else if (!(m_report->unit() == result.unit) || !SameRows(reportRows(), result.rows)) {
@@ -56,15 +51,6 @@ void MainWindow::showScannedReport(const ScanResult& result)
         }
         reportList->verticalScrollBar()->setValue(scroll);
         reportList->horizontalScrollBar()->setValue(across);
-    }
-    if (result.listError != 0) {
-        // Not an empty folder: one that vanished or may not be read. The
-        // status line says so, with the mark of an unread folder.
-        UnreadFolders unread;
-        unread.add(QByteArray(), result.listError);
-        statusLine->setSimpleText(CannotReadText(m_scanPath, result.listError));
-        statusLine->setUnread(unread);
-        return;
     }
     statusLine->setSimpleText(result.summaryLine);
     statusLine->setUnread(result.unread);

@@ -9,6 +9,7 @@
 #include "report/FolderReport.h"
 #include "jobs/JobThread.h"
 #include "jobs/ScanJob.h"
+#include "selection/SelectionController.h"
 #include "app/pages/StatusLine.h"
 #include "widgets/PaintBox.h"
 #include "navigation/DriveSummary.h"
@@ -191,76 +192,48 @@ void MainWindow::loadImportedSubfolders(QTreeWidgetItem* node, const QByteArray&
     AddFolderNodes(node, names, m_images);
 }
 
-void MainWindow::analyzeNode(QTreeWidgetItem* node)
+void MainWindow::analyzeNode(QTreeWidgetItem* node, bool refresh)
 {
     showMemorySummary();
-    const bool stopped = m_job->cancel(); // a new selection replaces the scan in progress
-    m_importReport->cancel();             // and the report of a folder of an export
+    SelectionRequest request;
     const int level = node ? NodeLevel(node) : -1;
-    if (level <= 0) {
-        if (stopped)
-            scanEnded();
-        m_selection.select(node, false, false);
-        if (node) {
-            // "My Computer" has no report: the rows and the summary of the
-            // previous selection go with it.
-            m_report->clear();
-            statusLine->setSimpleText(QString());
-            chartBox->repaint();
-            summaryPage->diskChart->repaint();
-        }
-        return;
-    }
-
-    if (std::shared_ptr<const ImportedScan> scan = sharedImportOf(node)) {
+    if (std::shared_ptr<const ImportedScan> scan = level > 0 ? sharedImportOf(node) : nullptr) {
         // Read from the kept tree: no walk.
-        if (stopped)
-            scanEnded();
         const QByteArray path = NodePath(node);
         if (node->childCount() == 0) {
             loadImportedSubfolders(node, path);
             folderTree->viewport()->update();
         }
-        m_selection.select(node, true, false);
         showImportSummary(*scan);
-        reportImportedFolder(std::move(scan), path);
-        chartBox->repaint();
-        return;
+        request.kind = SelectionRequest::ImportedFolder;
+        request.import = std::move(scan);
+        request.scan.request.path = path;
+        request.scan.request.options.filesFolder = filesRowCheckBox->isChecked();
+        request.scan.unit = m_unit;
+        request.scan.sort = m_sort;
+        request.scan.locale = m_format.locale;
+    } else if (level > 0) {
+        request.kind = SelectionRequest::Folder;
+        ScanJobInput& input = request.scan;
+        input.level = level;
+        input.loadSubfolders = true; // the tree learns of folders made or deleted since
+        input.drives = m_drives;
+        input.locale = m_format.locale;
+        ScanRequest& scan = input.request;
+        scan.path = NodePath(node);
+        scan.options.freeSpace = freeSpaceCheckBox->isChecked();
+        scan.options.filesFolder = filesRowCheckBox->isChecked();
+        scan.options.versionInfo = versionCheckBox->isChecked();
+        scan.excludes = optionsPage->excludes();
+        scan.isDriveRoot = level == 1;
+        scan.version = fileVersion;
+        input.unit = m_unit;
+        input.sort = m_sort;
     }
-
-    ScanJobInput input;
-    input.level = level;
-    input.loadSubfolders = true; // the tree learns of folders made or deleted since
-    input.drives = m_drives;
-    input.locale = m_format.locale;
-    ScanRequest& request = input.request;
-    request.path = NodePath(node);
-    request.options.freeSpace = freeSpaceCheckBox->isChecked();
-    request.options.filesFolder = filesRowCheckBox->isChecked();
-    request.options.versionInfo = versionCheckBox->isChecked();
-    request.excludes = optionsPage->excludes();
-    request.isDriveRoot = level == 1;
-    input.unit = m_unit;
-    input.sort = m_sort;
-    request.version = fileVersion;
-    input.index = m_index;
-    input.fromIndex = !m_walkAfresh;
-    input.beforeWalk = walkStarting;
-
-    if (m_selection.select(node, true, m_walkAfresh)) {
-        // A refresh keeps the shown report until the new one replaces it.
-        statusLine->setSimpleText(tr("Refreshing report..."));
-    } else {
-        m_report->clear(); // the old rows go before the scan starts
-        if (level == 1)
-            statusLine->setSimpleText(QString());
-    }
-    m_scanPath = request.path;
-    m_selection.started(m_job->start(std::move(input)));
-    if (!m_busyCursor) {
-        QApplication::setOverrideCursor(Qt::BusyCursor); // busy, but taking clicks
-        m_busyCursor = true;
-    }
+    if (refresh)
+        m_selector->refresh(node, std::move(request));
+    else
+        m_selector->select(node, std::move(request));
 }
 
 void MainWindow::cancelScan()
@@ -268,98 +241,81 @@ void MainWindow::cancelScan()
     cancelComparison();
     if (cancelImport())
         restoreShownStatus(); // the rows shown are still those of the selection
-    if (m_job->cancel())
-        showScanCancelled();
+    m_selector->cancel();
 }
 
-void MainWindow::showScanCancelled()
+void MainWindow::connectSelection()
 {
-    // A report being refreshed is still valid: it stays.
-    const bool keeps = m_selection.cancel();
-    scanEnded();
-    if (keeps) {
-        statusLine->setSimpleText(tr("Refresh cancelled"));
-        return;
-    }
-    m_report->clear();
-    statusLine->setSimpleText(tr("Scan cancelled"));
-    chartBox->repaint();
-    summaryPage->diskChart->repaint();
-}
-
-void MainWindow::scanEnded()
-{
-    if (m_busyCursor) {
-        QApplication::restoreOverrideCursor();
-        m_busyCursor = false;
-    }
-}
-
-void MainWindow::takeScanStep(const ScanJobStep& step)
-{
-    try {
-        showScanStep(step);
-    } catch (const std::bad_alloc&) {
-        // Showing what the job found ran out of memory: the scan ends as if the
-        // job had, and no exception leaves the handler.
-        m_job->cancel();
-        ScanJobStep failed;
-        failed.outOfMemory = true;
-        try {
-            showScanFailed(failed);
-        } catch (...) {
-        }
-    }
-}
-
-void MainWindow::showScanStep(const ScanJobStep& step)
-{
-    if (!m_selection.owns(step.generation))
-        return; // not the selection's: a stopped job's, or one it replaced
-    switch (step.kind) {
-    case ScanJobStep::DriveQueried:
-        m_geometry = step.geometry;
-        showDriveSummary(step.driveRoot, step.driveType, step.available);
-        break;
-    case ScanJobStep::SubfoldersListed:
-        // The node being scanned is the tree's current one.
-        if (QTreeWidgetItem* node = folderTree->currentItem(); node && node == m_selection.workingNode()) {
-            if (SyncFolderNodes(node, step.subfolders, m_images) > 0)
-                ++m_nodesDeleted; // what is being loaded for them is dropped
-            folderTree->viewport()->update();
-        }
-        break;
-    case ScanJobStep::Indexed:
-        showIndexedReport(step.result);
+    connect(m_selector, &SelectionController::busyChanged, this, &MainWindow::showBusy);
+    connect(m_selector, &SelectionController::statusText, statusLine, qOverload<const QString&>(&StatusLine::setSimpleText));
+    connect(m_selector, &SelectionController::reportGone, this, &MainWindow::showReportGone);
+    connect(m_selector, &SelectionController::driveFound, this, [this](const DriveFound& drive) {
+        m_geometry = drive.geometry;
+        showDriveSummary(drive.root, drive.type, drive.available);
+    });
+    connect(m_selector, &SelectionController::subfoldersListed, this, &MainWindow::showListedSubfolders);
+    connect(m_selector, &SelectionController::earlyReport, this, [this](const ScanResult& result) {
+        showIndexedReport(result);
         chartBox->repaint();
-        break;
-    case ScanJobStep::Scanned:
-        showScannedReport(step.result);
+    });
+    connect(m_selector, &SelectionController::report, this, [this](const ScanResult& result, bool replacesShown) {
+        showScannedReport(result, replacesShown);
         chartBox->repaint();
         summaryPage->diskChart->repaint();
-        break;
-    case ScanJobStep::Cancelled:
-        showScanCancelled();
-        break;
-    case ScanJobStep::Failed:
-        showScanFailed(step);
-        break;
+    });
+    connect(m_selector, &SelectionController::cannotRead, this, &MainWindow::showUnreadableFolder);
+    connect(m_selector, &SelectionController::cancelled, this, &MainWindow::showScanCancelled);
+    connect(m_selector, &SelectionController::failed, this, &MainWindow::showScanFailed);
+}
+
+void MainWindow::showBusy(bool busy)
+{
+    if (busy && !m_busyCursor)
+        QApplication::setOverrideCursor(Qt::BusyCursor); // busy, but taking clicks
+    else if (!busy && m_busyCursor)
+        QApplication::restoreOverrideCursor();
+    m_busyCursor = busy;
+}
+
+void MainWindow::showReportGone()
+{
+    m_report->clear();
+    chartBox->repaint();
+    summaryPage->diskChart->repaint();
+}
+
+void MainWindow::showListedSubfolders(SelectionState::Node node, const QVector<QByteArray>& names)
+{
+    // The node being scanned is the tree's current one.
+    if (QTreeWidgetItem* current = folderTree->currentItem(); current && current == node) {
+        if (SyncFolderNodes(current, names, m_images) > 0)
+            ++m_nodesDeleted; // what is being loaded for them is dropped
+        folderTree->viewport()->update();
     }
 }
 
-void MainWindow::showScanFailed(const ScanJobStep& step)
+void MainWindow::showScanCancelled(bool keepsReport, const QString& text)
 {
-    const QString path = DisplayPath(m_scanPath);
-    m_selection.fail();
-    scanEnded();
-    m_report->clear();
+    // A report being refreshed is still valid: it stays.
+    if (!keepsReport)
+        showReportGone();
+    statusLine->setSimpleText(text);
+}
+
+void MainWindow::showScanFailed(const QString& text)
+{
+    showReportGone();
     statusLine->setSimpleText(QString());
-    chartBox->repaint();
-    summaryPage->diskChart->repaint();
-    const QString text = step.outOfMemory || step.error.isEmpty()
-        ? tr("Not enough memory to scan %1. The scan was stopped.").arg(path)
-        : tr("The scan of %1 was stopped: %2").arg(path, step.error);
     showFailure(text);
+}
+
+void MainWindow::showUnreadableFolder(const QString& text, const UnreadFolders& unread)
+{
+    // Not an empty folder: one that vanished or may not be read. The status
+    // line says so, with the mark of an unread folder.
+    showReportGone();
+    statusLine->setSimpleText(text);
+    statusLine->setUnread(unread);
 }
 
 void MainWindow::showDriveSummary(const QByteArray& root, DriveType type, bool available)

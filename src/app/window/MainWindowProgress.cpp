@@ -6,9 +6,7 @@
 
 void MainWindow::showScanProgress(const ScanJobProgress& progress)
 {
-    // While a report from the index is refreshed, the status line says so, not what the walk reaches.
-    if (m_selection.refreshing())
-        return;
+    // The controller tells none while a report on show is refreshed.
     const QString counts = ScanCountsText(progress.figures, progress.elapsedMs, m_format);
     statusLine->setSimpleText(ScanningText(progress.reached, counts), counts.size() + scanningSeparator.size());
 }

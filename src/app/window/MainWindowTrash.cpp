@@ -114,7 +114,7 @@ TrashRequest MainWindow::trashRequest() const
 {
     TrashRequest request;
     const QTreeWidgetItem* node = selectedNode();
-    if (!node || selectedNodeLevel() < 1 || !ShowsReportOf(m_selection, node))
+    if (!node || selectedNodeLevel() < 1 || !ShowsReportOf(selection(), node))
         return request;
     request.scannedFolder = selectedNodePath();
     request.home = HomeFolder();
@@ -161,7 +161,7 @@ void MainWindow::confirmTrash(bool forever)
     const QTreeWidgetItem* node = selectedNode();
     // Still the report the rows were chosen in once the answer comes.
     auto stillShown = [this, node, folder = request.scannedFolder] {
-        return !isBusy() && !m_trash->running && selectedNode() == node && ShowsReportOf(m_selection, node)
+        return !isBusy() && !m_trash->running && selectedNode() == node && ShowsReportOf(selection(), node)
             && selectedNodePath() == folder;
     };
     QMessageBox* box = MakeTrashConfirmation(forever ? TrashConfirmation::deleteForever : TrashConfirmation::moveToTrash,
@@ -212,7 +212,7 @@ void MainWindow::runTrashWork(const TrashPlan& plan, bool forever)
             showFailure(outcome->failureText(forever ? tr("These entries were not deleted, or only in part:")
                                                      : tr("These entries were not moved to the trash:")));
             // A folder deleted in part holds less than its row says.
-            if (forever && selectedNode() == node && ShowsReportOf(m_selection, node))
+            if (forever && selectedNode() == node && ShowsReportOf(selection(), node))
                 refreshSelection();
         },
         false);
@@ -247,7 +247,7 @@ ReportRows MainWindow::takeReportEntries(const QByteArray& folder, const QTreeWi
     ReportRows taken;
     if (!entries.empty())
         forgetTreesAround(folder);
-    if (entries.empty() || selectedNode() != node || !ShowsReportOf(m_selection, node) || selectedNodePath() != folder)
+    if (entries.empty() || selectedNode() != node || !ShowsReportOf(selection(), node) || selectedNodePath() != folder)
         return taken;
     std::set<QByteArray> names;
     for (const TrashCandidate& entry : entries)
@@ -292,7 +292,7 @@ void MainWindow::putBackReportEntries(const std::vector<TrashCandidate>& entries
         RestoreFolderNodes(parent, folders, m_folderOrder, m_images);
     }
     QTreeWidgetItem* node = selectedNode();
-    if (back.isEmpty() || !node || !ShowsReportOf(m_selection, node) || selectedNodePath() != m_trash->folder)
+    if (back.isEmpty() || !node || !ShowsReportOf(selection(), node) || selectedNodePath() != m_trash->folder)
         return; // another folder is shown: its own scan sees them
     ReportRows rows = reportRows();
     rows.append(back);

@@ -11,6 +11,7 @@
 #include "app/settings/SettingsStore.h"
 #include "exchange/ImportedScan.h"
 #include "jobs/ScanJob.h"
+#include "selection/SelectionController.h"
 #include "navigation/gui/TreeNodes.h"
 #include "report/gui/ReportListView.h"
 #include "report/gui/ReportModel.h"
@@ -79,7 +80,7 @@ void MainWindow::buildTreeViews()
     m_importTree = new BackgroundJob(this);
     setKeptTreeBudget(keptTreeBudget(megabytes, m_sources.memory().totalPhysical));
 
-    connect(m_job, &ScanJob::step, this, &MainWindow::keepScannedTree);
+    connect(m_selector, &SelectionController::scanStep, this, &MainWindow::keepScannedTree);
     connect(folderTree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { showTreeOfNode(current); });
     connect(megabyteCheckBox, &QCheckBox::toggled, this, [this] { treemapPage->setUnit(m_unit); });
@@ -100,7 +101,7 @@ void MainWindow::buildTreeViews()
 void MainWindow::setKeptTreeBudget(size_t bytes)
 {
     m_trees->setBudget(bytes);
-    m_job->setKeepTrees(true, bytes);
+    m_selector->setKeepTrees(true, bytes);
 }
 
 void MainWindow::showTreeOfNode(QTreeWidgetItem* node)

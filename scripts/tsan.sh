@@ -10,9 +10,12 @@
 # writer on two threads, the export splicer fed by several threads, the
 # background jobs, the kept tree filled by several walking threads, the
 # walk's exclude patterns and a comparison's visitor on several threads, the
-# selection controller's scans and export reports, and the window's work on
-# threads of its own: scans (the scan job's thread and its queued results),
-# opened exports, the treemap's layouts, Save Scan and the trash.
+# largest files and file types worked out by walking threads without a tree,
+# the scan history's writes, the selection controller's scans and export
+# reports, and the window's work on threads of its own: scans (the scan job's
+# thread, its queued results and its running counters), opened exports, the
+# treemap's layouts, Save Scan, the trash, a comparison's reading and walking,
+# and the scans kept to compare with.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 top="$(cd "$here/.." && pwd)"
@@ -22,8 +25,9 @@ tests=(
   core/tst_folderwalker core/tst_statnames core/tst_folderscan core/tst_scanindex
   core/tst_reportsort core/tst_csvwriter core/tst_exportsplice core/tst_backgroundjob core/tst_kepttree
   core/tst_excludepatterns core/tst_scancomparison core/tst_selectioncontroller
+  core/tst_largestfileswalk core/tst_filetypeswalk core/tst_scanhistory
   gui/tst_mainwindowscan gui/tst_mainwindowindex gui/tst_mainwindowimport gui/tst_mainwindowtreemap
-  gui/tst_mainwindowsavescan gui/tst_mainwindowtrash
+  gui/tst_mainwindowsavescan gui/tst_mainwindowtrash gui/tst_mainwindowcompare gui/tst_mainwindowhistory
 )
 targets=()
 names=()

@@ -10,18 +10,8 @@
 
 namespace {
 
-struct LinkKey {
-    uint64_t device;
-    uint64_t inode;
-    bool operator==(const LinkKey&) const = default;
-};
-
-struct LinkKeyHash {
-    size_t operator()(const LinkKey& key) const noexcept
-    {
-        return std::hash<uint64_t>()(key.inode * 0x9E3779B97F4A7C15ull ^ key.device);
-    }
-};
+using kept_detail::LinkKey;
+using kept_detail::LinkKeyHash;
 
 // What the export says of the hard links under the top folder: how many names
 // each has there, and the device of the top folder, which every counted entry

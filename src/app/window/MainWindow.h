@@ -324,6 +324,9 @@ private:
     // Gives each control its object name (the member's name).
     void nameParts();
     void popUpRowMenu(int row, const QPoint& globalPosition);
+    // Drills into the selected node's sub-folder `name` (raw bytes): opens the
+    // node and selects the child, if the tree has one of that name.
+    void selectChildNode(const QByteArray& name);
     // The row actions of the entry at `path` in `folder`.
     QMenu* entryMenu(const QByteArray& path, const QByteArray& folder);
     // The Treemap page and what feeds it (MainWindowTreeViews.cpp).

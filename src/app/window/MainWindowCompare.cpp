@@ -518,14 +518,7 @@ void MainWindow::openComparedRow(int row)
     // A removed folder is no longer there to be opened.
     if (item.status == ChangeStatus::removed || !item.newAllocated || !m_compare->model->isFolder(item))
         return;
-    QTreeWidgetItem* parent = folderTree->currentItem();
-    QTreeWidgetItem* child = ChildNamed(parent, item.name);
-    if (!child)
-        return;
-    if (!parent->isExpanded())
-        parent->setExpanded(true);
-    folderTree->setCurrentItem(child);
-    folderTree->scrollToItem(child);
+    selectChildNode(item.name);
 }
 
 void MainWindow::sortComparison(int column)

@@ -40,8 +40,13 @@ void MainWindow::openSelectedRow()
     // a real folder happens to be called "(Files)".
     if (item.kind != RowKind::folder)
         return;
+    selectChildNode(item.rawName);
+}
+
+void MainWindow::selectChildNode(const QByteArray& name)
+{
     QTreeWidgetItem* parent = folderTree->currentItem();
-    QTreeWidgetItem* child = ChildNamed(parent, item.rawName);
+    QTreeWidgetItem* child = ChildNamed(parent, name);
     if (!child)
         return;
     if (!parent->isExpanded())

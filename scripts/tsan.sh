@@ -46,7 +46,8 @@ done
 # hide some of the memory accesses the sanitizer watches.
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
       -DTROVALIX_SANITIZE=thread -DTROVALIX_HARDENING=OFF >/dev/null
-cmake --build "$build" --target "${targets[@]}" -j"$(nproc)"
+# trovalix-report too: the window's comparison test checks its CSV against the command's.
+cmake --build "$build" --target "${targets[@]}" trovalix-report -j"$(nproc)"
 
 # halt_on_error: the first report ends the test program with a failure.
 # die_after_fork=0: a few tests fork a child that walks with threads (under a

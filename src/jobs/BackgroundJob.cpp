@@ -3,7 +3,31 @@
 #include <QFutureWatcher>
 #include <QPromise>
 
+#include <mutex>
 #include <new>
+
+namespace {
+
+// The outcome the job's thread hands to the window's. The promise's end
+// orders the two already, but inside Qt, where a race detector cannot see
+// it: the lock says the same in a way it can.
+struct HandedOutcome {
+    std::mutex lock;
+    JobOutcome outcome;
+
+    void set(JobOutcome&& ended)
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        outcome = std::move(ended);
+    }
+    JobOutcome take()
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        return std::move(outcome);
+    }
+};
+
+} // namespace
 
 BackgroundJob::BackgroundJob(QObject* parent)
     : QObject(parent), m_running(this, [this](const QString& text) { Q_EMIT status(text); })
@@ -19,10 +43,10 @@ void BackgroundJob::start(Work work)
 {
     m_running.stop();
     auto state = std::make_shared<JobState>();
-    auto outcome = std::make_shared<JobOutcome>();
+    auto outcome = std::make_shared<HandedOutcome>();
     // Set by the thread as its last step; a job that never ran leaves it unset.
-    outcome->failed = true;
-    outcome->outOfMemory = true;
+    outcome->outcome.failed = true;
+    outcome->outcome.outOfMemory = true;
     auto promise = std::make_shared<QPromise<void>>();
 
     auto* watcher = new QFutureWatcher<void>(this);
@@ -31,7 +55,7 @@ void BackgroundJob::start(Work work)
             return;
         m_running.takeStatus();
         m_running.stop();
-        Q_EMIT finished(*outcome);
+        Q_EMIT finished(outcome->take());
     });
     watcher->setFuture(promise->future());
     m_running.watch(state, watcher);
@@ -57,7 +81,7 @@ void BackgroundJob::start(Work work)
             ended.failed = true;
         }
         work = nullptr; // what the work holds goes before its end is told
-        *outcome = std::move(ended);
+        outcome->set(std::move(ended));
         promise->finish();
     });
 }

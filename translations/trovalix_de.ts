@@ -244,14 +244,14 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="366"/>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="385"/>
+        <location filename="../src/app/window/MainWindowNavigation.cpp" line="371"/>
+        <location filename="../src/app/window/MainWindowNavigation.cpp" line="390"/>
         <source>Not enough memory to load the folders.</source>
         <translation>Nicht genug Speicher, um die Ordner zu laden.</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="368"/>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="387"/>
+        <location filename="../src/app/window/MainWindowNavigation.cpp" line="373"/>
+        <location filename="../src/app/window/MainWindowNavigation.cpp" line="392"/>
         <source>The folders could not be loaded: %1</source>
         <translation>Die Ordner konnten nicht geladen werden: %1</translation>
     </message>
@@ -407,7 +407,7 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
         <translation>Vergleich abgebrochen</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="581"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="574"/>
         <source>Change of allocated size in %1</source>
         <translation>Änderung der belegten Größe in %1</translation>
     </message>
@@ -486,7 +486,7 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
         <translation>Pfad kopieren</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowNavigation.cpp" line="160"/>
+        <location filename="../src/app/window/MainWindowNavigation.cpp" line="165"/>
         <source>Sorting...</source>
         <translation>Sortiere...</translation>
     </message>
@@ -686,8 +686,13 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
     </message>
     <message>
         <location filename="../src/app/pages/OptionsSheet.cpp" line="49"/>
-        <source>Keep the last 10 scans of each folder to compare with</source>
-        <translation>Die letzten 10 Scans jedes Ordners zum Vergleichen aufbewahren</translation>
+        <source>Keep the last 10 scans of each folder</source>
+        <translation>Die letzten 10 Scans jedes Ordners aufbewahren</translation>
+    </message>
+    <message>
+        <location filename="../src/app/pages/OptionsSheet.cpp" line="51"/>
+        <source>Each finished scan is kept, to compare the folder with later (&quot;Compare with the last scan&quot; in a report row&apos;s menu)</source>
+        <translation>Jeder beendete Scan wird aufbewahrt, um den Ordner später damit zu vergleichen („Mit dem letzten Scan vergleichen“ im Menü einer Berichtszeile)</translation>
     </message>
 </context>
 <context>
@@ -738,13 +743,13 @@ Welcher seiner Ordner soll mit %2 verglichen werden?</translation>
         <translation>Attribute</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="550"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="543"/>
         <location filename="../src/report/ReportSort.cpp" line="446"/>
         <source> Items sorted by %1 (ascending)</source>
         <translation> Einträge sortiert nach %1 (aufsteigend)</translation>
     </message>
     <message>
-        <location filename="../src/app/window/MainWindowCompare.cpp" line="551"/>
+        <location filename="../src/app/window/MainWindowCompare.cpp" line="544"/>
         <location filename="../src/report/ReportSort.cpp" line="447"/>
         <source> Items sorted by %1 (descending)</source>
         <translation> Einträge sortiert nach %1 (absteigend)</translation>

@@ -110,7 +110,7 @@ void MainWindowHistoryTest::optionIsOffAtFirst()
     MainWindow& form = openWindow();
     QCheckBox* option = PartsOf(form).optionsPage->keepScansCheckBox;
     QVERIFY(!option->isChecked());
-    QCOMPARE(option->text(), QStringLiteral("Keep the last 10 scans of each folder to compare with"));
+    QCOMPARE(option->text(), QStringLiteral("Keep the last 10 scans of each folder"));
     QCOMPARE(PartsOf(form).compareLastAction->text(), QStringLiteral("Compare with the last scan"));
     // The history lies in the user's data folder.
     QVERIFY(form.scanHistory().root().startsWith(qgetenv("XDG_DATA_HOME") + '/'));

@@ -46,8 +46,10 @@ OptionsSheet::OptionsSheet(QWidget* parent) : QWidget(parent)
     excludeEdit->setGeometry(16, excludeLabel->geometry().bottom() + 4, 289, 80);
     excludeCachesCheckBox = checkBox(this, tr("Leave out folders with a cache tag (CACHEDIR.TAG)"),
                                      excludeEdit->geometry().bottom() + 6);
-    keepScansCheckBox = checkBox(this, tr("Keep the last 10 scans of each folder to compare with"),
+    keepScansCheckBox = checkBox(this, tr("Keep the last 10 scans of each folder"),
                                  excludeCachesCheckBox->geometry().bottom() + 14);
+    keepScansCheckBox->setToolTip(tr("Each finished scan is kept, to compare the folder with later "
+                                     "(\"Compare with the last scan\" in a report row's menu)"));
     keepScansCheckBox->setObjectName(QStringLiteral("keepScansCheckBox"));
 }
 

@@ -2,6 +2,7 @@
 // the ones the kept tree of the same walk gives.
 #include "scan/FolderScan.h"
 #include "support/Fixture.h"
+#include "support/WalkRequest.h"
 #include "tree/FileTypes.h"
 #include "tree/FileTypesWalk.h"
 #include "tree/KeptTreeBuilder.h"
@@ -14,12 +15,7 @@ constexpr uint64_t cluster = 4096;
 
 ScanRequest requestFor(const QByteArray& path, int threads, WalkVisitor* visitor)
 {
-    ScanRequest request;
-    request.path = path;
-    request.geometry.clusterSize = cluster;
-    request.walkThreads = threads;
-    request.visitor = visitor;
-    return request;
+    return WalkRequest(path, threads, visitor, cluster);
 }
 
 // "category files actual allocated" lines, the whole last.

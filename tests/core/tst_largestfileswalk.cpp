@@ -2,6 +2,7 @@
 // the kept tree of the same walk gives.
 #include "scan/FolderScan.h"
 #include "support/Fixture.h"
+#include "support/WalkRequest.h"
 #include "tree/KeptTreeBuilder.h"
 #include "tree/LargestFiles.h"
 #include "tree/LargestFilesWalk.h"
@@ -16,12 +17,7 @@ constexpr uint64_t cluster = 4096;
 
 ScanRequest requestFor(const QByteArray& path, int threads, WalkVisitor* visitor)
 {
-    ScanRequest request;
-    request.path = path;
-    request.geometry.clusterSize = cluster;
-    request.walkThreads = threads;
-    request.visitor = visitor;
-    return request;
+    return WalkRequest(path, threads, visitor, cluster);
 }
 
 // "path allocated" lines of what the kept tree of a walk of `path` finds.

@@ -74,18 +74,8 @@ int scanLiveSide(const QByteArray& path, const ReportCommandOptions& o, ReadSide
 {
     const QString shownPath = shown(path);
     const ReportFolder opened(path);
-    if (opened.error() != 0) {
-        struct stat st {};
-        if (opened.error() == ENOTDIR && ::stat(path.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
-            PrintReportError(QStringLiteral("'%1' is not a folder").arg(shownPath));
-        else
-            PrintReportError(QStringLiteral("cannot open '%1': %2").arg(shownPath, SystemReason(opened.error())));
+    if (SayWhyNotOpen(opened, path, shownPath))
         return 1;
-    }
-    if (opened.deleted()) {
-        PrintReportError(QStringLiteral("cannot read '%1': the folder was deleted").arg(shownPath));
-        return 1;
-    }
     out.folder = opened.realPath().isEmpty() ? (path.endsWith('/') ? path : path + '/') : opened.realPath();
     out.name = QStringLiteral("'%1'").arg(QFile::decodeName(out.folder));
 

@@ -1,5 +1,7 @@
 #include "app/cli/ReportFolder.h"
 
+#include "app/cli/ReportOutputs.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,4 +73,21 @@ bool IsFileSystemRoot(const QByteArray& path)
     const bool root = IsFileSystemRoot(fd);
     ::close(fd);
     return root;
+}
+
+bool SayWhyNotOpen(const ReportFolder& folder, const QByteArray& given, const QString& shownPath)
+{
+    if (folder.error() != 0) {
+        struct stat st {};
+        if (folder.error() == ENOTDIR && ::stat(given.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+            PrintReportError(QStringLiteral("'%1' is not a folder").arg(shownPath));
+        else
+            PrintReportError(QStringLiteral("cannot open '%1': %2").arg(shownPath, SystemReason(folder.error())));
+        return true;
+    }
+    if (folder.deleted()) {
+        PrintReportError(QStringLiteral("cannot read '%1': the folder was deleted").arg(shownPath));
+        return true;
+    }
+    return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 // The folder named on the command line, opened as the kernel finds it: a
 // relative name from the current folder (even one that was deleted or lies
@@ -34,6 +35,11 @@ private:
     bool m_deleted = false;
     QByteArray m_realPath;
 };
+
+// Says on standard error why the folder named `given` (shown as `shownPath`)
+// cannot be reported: it is no folder, could not be opened, or was deleted.
+// False when there is nothing to say: it is open and there.
+bool SayWhyNotOpen(const ReportFolder& folder, const QByteArray& given, const QString& shownPath);
 
 // True when the folder open as `folderFd` is the root of its file system (its
 // parent is on another one, or is itself).

@@ -192,18 +192,8 @@ int RunScanReport(const ReportCommandOptions& o, const PictureWriters* pictures)
         return 1;
     }
     const ReportFolder opened(o.path);
-    if (opened.error() != 0) {
-        struct stat st {};
-        if (opened.error() == ENOTDIR && ::stat(o.path.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
-            PrintReportError(QStringLiteral("'%1' is not a folder").arg(shownPath));
-        else
-            PrintReportError(QStringLiteral("cannot open '%1': %2").arg(shownPath, SystemReason(opened.error())));
+    if (SayWhyNotOpen(opened, o.path, shownPath))
         return 1;
-    }
-    if (opened.deleted()) {
-        PrintReportError(QStringLiteral("cannot read '%1': the folder was deleted").arg(shownPath));
-        return 1;
-    }
     // What the kernel opened is scanned, whatever the way there; its real path
     // is what the report shows, or, when it cannot be known, the name given.
     const QByteArray folder = opened.realPath().isEmpty()

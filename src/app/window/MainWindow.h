@@ -382,7 +382,6 @@ private:
     void buildHistory();
     void keepScanInHistory(const ScanJobStep& step);
     void showKeepFailure(const QString& text);
-    void updateCompareLastAction();
     // Adds "Compare with the last scan" to a menu of the report.
     void addHistoryActions(QMenu* menu);
     // Reads the settings and shows the window: what is applied before it

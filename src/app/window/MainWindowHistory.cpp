@@ -32,7 +32,6 @@ void MainWindow::buildHistory()
     connect(compareLastAction, &QAction::triggered, this, &MainWindow::compareWithLastScan);
     // After the window's own handler of the step: the report shows first.
     connect(m_selector, &SelectionController::scanStep, this, &MainWindow::keepScanInHistory);
-    connect(folderTree, &QTreeWidget::currentItemChanged, this, [this] { updateCompareLastAction(); });
 }
 
 void MainWindow::keepScanInHistory(const ScanJobStep& step)
@@ -47,10 +46,8 @@ void MainWindow::keepScanInHistory(const ScanJobStep& step)
         folder += '/';
     // The scan on show is kept anew or not at all.
     m_keptScanOf.erase(folder);
-    if (!optionsPage->keepScansCheckBox->isChecked()) {
-        updateCompareLastAction();
+    if (!optionsPage->keepScansCheckBox->isChecked())
         return;
-    }
     if (!tree || tree->empty() || tree->foldersOnly()) {
         // Its files were not kept (larger than the memory set aside for kept
         // trees): walking it again would double the work of a scan that large.
@@ -80,7 +77,6 @@ void MainWindow::keepScanInHistory(const ScanJobStep& step)
         const auto shown = m_keptScanOf.find(folder);
         if (shown != m_keptScanOf.end() && shown->second.keep == keep)
             shown->second.file = kept->file;
-        updateCompareLastAction();
     });
     job->start([history, folder, tree, when, kept](JobState&) {
         *kept = history.keep(folder, when, *tree, tree->root(), ProgramVersion());
@@ -106,14 +102,11 @@ QByteArray MainWindow::lastScanOfSelection() const
     return m_history->previous(folder, shown == m_keptScanOf.end() ? QByteArray() : shown->second.file);
 }
 
-void MainWindow::updateCompareLastAction()
-{
-    compareLastAction->setEnabled(!lastScanOfSelection().isEmpty());
-}
-
 void MainWindow::addHistoryActions(QMenu* menu)
 {
-    updateCompareLastAction();
+    // Looked up as the menu opens, its only way in: the kept scans are read
+    // from the disk then, not at every click in the tree.
+    compareLastAction->setEnabled(!lastScanOfSelection().isEmpty());
     menu->addSeparator();
     menu->addAction(compareLastAction);
 }

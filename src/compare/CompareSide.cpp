@@ -1,5 +1,6 @@
 #include "compare/CompareSide.h"
 
+#include "compare/UncountedBelow.h"
 #include "exchange/ScanArchive.h"
 
 #include <algorithm>
@@ -56,4 +57,21 @@ CompareSide SideFromListing(FolderListing listing, const std::vector<QByteArray>
         side.entries.push_back({std::move(entry.name), entry.sums.allocated, uncounted});
     }
     return side;
+}
+
+WalkedSide WalkSide(ScanRequest request)
+{
+    WalkedSide walked;
+    UncountedBelow uncounted;
+    request.visitor = &uncounted;
+    FolderListing listing = ListFolder(request);
+    walked.cancelled = listing.cancelled;
+    walked.listError = listing.listError;
+    if (walked.cancelled || walked.listError != 0)
+        return walked;
+    for (const FolderEntry& entry : listing.entries)
+        if (entry.isFolder)
+            walked.folders.push_back(entry.name);
+    walked.side = SideFromListing(std::move(listing), uncounted.names());
+    return walked;
 }

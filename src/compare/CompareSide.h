@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scan/FolderEntry.h"
+#include "scan/FolderScan.h"
 
 #include <QByteArray>
 
@@ -40,3 +41,13 @@ CompareSide SideFromArchive(const ScanArchive& archive, uint32_t folder, uint64_
 // entries under which the walk left something uncounted (sorted, as
 // UncountedBelow::names() gives them); the listing's own unread marks count too.
 CompareSide SideFromListing(FolderListing listing, const std::vector<QByteArray>& uncountedNames);
+
+// The disk now as a comparison's side: the walk of `request`'s folder (its
+// visitor is set here, to note what the walk could not count).
+struct WalkedSide {
+    CompareSide side;
+    int listError = 0;      // the folder could not be listed: its errno (side left empty)
+    bool cancelled = false; // request.cancel stopped the walk (side left empty)
+    std::vector<QByteArray> folders; // the names of its direct sub-folders
+};
+WalkedSide WalkSide(ScanRequest request);

@@ -4,7 +4,6 @@
 #include "app/cli/ReportOutputs.h"
 #include "app/cli/TerminalText.h"
 #include "compare/ScanComparison.h"
-#include "compare/UncountedBelow.h"
 #include "exchange/ImportedScan.h"
 #include "format/LocaleFormat.h"
 #include "format/NumberFormat.h"
@@ -88,15 +87,13 @@ int scanLiveSide(const QByteArray& path, const ReportCommandOptions& o, ReadSide
     if (o.clusterSize)
         g.clusterSize = static_cast<long double>(*o.clusterSize);
     request.walkThreads = o.threads;
-    UncountedBelow uncounted;
-    request.visitor = &uncounted;
-    FolderListing listing = ListFolder(request);
-    if (listing.listError != 0) {
-        PrintReportError(QStringLiteral("cannot read '%1': %2").arg(shownPath, SystemReason(listing.listError)));
+    WalkedSide walked = WalkSide(request);
+    if (walked.listError != 0) {
+        PrintReportError(QStringLiteral("cannot read '%1': %2").arg(shownPath, SystemReason(walked.listError)));
         return 1;
     }
     out.clusterSize = ClusterBytes(g.clusterSize);
-    out.side = SideFromListing(std::move(listing), uncounted.names());
+    out.side = std::move(walked.side);
     return 0;
 }
 

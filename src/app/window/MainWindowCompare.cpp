@@ -15,7 +15,6 @@
 #include "charts/ChangeChartLayout.h"
 #include "charts/gui/ChartFont.h"
 #include "compare/CompareSide.h"
-#include "compare/UncountedBelow.h"
 #include "exchange/ImportedScan.h"
 #include "exchange/ScanArchive.h"
 #include "navigation/gui/TreeNodes.h"
@@ -436,21 +435,18 @@ void MainWindow::compareFolder(const QByteArray& path)
             if (QueryDriveGeometry(path, own))
                 request.geometry = own;
             request.cancel = &state.cancel;
-            UncountedBelow uncounted;
-            request.visitor = &uncounted;
             state.post(tr("Comparing %1").arg(DisplayPath(path)));
-            FolderListing listing = ListFolder(request);
-            if (listing.cancelled)
+            WalkedSide walked = WalkSide(request);
+            if (walked.cancelled)
                 return;
-            if (listing.listError != 0) {
-                result->error = QString::fromLocal8Bit(std::strerror(listing.listError));
+            if (walked.listError != 0) {
+                result->error = QString::fromLocal8Bit(std::strerror(walked.listError));
                 return;
             }
-            for (const FolderEntry& entry : listing.entries)
-                if (entry.isFolder)
-                    result->folders.insert(entry.name);
+            for (const QByteArray& name : walked.folders)
+                result->folders.insert(name);
             result->newCluster = ClusterBytes(request.geometry.clusterSize);
-            after = SideFromListing(std::move(listing), uncounted.names());
+            after = std::move(walked.side);
         }
         result->comparison = CompareSides(std::move(before), std::move(after));
     });

@@ -162,7 +162,6 @@ ScanJob::ScanJob(QObject* parent)
 void ScanJob::takeStatus(const QString& text)
 {
     m_progress.reached = text;
-    Q_EMIT status(text);
     Q_EMIT progress(m_progress);
 }
 

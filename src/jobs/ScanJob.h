@@ -110,12 +110,10 @@ public:
 Q_SIGNALS:
     // A step of the current job (never one of an older generation).
     void step(const ScanJobStep& step);
-    // The latest status text of the current job, at most once a frame.
-    void status(const QString& text);
-    // The current job's progress: with every status text (the figures of the
-    // last reading), and with fresh figures every countsInterval
-    // milliseconds once the job has told a status text. Never after the job's
-    // last step.
+    // The current job's progress: with each new status text of the job (at
+    // most once a frame; the figures of the last reading), and with fresh
+    // figures every countsInterval milliseconds once the job has told a
+    // status text. Never after the job's last step.
     void progress(const ScanJobProgress& progress);
 
 public:
